@@ -1,0 +1,95 @@
+#include "app/driver/program.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+#include "app/driver/script_driver.h"
+#include "app/session/session.h"
+#include "core/config_error.h"
+#include "core/scene_loader.h"
+
+namespace app {
+
+namespace {
+
+SessionOptions sessionOptions(const Options& o, const ProgramSetup& setup) {
+    SessionOptions s;
+    s.gameData = setup.gameData;
+    s.saveDir = o.dataDir;
+    s.seed = o.seed;
+    s.language = o.language;
+    s.step = o.step;
+    s.screenWidth = o.screenWidth;
+    s.screenHeight = o.screenHeight;
+    s.registerTypes = setup.registerTypes;
+    return s;
+}
+
+// --stage writes the class-wide stage number the way a script's set would.
+bool applyStage(Session& session, int stage, std::ostream& err, const std::string& name) {
+    const core::TypeInfo* t = session.registry().type("Stage");
+    const core::ClassFieldInfo* f = t ? t->classField("stageDifficulty") : nullptr;
+    if (!f || !f->set(core::Value{static_cast<std::int64_t>(stage)})) {
+        err << name << ": --stage: this game has no class-wide Stage.stageDifficulty\n";
+        return false;
+    }
+    return true;
+}
+
+int runHeadless(Session& session, const Options& o, std::ostream& out, std::ostream& err,
+                const std::string& name) {
+    try {
+        session.engine().loadSceneNow(o.scene);
+    } catch (const core::SceneError& e) {
+        err << name << ": cannot load the first scene '" << o.scene << "':\n";
+        for (auto& f : e.faults())
+            err << "  " << f << '\n';
+        return 1;
+    }
+    if (o.script.empty()) {
+        for (long long i = 0; i < o.frames.value_or(0); ++i)
+            session.step();
+        return 0;
+    }
+    if (o.script == "-") return runScript(session, std::cin, out, err, "<stdin>");
+    std::error_code ec;
+    std::ifstream in(o.script);
+    if (!in || std::filesystem::is_directory(o.script, ec)) {
+        err << name << ": cannot read the script " << o.script << '\n';
+        return 2;
+    }
+    return runScript(session, in, out, err, o.script);
+}
+
+}  // namespace
+
+int runProgram(const Options& o, const ProgramSetup& setup, std::ostream& out,
+               std::ostream& err) {
+    std::unique_ptr<Session> session;
+    try {
+        session = std::make_unique<Session>(sessionOptions(o, setup));
+    } catch (const core::ConfigError& e) {
+        err << setup.name << ": " << e.what() << '\n';
+        return 1;
+    }
+    if (o.seedFromTime) session->log().line("seed " + std::to_string(o.seed));
+    if (o.stage && !applyStage(*session, *o.stage, err, setup.name)) return 2;
+    if (!o.headless) {
+        if (setup.runWindow) return setup.runWindow(*session, o);
+        err << setup.name << ": this build has no window; run it with --headless --script FILE "
+            << "(or --headless --frames N)\n";
+        return 1;
+    }
+    try {
+        return runHeadless(*session, o, out, err, setup.name);
+    } catch (const std::exception& e) {
+        // The frames of --frames have no script to fail; the run still ends with a message.
+        err << setup.name << ": the game stopped: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace app

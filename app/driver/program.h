@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "app/options.h"
+
+namespace core {
+class Registry;
+}
+
+namespace app {
+
+class Session;
+
+// What tells one build of the program from another: the game or a test program.
+struct ProgramSetup {
+    std::string name = "studyroom";  // for messages
+    std::string gameData;            // the game's data/ folder, already found
+    std::function<void(core::Registry&)> registerTypes;
+    // Opens the window and plays until it closes; empty in a build without one.
+    std::function<int(Session&, const Options&)> runWindow;
+};
+
+// Everything after the flags: builds the session, sets the stage, then either hands over to
+// the window or loads the first scene and runs the script (or a number of frames) headless.
+// Returns the exit status: 0 fine, 1 a failure of the game or the run, 2 a malformed script
+// or a flag the game cannot honour.
+int runProgram(const Options& options, const ProgramSetup& setup, std::ostream& out,
+               std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// How one run of the program was asked to go.
+struct Options {
+    bool headless = false;
+    std::string script;  // "" none, "-" standard input
+    std::uint64_t seed = 0;
+    bool seedFromTime = false;  // no --seed: the run says which seed it drew
+    double step = 1.0 / 60.0;
+    std::string dataDir;  // the player's data folder; "" keeps the store in memory
+    std::string language = "en";
+    std::string scene = "InGame";
+    std::optional<int> stage;
+    std::optional<long long> frames;
+    int screenWidth = 1920, screenHeight = 1080;
+};
+
+// What the defaults are made of; tests hand in their own.
+struct Environment {
+    std::function<std::string(const char*)> variable;  // "" when unset
+    std::function<std::uint64_t()> timeSeed;
+    std::function<std::string()> defaultDataDir;
+
+    // The process's own environment and clock.
+    static Environment process();
+};
+
+struct ParsedOptions {
+    enum class Outcome { Run, Help, Error };
+    Outcome outcome = Outcome::Run;
+    Options options;
+    std::string error;  // for Outcome::Error
+};
+
+// Reads the flags after the program name over the given defaults. Every flag's value is checked
+// here, so a run never starts on a value it would only trip over later.
+ParsedOptions parseOptions(const std::vector<std::string>& args, const Environment& env,
+                           Options defaults = {});
+
+// "ko" for a Korean locale in LANGUAGE, LC_ALL or LANG (the first one set), else "en".
+std::string languageFromEnvironment(const Environment& env);
+
+std::string usage(const std::string& program, const Options& defaults = {});
+
+}  // namespace app

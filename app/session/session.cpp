@@ -1,0 +1,50 @@
+#include "app/session/session.h"
+
+#include "challenges/gpgs_ids.h"
+#include "core/memory_storage.h"
+#include "platform/sqlite/sqlite_storage.h"
+
+namespace app {
+
+Session::Session(SessionOptions options)
+    : options_(std::move(options)), fixedDisplay_(options_.screenWidth, options_.screenHeight) {
+    log_.setEcho(options_.echoLog);
+    if (options_.saveDir.empty()) {
+        storage_ = std::make_unique<core::MemoryStorage>();
+    } else {
+        storage_ = platform::openSqliteStorage(options_.saveDir, log_);
+        if (!storage_->inMemory()) log_.openFile(options_.saveDir + "/studyroom.log");
+    }
+    challenges::GPGSIds::load(options_.gameData + "/game-services.json");
+    prefs_ = std::make_unique<core::Prefs>(*storage_, log_);
+    services_ = std::make_unique<core::LocalGameServices>(*storage_, log_);
+    if (options_.registerTypes) options_.registerTypes(registry_);
+
+    core::EngineContext ctx;
+    ctx.log = &log_;
+    ctx.prefs = prefs_.get();
+    ctx.services = services_.get();
+    ctx.audio = options_.audio ? options_.audio : &recording_;
+    ctx.display = options_.display ? options_.display : &fixedDisplay_;
+    ctx.registry = &registry_;
+    ctx.dataDir = options_.gameData;
+    ctx.systemLanguage = options_.language;
+    ctx.seed = options_.seed;
+    engine_ = std::make_unique<core::Engine>(std::move(ctx));
+    engine_->addEndOfFrameHook([this] {
+        prefs_->flush();
+        services_->pump();
+    });
+}
+
+Session::~Session() {
+    // Components may write keys as they go; destroy the scene first, then save.
+    engine_.reset();
+    flush();
+}
+
+void Session::flush() {
+    if (prefs_) prefs_->flush();
+}
+
+}  // namespace app

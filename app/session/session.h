@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/display.h"
+#include "core/engine.h"
+#include "core/game_services.h"
+#include "core/log.h"
+#include "core/prefs.h"
+#include "core/registry.h"
+#include "core/storage.h"
+#include "platform/headless/recording_audio.h"
+
+namespace app {
+
+struct SessionOptions {
+    std::string gameData;  // the game's data/ folder
+    std::string saveDir;   // the player's data folder; empty keeps everything in memory
+    std::uint64_t seed = 1;
+    std::string language = "en";  // the device's system language
+    double step = 1.0 / 60.0;     // headless frame time
+    bool echoLog = true;          // diagnostic log to stderr as well
+    int screenWidth = 1920, screenHeight = 1080;
+    // Registers every component type scenes may name.
+    std::function<void(core::Registry&)> registerTypes;
+    // Sound backend; headless records.
+    core::AudioBackend* audio = nullptr;
+    core::Display* display = nullptr;
+};
+
+// Everything one run of the game needs, wired together: log, store, services, registry and
+// engine. The window and the script driver both start from here.
+class Session {
+  public:
+    // Throws core::ConfigError for a broken services file.
+    explicit Session(SessionOptions options);
+    ~Session();
+
+    core::Engine& engine() { return *engine_; }
+    core::Prefs& prefs() { return *prefs_; }
+    core::LocalGameServices& services() { return *services_; }
+    core::Log& log() { return log_; }
+    core::Registry& registry() { return registry_; }
+    platform::RecordingAudio& recording() { return recording_; }
+    core::FixedDisplay& fixedDisplay() { return fixedDisplay_; }
+    const SessionOptions& options() const { return options_; }
+    bool savesToDisk() const { return !storage_->inMemory(); }
+
+    // One headless frame of the configured step.
+    void step() { engine_->step(options_.step); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            step();
+    }
+    // Writes what is pending (exit).
+    void flush();
+
+  private:
+    SessionOptions options_;
+    core::Log log_;
+    std::unique_ptr<core::Storage> storage_;
+    std::unique_ptr<core::Prefs> prefs_;
+    std::unique_ptr<core::LocalGameServices> services_;
+    core::Registry registry_;
+    platform::RecordingAudio recording_;
+    core::FixedDisplay fixedDisplay_;
+    std::unique_ptr<core::Engine> engine_;
+};
+
+}  // namespace app

@@ -1,0 +1,155 @@
+#include "challenges/gpgs_ids.h"
+
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string_view>
+
+#include "core/config_error.h"
+
+namespace challenges {
+
+std::string GPGSIds::achievement_stage1_clear;
+std::string GPGSIds::achievement_stage2_clear;
+std::string GPGSIds::achievement_stage3_clear;
+std::string GPGSIds::achievement_stage4_clear;
+std::string GPGSIds::achievement_stage5_clear;
+std::string GPGSIds::achievement_stage6_clear;
+std::string GPGSIds::achievement_stage7_clear;
+std::string GPGSIds::achievement_drawing;
+std::string GPGSIds::achievement_computer;
+std::string GPGSIds::achievement_pone;
+std::string GPGSIds::achievement_zzz;
+std::string GPGSIds::achievement_studying;
+std::string GPGSIds::achievement_yummy;
+std::string GPGSIds::achievement_pro_starver;
+std::string GPGSIds::achievement_daddy;
+std::string GPGSIds::achievement_fruits;
+std::string GPGSIds::achievement_my_phone_was_stolen;
+std::string GPGSIds::achievement_dog;
+std::string GPGSIds::leaderboard_leaderboard;
+
+namespace {
+
+struct Field {
+    std::string_view name;
+    std::string* value;
+};
+
+// The stage achievements come first, in stage order (stageClear relies on it).
+const std::array<Field, 19> kFields{{
+    {"achievement_stage1_clear", &GPGSIds::achievement_stage1_clear},
+    {"achievement_stage2_clear", &GPGSIds::achievement_stage2_clear},
+    {"achievement_stage3_clear", &GPGSIds::achievement_stage3_clear},
+    {"achievement_stage4_clear", &GPGSIds::achievement_stage4_clear},
+    {"achievement_stage5_clear", &GPGSIds::achievement_stage5_clear},
+    {"achievement_stage6_clear", &GPGSIds::achievement_stage6_clear},
+    {"achievement_stage7_clear", &GPGSIds::achievement_stage7_clear},
+    {"achievement_drawing", &GPGSIds::achievement_drawing},
+    {"achievement_computer", &GPGSIds::achievement_computer},
+    {"achievement_pone", &GPGSIds::achievement_pone},
+    {"achievement_zzz", &GPGSIds::achievement_zzz},
+    {"achievement_studying", &GPGSIds::achievement_studying},
+    {"achievement_yummy", &GPGSIds::achievement_yummy},
+    {"achievement_pro_starver", &GPGSIds::achievement_pro_starver},
+    {"achievement_daddy", &GPGSIds::achievement_daddy},
+    {"achievement_fruits", &GPGSIds::achievement_fruits},
+    {"achievement_my_phone_was_stolen", &GPGSIds::achievement_my_phone_was_stolen},
+    {"achievement_dog", &GPGSIds::achievement_dog},
+    {"leaderboard_leaderboard", &GPGSIds::leaderboard_leaderboard},
+}};
+
+// Letters and digits mix freely in issued identifiers; separators and their places do not.
+std::string formOf(const std::string& id) {
+    std::string form = id;
+    for (char& c : form)
+        if (std::isalnum(static_cast<unsigned char>(c))) c = 'x';
+    return form;
+}
+
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+using Values = std::array<std::string, kFields.size()>;
+
+Values readValues(const std::string& path, const nlohmann::json& j) {
+    auto fault = [&](const std::string& what) { return core::ConfigError(path + ": " + what); };
+    if (!j.is_object())
+        throw fault(std::string("expected an object of names and identifiers, found ") +
+                    j.type_name());
+    // An unknown name first: it is usually a misspelling of one that would be reported missing.
+    for (const auto& item : j.items()) {
+        bool known = false;
+        for (const auto& f : kFields)
+            known = known || f.name == item.key();
+        if (!known) throw fault("unknown name " + inQuotes(item.key()));
+    }
+    Values values;
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+        const std::string name(kFields[i].name);
+        auto it = j.find(name);
+        if (it == j.end()) throw fault(inQuotes(name) + " is missing");
+        if (!it->is_string())
+            throw fault(inQuotes(name) + " must be an identifier string, not " + it->type_name());
+        values[i] = it->get<std::string>();
+        if (values[i].empty()) throw fault(inQuotes(name) + " is empty");
+    }
+    return values;
+}
+
+// The form most identifiers share is taken as the right one; the first that differs is named.
+void checkForms(const std::string& path, const Values& values) {
+    std::map<std::string, int> counts;
+    for (const auto& v : values)
+        ++counts[formOf(v)];
+    std::size_t model = 0;
+    for (std::size_t i = 1; i < values.size(); ++i)
+        if (counts[formOf(values[i])] > counts[formOf(values[model])]) model = i;
+    const std::string form = formOf(values[model]);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (formOf(values[i]) == form) continue;
+        const std::string name = inQuotes(kFields[i].name) + " is " + inQuotes(values[i]);
+        const std::string like =
+            "like " + inQuotes(kFields[model].name) + " (" + inQuotes(values[model]) + ")";
+        if (values[i].size() != form.size())
+            throw core::ConfigError(path + ": " + name + ", " + std::to_string(values[i].size()) +
+                                    " characters, but the identifiers are " +
+                                    std::to_string(form.size()) + " characters long, " + like);
+        throw core::ConfigError(path + ": " + name + ", which is not of the form of the others, " +
+                                like);
+    }
+}
+
+}  // namespace
+
+void GPGSIds::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw core::ConfigError(path + ": cannot open the file");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The library's text already carries the line and column; drop its own exception tag.
+        std::string detail = e.what();
+        if (auto tag = detail.find("] "); tag != std::string::npos) detail.erase(0, tag + 2);
+        throw core::ConfigError(path + ": invalid JSON: " + detail);
+    }
+    const Values values = readValues(path, j);
+    checkForms(path, values);
+    for (std::size_t i = 0; i < kFields.size(); ++i)
+        *kFields[i].value = values[i];
+}
+
+const std::string& GPGSIds::stageClear(int n) {
+    if (n < 1 || n > 7)
+        throw std::out_of_range("GPGSIds::stageClear: no stage " + std::to_string(n));
+    return *kFields[static_cast<std::size_t>(n - 1)].value;
+}
+
+}  // namespace challenges

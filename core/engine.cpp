@@ -1,0 +1,527 @@
+#include "core/engine.h"
+
+#include <algorithm>
+
+#include "core/routine_access.h"
+#include "core/scene_loader.h"
+
+namespace core {
+
+Engine::Engine(EngineContext ctx)
+    : ctx_(std::move(ctx)), random_(ctx_.seed), resources_(ctx_.dataDir) {
+    pass_.reserve(1024);
+    waits_.reserve(256);
+    dueNow_.reserve(256);
+    input_.reserve(16);
+    inputNow_.reserve(16);
+    delayedAudio_.reserve(32);
+}
+
+Engine::~Engine() {
+    shutdown();
+}
+
+void Engine::shutdown() {
+    auto drop = [&](std::vector<std::unique_ptr<Object>>& roots) {
+        for (auto& r : roots)
+            destroyTree(*r);
+        roots.clear();
+    };
+    drop(sceneRoots_);
+    drop(keptRoots_);
+    pendingDestroy_.clear();
+    waits_.clear();
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::step(double dt) {
+    // (1) clock
+    time_ += dt;
+    dt_ = static_cast<float>(dt);
+    ++frames_;
+    audio().update(time_);
+    // (2) input
+    dispatchInput();
+    // (3) first frames
+    runStarts();
+    // (4) updates
+    runUpdates();
+    // delayed sound starts that fell due this frame
+    for (std::size_t i = 0; i < delayedAudio_.size();) {
+        AudioSource* s = delayedAudio_[i];
+        s->tick(time_);
+        if (!s->hasPendingStart()) {
+            delayedAudio_[i] = delayedAudio_.back();
+            delayedAudio_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    // (5) routines
+    runRoutines();
+    // (6) deferred work
+    runDeferred();
+}
+
+void Engine::dispatchInput() {
+    keysDown_ = 0;
+    for (Key k : queuedKeys_)
+        keysDown_ |= 1u << static_cast<unsigned>(k);
+    queuedKeys_.clear();
+    inputNow_.swap(input_);
+    for (auto& in : inputNow_) {
+        Object* o = in.target.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        if (in.kind == QueuedInput::Click) {
+            Button* b = o->button();
+            if (!b || !b->interactable) continue;
+            for (auto& h : b->onClick)
+                if (h.call) h.call();
+        } else {
+            // Collect first: a handler may add or hide components.
+            pass_.clear();
+            for (auto& c : o->components())
+                pass_.push_back(c.get());
+            for (Component* c : pass_)
+                if (c->enabled_ && !c->destroyed_ && o->activeInHierarchy()) c->onTouch();
+        }
+    }
+    inputNow_.clear();
+}
+
+void Engine::collect(Object& o, bool wantStarted) {
+    if (!o.active_ || o.destroyed_) return;
+    for (auto& c : o.components_)
+        if (c->enabled_ && c->started_ == wantStarted) pass_.push_back(c.get());
+    for (auto& ch : o.children_)
+        collect(*ch, wantStarted);
+}
+
+void Engine::runStarts() {
+    pass_.clear();
+    for (auto& r : sceneRoots_)
+        collect(*r, false);
+    for (auto& r : keptRoots_)
+        collect(*r, false);
+    for (std::size_t i = 0; i < pass_.size(); ++i) {
+        Component* c = pass_[i];
+        if (c->started_ || !c->enabled_ || c->destroyed_ || !c->object_->activeInHierarchy())
+            continue;
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void Engine::runUpdates() {
+    pass_.clear();
+    for (auto& r : sceneRoots_)
+        collect(*r, true);
+    for (auto& r : keptRoots_)
+        collect(*r, true);
+    for (std::size_t i = 0; i < pass_.size(); ++i) {
+        Component* c = pass_[i];
+        // Hidden earlier in this pass: no update. Shown during it: not collected, starts next
+        // frame.
+        if (!c->enabled_ || c->destroyed_ || !c->object_->activeInHierarchy()) continue;
+        c->update();
+    }
+}
+
+void Engine::scheduleWait(Routine::Handle h, float due) {
+    waits_.push_back({h, due, waitSeq_++});
+}
+
+void Engine::cancelWait(Routine::Handle h) {
+    for (auto& w : waits_)
+        if (w.handle == h) w.handle = {};
+    for (auto& w : dueNow_)
+        if (w.handle == h) w.handle = {};
+}
+
+std::size_t Engine::waitingRoutines() const {
+    std::size_t n = 0;
+    for (auto& w : waits_)
+        if (w.handle) ++n;
+    return n;
+}
+
+void Engine::runRoutines() {
+    float now = time();
+    dueNow_.clear();
+    // Waits are kept in the order they began, so "oldest first" is their order here.
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < waits_.size(); ++i) {
+        auto& w = waits_[i];
+        if (!w.handle) continue;
+        if (now >= w.due)
+            dueNow_.push_back(w);
+        else
+            waits_[keep++] = w;
+    }
+    waits_.resize(keep);
+    for (std::size_t i = 0; i < dueNow_.size(); ++i) {
+        Routine::Handle h = dueNow_[i].handle;
+        if (!h) continue;  // ended by an earlier routine of this step
+        auto& p = h.promise();
+        p.running = true;
+        running_ = h;
+        h.resume();
+        running_ = {};
+        if (p.cancelled) {
+            h.destroy();
+        } else if (h.done()) {
+            RoutineAccess::remove(*p.owner, h);
+            h.destroy();
+        }
+    }
+    dueNow_.clear();
+}
+
+void Engine::runDeferred() {
+    if (!pendingDestroy_.empty()) {
+        auto list = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& r : list)
+            if (Object* o = r.get()) destroyNow(*o);
+    }
+    if (!pendingScene_.empty()) applySceneLoad();
+    for (auto& h : endHooks_)
+        h();
+}
+
+// ---------------------------------------------------------------- activation
+
+void Engine::enableTree(Object& o) {
+    if (!o.active_ || o.destroyed_) return;
+    o.activated_ = true;
+    if (o.audio_) o.audio_->onShown();
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        if (!o.activeInHierarchy()) return;  // hidden again by an earlier call
+        if (c->destroyed_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+        }
+        if (!c->enabled_ && o.activeInHierarchy()) {
+            c->enabled_ = true;
+            c->onEnable();
+        }
+    }
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+        enableTree(*o.children_[i]);
+}
+
+void Engine::disableTree(Object& o) {
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        c->stopAllRoutines();
+        if (c->enabled_) {
+            c->enabled_ = false;
+            c->onDisable();
+        }
+    }
+    if (o.audio_) o.audio_->onHidden();
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+        if (o.children_[i]->active_) disableTree(*o.children_[i]);
+}
+
+void Engine::objectActivationChanged(Object& o, bool wasShown) {
+    bool nowShown = o.activeInHierarchy();
+    if (wasShown == nowShown) return;
+    if (nowShown)
+        enableTree(o);
+    else
+        disableTree(o);
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::loadScene(std::string_view name) {
+    pendingScene_.assign(name.data(), name.size());
+}
+
+Object& Engine::createObject(std::string name, Object* parent) {
+    auto obj = std::make_unique<Object>(*this, std::move(name));
+    Object& ref = *obj;
+    obj->parent_ = parent;
+    if (parent)
+        parent->children_.push_back(std::move(obj));
+    else
+        sceneRoots_.push_back(std::move(obj));
+    return ref;
+}
+
+void Engine::activateNewObjects() {
+    // Everything made since the last call: shown objects whose components never woke.
+    std::vector<Object*> order;
+    visitShown([&](Object& o) {
+        order.push_back(&o);
+        return true;
+    });
+    for (Object* o : order) {
+        if (!o->activeInHierarchy()) continue;
+        if (!o->activated_) {
+            o->activated_ = true;
+            // A sound object plays when it is first shown, with or without components.
+            if (o->audio_) o->audio_->onShown();
+        }
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (!o->activeInHierarchy()) break;
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->awake();
+                if (!c->enabled_ && o->activeInHierarchy()) {
+                    c->enabled_ = true;
+                    c->onEnable();
+                }
+            }
+        }
+    }
+}
+
+void Engine::keepAcrossLoads(Object& o) {
+    if (o.kept_) return;
+    // Only whole trees survive a load: a kept child leaves its parent for the kept roots.
+    if (o.parent_) {
+        bool wasShown = o.activeInHierarchy();
+        auto& sib = o.parent_->children_;
+        for (auto it = sib.begin(); it != sib.end(); ++it)
+            if (it->get() == &o) {
+                auto self = std::move(*it);
+                sib.erase(it);
+                o.parent_ = nullptr;
+                keptRoots_.push_back(std::move(self));
+                break;
+            }
+        if (wasShown != o.activeInHierarchy()) objectActivationChanged(o, wasShown);
+    } else {
+        for (auto it = sceneRoots_.begin(); it != sceneRoots_.end(); ++it)
+            if (it->get() == &o) {
+                auto self = std::move(*it);
+                sceneRoots_.erase(it);
+                keptRoots_.push_back(std::move(self));
+                break;
+            }
+    }
+    o.kept_ = true;
+}
+
+void Engine::destroy(Object& o) {
+    pendingDestroy_.emplace_back(&o);
+}
+
+void Engine::destroyTree(Object& o) {
+    if (o.destroyed_) return;
+    // onDisable for what was shown, then onDestroy for everything that woke.
+    if (o.activeInHierarchy()) disableTree(o);
+    std::function<void(Object&)> finish = [&](Object& n) {
+        n.destroyed_ = true;
+        for (auto& c : n.components_) {
+            c->stopAllRoutines();
+            if (c->awoken_ && !c->destroyed_) {
+                c->destroyed_ = true;
+                c->onDestroy();
+            }
+            c->destroyed_ = true;
+        }
+        if (n.audio_) {
+            n.audio_->stop();
+            delayedAudio_.erase(
+                std::remove(delayedAudio_.begin(), delayedAudio_.end(), n.audio_.get()),
+                delayedAudio_.end());
+        }
+        for (auto& ch : n.children_)
+            finish(*ch);
+    };
+    finish(o);
+}
+
+void Engine::destroyNow(Object& o) {
+    destroyTree(o);
+    auto eraseFrom = [&](std::vector<std::unique_ptr<Object>>& v) {
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (it->get() == &o) {
+                v.erase(it);
+                return true;
+            }
+        return false;
+    };
+    if (o.parent_)
+        eraseFrom(o.parent_->children_);
+    else if (!eraseFrom(sceneRoots_))
+        eraseFrom(keptRoots_);
+}
+
+void Engine::applySceneLoad() {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    loadSceneNow(name);
+}
+
+void Engine::loadSceneNow(std::string_view name) {
+    // Parse and check the new scene before the old one goes, so a broken file never leaves
+    // the player on an empty screen.
+    auto fresh = SceneLoader(*this).load(name);
+    auto old = std::move(sceneRoots_);
+    sceneRoots_.clear();
+    for (auto& r : old)
+        destroyTree(*r);
+    old.clear();
+    waits_.erase(std::remove_if(waits_.begin(), waits_.end(), [](auto& w) { return !w.handle; }),
+                 waits_.end());
+    sceneName_.assign(name.data(), name.size());
+    for (auto& r : fresh) {
+        if (r->kept_)
+            keptRoots_.push_back(std::move(r));
+        else
+            sceneRoots_.push_back(std::move(r));
+    }
+    activateNewObjects();
+    resources_.releaseUnused();
+}
+
+// ---------------------------------------------------------------- lookups
+
+bool Engine::visitTree(Object& o, const std::function<bool(Object&)>& f, bool shownOnly) const {
+    if (o.destroyed_) return true;
+    if (shownOnly && !o.active_) return true;
+    if (!f(o)) return false;
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+        if (!visitTree(*o.children_[i], f, shownOnly)) return false;
+    return true;
+}
+
+void Engine::visitAll(const std::function<bool(Object&)>& f) const {
+    for (auto& r : sceneRoots_)
+        if (!visitTree(*r, f, false)) return;
+    for (auto& r : keptRoots_)
+        if (!visitTree(*r, f, false)) return;
+}
+
+void Engine::visitShown(const std::function<bool(Object&)>& f) const {
+    for (auto& r : sceneRoots_)
+        if (!visitTree(*r, f, true)) return;
+    for (auto& r : keptRoots_)
+        if (!visitTree(*r, f, true)) return;
+}
+
+Component* Engine::findFirstOfType(const TypeInfo* type) const {
+    Component* found = nullptr;
+    visitShown([&](Object& o) {
+        for (auto& c : o.components())
+            if (c->type() == type) {
+                found = c.get();
+                return false;
+            }
+        return true;
+    });
+    return found;
+}
+
+Object* Engine::findShown(std::string_view name) const {
+    Object* found = nullptr;
+    visitShown([&](Object& o) {
+        if (o.name() == name) {
+            found = &o;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+Object* Engine::findPath(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    Object* cur = nullptr;
+    for (auto* roots : {&sceneRoots_, &keptRoots_}) {
+        for (auto& r : *roots)
+            if (r->name() == head && !r->destroyed_) {
+                cur = r.get();
+                break;
+            }
+        if (cur) break;
+    }
+    while (cur && slash != std::string_view::npos) {
+        path = path.substr(slash + 1);
+        slash = path.find('/');
+        cur = cur->child(path.substr(0, slash));
+    }
+    return cur;
+}
+
+// ---------------------------------------------------------------- input
+
+void Engine::queueClick(Object& button) {
+    input_.push_back({QueuedInput::Click, Ref<Object>(&button)});
+}
+
+void Engine::queueTouch(Object& target) {
+    input_.push_back({QueuedInput::Touch, Ref<Object>(&target)});
+}
+
+void Engine::queueKey(Key k) {
+    queuedKeys_.push_back(k);
+}
+
+bool Engine::keyDown(Key k) const {
+    return (keysDown_ >> static_cast<unsigned>(k)) & 1u;
+}
+
+Object* Engine::pointerAt(Vec2 p) {
+    Object* button = nullptr;
+    Object* touchable = nullptr;
+    // Later in scene order is drawn on top, so the last hit wins.
+    visitShown([&](Object& o) {
+        Rect r = o.screenRect();
+        if (o.button() && o.button()->interactable && r.contains(p.x, p.y)) button = &o;
+        if (o.touch()) {
+            float m = o.touch()->margin;
+            Rect t{r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m};
+            if (t.contains(p.x, p.y)) touchable = &o;
+        }
+        return true;
+    });
+    if (button) {
+        queueClick(*button);
+        return button;
+    }
+    if (touchable) {
+        queueTouch(*touchable);
+        return touchable;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- audio and misc
+
+Clip Engine::clip(std::string_view name) {
+    for (std::size_t i = 0; i < clipNames_.size(); ++i)
+        if (clipNames_[i] == name) return Clip{static_cast<int>(i)};
+    clipNames_.emplace_back(name);
+    return Clip{static_cast<int>(clipNames_.size() - 1)};
+}
+
+const std::string& Engine::clipName(Clip c) const {
+    static const std::string none;
+    if (c.id < 0 || c.id >= static_cast<int>(clipNames_.size())) return none;
+    return clipNames_[static_cast<std::size_t>(c.id)];
+}
+
+void Engine::trackDelayedAudio(AudioSource& s) {
+    if (std::find(delayedAudio_.begin(), delayedAudio_.end(), &s) == delayedAudio_.end())
+        delayedAudio_.push_back(&s);
+}
+
+void Engine::notifyScreenResized() {
+    visitShown([&](Object& o) {
+        for (auto& c : o.components())
+            if (c->enabled_) c->onScreenResized();
+        return true;
+    });
+}
+
+}  // namespace core

@@ -1,0 +1,192 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/audio.h"
+#include "core/component.h"
+#include "core/display.h"
+#include "core/frame_pool.h"
+#include "core/input.h"
+#include "core/log.h"
+#include "core/object.h"
+#include "core/random.h"
+#include "core/resources.h"
+#include "core/routine.h"
+
+namespace core {
+
+class Prefs;
+class GameServicesClient;
+class Registry;
+
+// What the platform hands the engine. Everything is owned by the caller and outlives it.
+struct EngineContext {
+    Log* log = nullptr;
+    Prefs* prefs = nullptr;
+    GameServicesClient* services = nullptr;
+    AudioBackend* audio = nullptr;
+    Display* display = nullptr;
+    const Registry* registry = nullptr;
+    std::string dataDir;
+    std::string systemLanguage = "en";  // "ko", "en", ...
+    std::uint64_t seed = 1;
+};
+
+// The scene tree, the frame loop and the services the game's components reach through
+// engine(). One frame: clock, input, start, update, routines, deferred work.
+class Engine {
+  public:
+    explicit Engine(EngineContext ctx);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    // --- time
+    float time() const { return static_cast<float>(time_); }
+    float deltaTime() const { return dt_; }
+    double preciseTime() const { return time_; }
+    std::int64_t frameCount() const { return frames_; }
+    // Runs one frame that advances the clock by dt seconds.
+    void step(double dt);
+
+    // --- scenes
+    // Replaces the current scene at the end of the current (or next) frame.
+    void loadScene(std::string_view name);
+    const std::string& sceneName() const { return sceneName_; }
+    bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // Builds a scene right away (start-up, tests). Throws SceneError on faults.
+    void loadSceneNow(std::string_view name);
+    // Makes an object in code (tests, the loader). Calls nothing on it yet.
+    Object& createObject(std::string name, Object* parent = nullptr);
+    // Gives awake/onEnable to what a loader or test just made (scene order).
+    void activateNewObjects();
+    void keepAcrossLoads(Object& o);
+    void destroy(Object& o);  // at the end of the frame
+    const std::vector<std::unique_ptr<Object>>& sceneRoots() const { return sceneRoots_; }
+    const std::vector<std::unique_ptr<Object>>& keptRoots() const { return keptRoots_; }
+
+    // --- lookups (the loaded scene first, then the kept objects, in scene order)
+    template <class C>
+    C* findFirst() const {
+        C* found = nullptr;
+        visitShown([&](Object& o) {
+            for (auto& c : o.components())
+                if (auto* p = dynamic_cast<C*>(c.get())) {
+                    found = p;
+                    return false;
+                }
+            return true;
+        });
+        return found;
+    }
+    Component* findFirstOfType(const TypeInfo* type) const;
+    Object* findShown(std::string_view name) const;
+    // A path from a root ("Canvas/Buttons/Answer"), shown or not.
+    Object* findPath(std::string_view path) const;
+    // Depth-first over every object; stop by returning false.
+    void visitAll(const std::function<bool(Object&)>& f) const;
+    void visitShown(const std::function<bool(Object&)>& f) const;
+
+    // --- input
+    void queueClick(Object& button);
+    void queueTouch(Object& target);
+    void queueKey(Key k);
+    bool keyDown(Key k) const;
+    // A pointer press at a virtual-screen point: the topmost shown button under it gets a
+    // click, else the topmost touchable object a touch. Returns what was hit.
+    Object* pointerAt(Vec2 virtualPoint);
+    const std::string& systemLanguage() const { return ctx_.systemLanguage; }
+
+    // --- services
+    Random& random() { return random_; }
+    Log& log() const { return *ctx_.log; }
+    Prefs& prefs() const { return *ctx_.prefs; }
+    GameServicesClient& services() const { return *ctx_.services; }
+    AudioBackend& audio() const { return *ctx_.audio; }
+    Display& display() const { return *ctx_.display; }
+    Resources& resources() { return resources_; }
+    const Registry& registry() const { return *ctx_.registry; }
+    const std::string& dataDir() const { return ctx_.dataDir; }
+    FramePool& framePool() { return framePool_; }
+
+    // Clip names are interned once; a frame only passes numbers around.
+    Clip clip(std::string_view name);
+    const std::string& clipName(Clip c) const;
+    int newAudioSourceId() { return nextAudioSource_++; }
+    void trackDelayedAudio(AudioSource& s);
+
+    // Runs at the end of every frame after the deferred work (prefs flush, service callbacks).
+    void addEndOfFrameHook(std::function<void()> hook) { endHooks_.push_back(std::move(hook)); }
+    void notifyScreenResized();
+    // Everything kept and loaded is destroyed (exit).
+    void shutdown();
+
+    // --- engine-internal
+    void objectActivationChanged(Object& o, bool wasShown);
+    void scheduleWait(Routine::Handle h, float due);
+    void cancelWait(Routine::Handle h);
+    Routine::Handle runningRoutine() const { return running_; }
+    std::size_t waitingRoutines() const;
+
+  private:
+    friend class Object;
+    void dispatchInput();
+    void runStarts();
+    void runUpdates();
+    void runRoutines();
+    void runDeferred();
+    void applySceneLoad();
+    void enableTree(Object& o);
+    void disableTree(Object& o);
+    void destroyTree(Object& o);
+    void destroyNow(Object& o);
+    bool visitTree(Object& o, const std::function<bool(Object&)>& f, bool shownOnly) const;
+    void collect(Object& o, bool wantStarted);
+
+    EngineContext ctx_;
+    FramePool framePool_;  // before anything that holds routine frames
+    Random random_;
+    Resources resources_;
+    double time_ = 0;
+    float dt_ = 0;
+    std::int64_t frames_ = 0;
+
+    std::string sceneName_;
+    std::string pendingScene_;
+    std::vector<std::unique_ptr<Object>> sceneRoots_;
+    std::vector<std::unique_ptr<Object>> keptRoots_;
+    std::vector<Ref<Object>> pendingDestroy_;
+
+    struct QueuedInput {
+        enum Kind { Click, Touch } kind;
+        Ref<Object> target;
+    };
+    std::vector<QueuedInput> input_;
+    std::vector<QueuedInput> inputNow_;
+    std::vector<Key> queuedKeys_;
+    std::uint32_t keysDown_ = 0;
+
+    std::vector<Component*> pass_;
+
+    struct WaitEntry {
+        Routine::Handle handle;
+        float due;
+        std::uint64_t seq;
+    };
+    std::vector<WaitEntry> waits_;
+    std::vector<WaitEntry> dueNow_;
+    std::uint64_t waitSeq_ = 0;
+    Routine::Handle running_{};
+
+    std::vector<std::string> clipNames_;
+    int nextAudioSource_ = 0;
+    std::vector<AudioSource*> delayedAudio_;
+    std::vector<std::function<void()>> endHooks_;
+};
+
+}  // namespace core

@@ -1,0 +1,28 @@
+#include "core/log.h"
+
+#include <iostream>
+
+namespace core {
+
+void Log::openFile(const std::string& path) {
+    file_.open(path, std::ios::app);
+}
+
+void Log::line(std::string_view text) {
+    if (echo_) std::cerr << text << '\n';
+    if (file_) {
+        file_ << text << '\n';
+        file_.flush();
+    }
+    // Bounded so that a long soak run does not grow without limit.
+    if (lines_.size() >= 100000) lines_.erase(lines_.begin(), lines_.begin() + 50000);
+    lines_.emplace_back(text);
+}
+
+bool Log::has(std::string_view fragment) const {
+    for (const auto& l : lines_)
+        if (l.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace core

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/storage.h"
+
+namespace core {
+
+// A store that lives as long as the process: the test double, and the fallback when the
+// player's data folder cannot be used.
+class MemoryStorage : public Storage {
+  public:
+    std::vector<StoredEntry> loadAll(const std::string& table) override;
+    bool commit(const std::string& table, const std::vector<StoredEntry>& entries) override;
+    bool inMemory() const override { return true; }
+
+  private:
+    std::map<std::string, std::map<std::string, StoredValue>> tables_;
+};
+
+}  // namespace core

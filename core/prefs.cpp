@@ -1,0 +1,95 @@
+#include "core/prefs.h"
+
+#include <vector>
+
+namespace core {
+
+namespace {
+const char* const kTable = "prefs";
+}
+
+Prefs::Prefs(Storage& storage, Log& log) : storage_(storage), log_(log) {
+    for (auto& e : storage_.loadAll(kTable))
+        values_.insert_or_assign(std::move(e.key), std::move(e.value));
+}
+
+Prefs::~Prefs() {
+    flush();
+}
+
+template <class T>
+const T* Prefs::find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+std::int32_t Prefs::getInt(std::string_view key, std::int32_t def) const {
+    const auto* v = find<std::int32_t>(key);
+    return v ? *v : def;
+}
+
+float Prefs::getFloat(std::string_view key, float def) const {
+    const auto* v = find<float>(key);
+    return v ? *v : def;
+}
+
+std::string Prefs::getString(std::string_view key, std::string_view def) const {
+    const auto* v = find<std::string>(key);
+    return v ? *v : std::string(def);
+}
+
+bool Prefs::has(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+std::optional<StoredValue> Prefs::get(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+template <class T, class V>
+void Prefs::set(std::string_view key, V&& v) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), StoredValue(std::in_place_type<T>, std::forward<V>(v)));
+    } else {
+        const T* old = std::get_if<T>(&it->second);
+        if (old && *old == v) return;
+        it->second.template emplace<T>(std::forward<V>(v));
+    }
+    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+void Prefs::setInt(std::string_view key, std::int32_t v) {
+    set<std::int32_t>(key, v);
+}
+
+void Prefs::setFloat(std::string_view key, float v) {
+    set<float>(key, v);
+}
+
+void Prefs::setString(std::string_view key, std::string_view v) {
+    set<std::string>(key, v);
+}
+
+bool Prefs::flush() {
+    if (dirty_.empty()) return true;
+    std::vector<StoredEntry> entries;
+    entries.reserve(dirty_.size());
+    for (const auto& key : dirty_)
+        entries.push_back({key, values_.find(key)->second});
+    if (!storage_.commit(kTable, entries)) {
+        if (!failing_)
+            log_.line("prefs: could not save " + std::to_string(entries.size()) +
+                      " changed keys; keeping them to try again");
+        failing_ = true;
+        return false;
+    }
+    if (failing_) log_.line("prefs: saving works again");
+    failing_ = false;
+    dirty_.clear();
+    return true;
+}
+
+}  // namespace core

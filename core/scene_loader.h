@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace core {
+
+class Engine;
+class Object;
+
+// A scene file that cannot be used: one message per fault, each naming the file, the object
+// path and the field.
+class SceneError : public std::runtime_error {
+  public:
+    explicit SceneError(std::vector<std::string> faults);
+    const std::vector<std::string>& faults() const { return faults_; }
+
+  private:
+    std::vector<std::string> faults_;
+};
+
+// Reads data/scenes/NAME.json and builds its object tree, detached from the engine's scene.
+// Nothing is called on the new objects; the engine wakes them once they are in place.
+class SceneLoader {
+  public:
+    explicit SceneLoader(Engine& engine) : engine_(engine) {}
+
+    std::vector<std::unique_ptr<Object>> load(std::string_view sceneName);
+    // The same from text, with a name for messages (tests).
+    std::vector<std::unique_ptr<Object>> loadText(const std::string& text, const std::string& file);
+
+    std::string sceneFile(std::string_view sceneName) const;
+
+  private:
+    class Builder;
+    Engine& engine_;
+};
+
+// Line and column of a byte offset, for parse messages.
+std::string describeOffset(const std::string& text, std::size_t offset);
+
+}  // namespace core

@@ -1,0 +1,320 @@
+// The game manager's life, the activity setters with the wake-up delay, and the boy's looks.
+#include "game/game_manager.h"
+
+#include "core/engine.h"
+#include "core/parts.h"
+#include "game/stage.h"
+#include "save/keys.h"
+#include "systems/angry.h"
+#include "systems/game_system_pause.h"
+#include "systems/hungry.h"
+
+namespace game {
+
+namespace {
+
+constexpr core::AnimFlag kStudying{"Studying"};
+constexpr core::AnimFlag kPlayingPhone{"PlayingPhone"};
+constexpr core::AnimFlag kPlayingComputer{"PlayingComputer"};
+constexpr core::AnimFlag kDrawing{"Drawing"};
+constexpr core::AnimFlag kSleeping{"Sleeping"};
+constexpr core::AnimFlag kAngryComputer{"AngryComputer"};
+
+// From this anger level on, the computer games turn into rage.
+constexpr float kAngryLook = 7.0f;
+constexpr float kWakeUpDelay = 1.0f;
+
+void setFlag(const core::PartRef<core::Animator>& animator, core::AnimFlag flag, bool on) {
+    if (core::Animator* a = animator.get()) a->setBool(flag, on);
+}
+
+}  // namespace
+
+GameManager* GameManager::instance(core::Engine& engine) {
+    if (!m_instance) m_instance.reset(engine.findFirst<GameManager>());
+    return m_instance.get();
+}
+
+void GameManager::awake() {
+    // The day's parameters must be in place before any first frame reads them.
+    if (Stage* stage = Stage::instance(engine())) stage->DifficultySetting();
+}
+
+void GameManager::start() {
+    float now = engine().time();
+    if (core::AudioSource* a = audioSource.get())
+        a->setVolume(save::read(engine().prefs(), save::kSoundEffectVol));
+
+    state_ = State::Studying;
+    playingState_ = PlayingState::Studying;
+    core::setActive(retry, false);
+
+    lastFamilySpawn = now;
+    familySpawn = randomFamilySpawn();
+    doorOpeningTime = now;
+    doorTime = engine().random().range(doorTimeMin, doorTimeMax);
+
+    setDoorOpen(false);
+    Answering = false;
+    AnsweringWait = false;
+
+    next = true;
+    yes = false;
+    btncnt = 0;
+
+    for (auto* sound : {&GameOverAudio, &ComputerAudio, &DrawingAudio, &AngryComputerAudio,
+                        &SleepingAudio, &StudyingAudio, &PhoneAudio})
+        core::setActive(*sound, false);
+
+    // A pause left through Main or Restart never reached its resume.
+    systems::GameSystemPause::pauseBool = false;
+
+    // The last stage has no next one: its button plays it again.
+    if (Stage::stageDifficulty == 7)
+        if (core::TextLabel* caption = nextButton.get()) caption->setText("Retry");
+}
+
+void GameManager::update() {
+    float now = engine().time();
+    if (state_ != State::Gameover) AnimationController();
+    if (yes) {
+        if (core::AudioSource* a = audioSource.get()) a->playOneShot(yesAudio);
+        yes = false;
+    }
+    resumeAfterPause();
+    visitStart(now);
+    answerWindow(now);
+    caughtCheck();
+    doorTimer(now);
+    if (state_ == State::Gameover)
+        gameOverBlock();
+    else if (state_ == State::Clear)
+        clearBlock();
+}
+
+void GameManager::onDestroy() {
+    dropReferences();
+    engine().resources().releaseUnused();
+}
+
+// ---------------------------------------------------------------- activity setters
+
+void GameManager::setStudying() {
+    if (state_ == State::Gameover) return;
+    if (!sleep) {
+        state_ = State::Studying;
+        playingState_ = PlayingState::Studying;
+    } else if (btncnt == 0 && !systems::Hungry::fullSleep) {
+        startRoutine(lateRespond(PlayingState::Studying, State::Studying));
+    }
+}
+
+void GameManager::setPlayingComputer() {
+    if (state_ == State::Gameover) return;
+    if (!sleep) {
+        state_ = State::Playing;
+        playingState_ = PlayingState::PlayingComputer;
+    } else if (btncnt == 0 && !systems::Hungry::fullSleep) {
+        startRoutine(lateRespond(PlayingState::PlayingComputer, State::Playing));
+    }
+}
+
+void GameManager::setDrawing() {
+    if (state_ == State::Gameover) return;
+    if (!sleep) {
+        state_ = State::Playing;
+        playingState_ = PlayingState::Drawing;
+    } else if (btncnt == 0 && !systems::Hungry::fullSleep) {
+        startRoutine(lateRespond(PlayingState::Drawing, State::Playing));
+    }
+}
+
+void GameManager::setPlayingPhone() {
+    if (state_ == State::Gameover) return;
+    if (sleep && btncnt == 0 && !systems::Hungry::fullSleep) {
+        startRoutine(lateRespond(PlayingState::PlayingPhone, State::Playing));
+        return;
+    }
+    // The phone is the one thing a half-awake boy grabs at once; he stays asleep meanwhile.
+    state_ = State::Playing;
+    playingState_ = PlayingState::PlayingPhone;
+}
+
+void GameManager::setSleeping() {
+    if (state_ == State::Gameover) return;
+    state_ = State::Playing;
+    playingState_ = PlayingState::Sleeping;
+    sleep = true;
+}
+
+void GameManager::setGameover() {
+    if (state_ == State::Gameover) return;
+    state_ = State::Gameover;
+}
+
+void GameManager::setClear() {
+    if (state_ == State::Gameover) return;
+    state_ = State::Clear;
+}
+
+void GameManager::setWarning() {
+    if (state_ == State::Gameover) return;
+    state_ = State::Warning;
+}
+
+core::Routine GameManager::lateRespond(PlayingState play, State stat) {
+    ++btncnt;
+    laterespond = true;
+    co_await wait(kWakeUpDelay);
+    // A day lost while he was waking up stays lost.
+    if (state_ != State::Gameover) {
+        state_ = stat;
+        playingState_ = play;
+    }
+    sleep = false;
+    laterespond = false;
+    if (playingState_ == PlayingState::PlayingPhone) core::setActive(laughingSlider, true);
+    if (playingState_ == PlayingState::PlayingComputer) core::setActive(angrySlider, true);
+    btncnt = 0;
+}
+
+// ---------------------------------------------------------------- looks and sounds
+
+void GameManager::AnimationController() {
+    switch (playingState_) {
+        case PlayingState::PlayingComputer: {
+            setFlag(playingComputer, kPlayingComputer, true);
+            setFlag(sleeping, kSleeping, false);
+            setFlag(drawing, kDrawing, false);
+            setFlag(playingPhone, kPlayingPhone, false);
+            setFlag(studying, kStudying, false);
+            core::setActive(DrawingAudio, false);
+            core::setActive(SleepingAudio, false);
+            core::setActive(StudyingAudio, false);
+            core::setActive(PhoneAudio, false);
+            bool angry = systems::Angry::angryNum >= kAngryLook;
+            setFlag(angryComputer, kAngryComputer, angry);
+            core::setActive(angry ? ComputerAudio : AngryComputerAudio, false);
+            core::setActive(angry ? AngryComputerAudio : ComputerAudio, true);
+            break;
+        }
+        case PlayingState::PlayingPhone:
+            setFlag(playingPhone, kPlayingPhone, true);
+            setFlag(angryComputer, kAngryComputer, false);
+            setFlag(playingComputer, kPlayingComputer, false);
+            setFlag(sleeping, kSleeping, false);
+            setFlag(drawing, kDrawing, false);
+            setFlag(studying, kStudying, false);
+            core::setActive(ComputerAudio, false);
+            core::setActive(DrawingAudio, false);
+            core::setActive(AngryComputerAudio, false);
+            core::setActive(SleepingAudio, false);
+            core::setActive(StudyingAudio, false);
+            core::setActive(PhoneAudio, true);
+            break;
+        case PlayingState::Sleeping:
+            setFlag(sleeping, kSleeping, true);
+            setFlag(angryComputer, kAngryComputer, false);
+            setFlag(playingComputer, kPlayingComputer, false);
+            setFlag(drawing, kDrawing, false);
+            setFlag(studying, kStudying, false);
+            setFlag(playingPhone, kPlayingPhone, false);
+            core::setActive(ComputerAudio, false);
+            core::setActive(DrawingAudio, false);
+            core::setActive(AngryComputerAudio, false);
+            core::setActive(StudyingAudio, false);
+            core::setActive(PhoneAudio, false);
+            core::setActive(SleepingAudio, true);
+            sleep = true;
+            break;
+        case PlayingState::Drawing:
+            setFlag(drawing, kDrawing, true);
+            setFlag(angryComputer, kAngryComputer, false);
+            setFlag(playingComputer, kPlayingComputer, false);
+            setFlag(studying, kStudying, false);
+            setFlag(playingPhone, kPlayingPhone, false);
+            setFlag(sleeping, kSleeping, false);
+            core::setActive(ComputerAudio, false);
+            core::setActive(AngryComputerAudio, false);
+            core::setActive(SleepingAudio, false);
+            core::setActive(StudyingAudio, false);
+            core::setActive(PhoneAudio, false);
+            core::setActive(DrawingAudio, true);
+            break;
+        case PlayingState::Studying:
+            setFlag(studying, kStudying, true);
+            setFlag(angryComputer, kAngryComputer, false);
+            setFlag(playingComputer, kPlayingComputer, false);
+            setFlag(sleeping, kSleeping, false);
+            setFlag(drawing, kDrawing, false);
+            setFlag(playingPhone, kPlayingPhone, false);
+            core::setActive(ComputerAudio, false);
+            core::setActive(DrawingAudio, false);
+            core::setActive(AngryComputerAudio, false);
+            core::setActive(SleepingAudio, false);
+            core::setActive(PhoneAudio, false);
+            core::setActive(StudyingAudio, true);
+            break;
+    }
+}
+
+// ---------------------------------------------------------------- helpers
+
+bool GameManager::doorIsOpen() const {
+    const core::Animator* a = doorOpen.get();
+    return a && a->getBool(kDoorOpen);
+}
+
+void GameManager::setDoorOpen(bool open) { setFlag(doorOpen, kDoorOpen, open); }
+
+float GameManager::randomFamilySpawn() {
+    return engine().random().range(familySpawnMin, familySpawnMax);
+}
+
+void GameManager::dropReferences() {
+    for (auto& b : button) b.reset();
+    for (auto& s : soundEffectAudio) s.reset();
+    for (core::ObjectRef* r :
+         {&retry, &clear, &DoorOpenSound0, &DoorOpenSound1, &PlayingPhoneButton, &MomDoor,
+          &SisterDoor, &StrangeDog, &FatherDoor, &fruitAlarm, &SisterEvent, &MomEvent, &DogEvent,
+          &FatherEvent, &angrySlider, &laughingSlider, &ComputerAudio, &AngryComputerAudio,
+          &PhoneAudio, &SleepingAudio, &DrawingAudio, &StudyingAudio, &SisterEventAudio,
+          &MomEventAudio, &GameOverAudio, &backgroundAudio, &Score})
+        r->reset();
+    for (core::PartRef<core::Animator>* a : {&doorOpen, &playingComputer, &playingPhone,
+                                             &sleeping, &drawing, &angryComputer, &studying})
+        a->reset();
+    nextButton.reset();
+    High.reset();
+    Curr.reset();
+    audioSource.reset();
+    for (core::Clip* c : {&yesAudio, &KnockAudio, &doorOpenSound, &doorSuddenOpenSound,
+                          &doorClose, &dogBark, &phoneSeize, &fruitEventAudio})
+        *c = core::Clip{};
+}
+
+void GameManager::resetClassDefaults() {
+    m_instance.reset();
+    familySpawnMin = 3.0f;
+    familySpawnMax = 10.0f;
+    lastFamilySpawn = 0;
+    doorTimeMin = 2.0f;
+    doorTimeMax = 3.0f;
+    doorOpeningTime = 0;
+    t1 = 0;
+    next = false;
+    characterNum = 0;
+    EventProb = 0;
+    eventTime = 0;
+    yes = false;
+    stage2start = stage3start = stage4start = stage5start = false;
+    sleep = false;
+    btncnt = 0;
+    Warning = 25;
+    Fruit = 25;
+    Dog = 30;
+    Father = 25;
+    visit0 = laterespond = visitevent = false;
+}
+
+}  // namespace game

@@ -1,0 +1,80 @@
+// The end of the day: a lost day offers Retry (and in the endless mode keeps the best time), a
+// cleared day shows its panel. Both run every frame until the scene is replaced.
+#include <algorithm>
+#include <string>
+
+#include "challenges/gpgs_ids.h"
+#include "core/engine.h"
+#include "core/game_services.h"
+#include "game/game_manager.h"
+#include "game/stage.h"
+#include "save/keys.h"
+#include "systems/time_system.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kEndlessStage = 10;
+// The end of the day hides the in-game buttons; retry and next-stage are not among them.
+constexpr std::size_t kEndOfDayButtons = 14;
+
+}  // namespace
+
+void GameManager::gameOverBlock() {
+    core::setActive(GameOverAudio, true);
+    core::setActive(backgroundAudio, false);
+    silenceSoundEffects();
+    core::setActive(retry, true);
+    if (Stage::stageDifficulty == kEndlessStage && flag) takeEndlessScore();
+    hideButtons();
+    countFatherGameOver();
+}
+
+void GameManager::clearBlock() {
+    core::setActive(clear, true);
+    core::setActive(backgroundAudio, false);
+    silenceSoundEffects();
+    hideButtons();
+}
+
+void GameManager::takeEndlessScore() {
+    flag = false;
+    int score = systems::TimeSystem::timeMinute * 60 + systems::TimeSystem::timeSecond;
+    core::Prefs& prefs = engine().prefs();
+    int best = save::read(prefs, save::kHighScore);
+    engine().log().line("myScore :               " + std::to_string(score));
+    engine().log().line("HighScore :               " + std::to_string(best));
+    // A tie keeps the stored record as it is.
+    if (best < score) save::write(prefs, save::kHighScore, score);
+    best = save::read(prefs, save::kHighScore);
+    // The best time goes to the leaderboard, not the day's.
+    engine().services().reportScore(best, challenges::GPGSIds::leaderboard_leaderboard);
+    if (core::TextLabel* high = High.get()) high->setText(std::to_string(best));
+    if (core::TextLabel* current = Curr.get()) current->setText(std::to_string(score));
+    core::setActive(Score, true);
+}
+
+void GameManager::countFatherGameOver() {
+    // Goes by who came last, not by what lost the day; once per day, since the visitor no
+    // longer changes after a game over.
+    if (character != visitor::Father) {
+        flag_f = true;
+        return;
+    }
+    if (!flag_f) return;
+    flag_f = false;
+    int lost = save::increment(engine().prefs(), save::kFatherGameOver);
+    engine().log().line("Father" + std::to_string(lost));
+}
+
+void GameManager::silenceSoundEffects() {
+    for (auto& sound : soundEffectAudio) core::setActive(sound, false);
+}
+
+void GameManager::hideButtons() {
+    std::size_t n = std::min(button.size(), kEndOfDayButtons);
+    for (std::size_t i = 0; i < n; ++i) core::setActive(button[i], false);
+}
+
+}  // namespace game

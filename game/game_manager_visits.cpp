@@ -1,0 +1,287 @@
+// The family at the door: knocks, sudden openings, the answer window, the caught check, the door
+// closing and what follows it, and picking the visit routines up again after a pause.
+#include <algorithm>
+
+#include "challenges/gpgs_ids.h"
+#include "core/engine.h"
+#include "core/game_services.h"
+#include "game/game_manager.h"
+#include "game/progress.h"
+#include "save/keys.h"
+#include "systems/game_system_pause.h"
+#include "systems/hungry.h"
+#include "systems/mosquito.h"
+#include "systems/stress_ui.h"
+#include "systems/time_system.h"
+
+namespace game {
+
+namespace {
+
+// A knock answered later than this costs the phone; one not answered by the end loses the day.
+constexpr float kLateAnswer = 1.0f;
+constexpr float kAnswerWindow = 2.0f;
+constexpr float kSuddenOpeningWarning = 0.6f;
+constexpr float kBarkDelay = 0.5f;
+constexpr float kFruitNotice = 2.0f;
+constexpr float kFruitFullness = 1.0f;
+constexpr float kFruitRelief = 2.0f;
+
+}  // namespace
+
+// ---------------------------------------------------------------- frame steps
+
+void GameManager::resumeAfterPause() {
+    using systems::GameSystemPause;
+    bool lost = state_ == State::Gameover;
+    if (GameSystemPause::pauseBool && visit0 && !lost) {
+        // The click comes again and the full warning runs again.
+        startRoutine(Visit0());
+        GameSystemPause::pauseBool = false;
+    }
+    if (GameSystemPause::pauseBool && laterespond && !lost) {
+        // The interrupted wake-up is dropped: he is asleep again until the next press.
+        btncnt = 0;
+        setSleeping();
+        GameSystemPause::pauseBool = false;
+    }
+    if (GameSystemPause::pauseBool && visitevent && !lost) {
+        float left = std::max(lasttime - (GameSystemPause::pauseTime1 - eventToPause), 0.0f);
+        if (character >= visitor::Mother && character <= visitor::Dog)
+            startRoutine(VisitEvent(eventObjectOf(character), character, left));
+        GameSystemPause::pauseBool = false;
+    }
+    if (GameSystemPause::pauseBool && !visit0 && !laterespond && !visitevent)
+        GameSystemPause::pauseBool = false;
+}
+
+void GameManager::visitStart(float now) {
+    if (!(now >= lastFamilySpawn + familySpawn) || state_ == State::Gameover || !next) return;
+    next = false;
+    lastFamilySpawn = now;
+    core::Random& random = engine().random();
+    bool knock = random.range(0, 2) == 1;
+    character = random.range(0, characterNum);
+    // The dog is drawn again half of the time, which makes him rarer than the others.
+    if (character == visitor::Dog && random.range(0, 2) != 0)
+        character = random.range(0, characterNum);
+    if (stage3start) character = visitor::Sister;
+    if (stage4start) {
+        character = visitor::Father;
+        core::setActive(StrangeDog, false);
+        core::setActive(MomDoor, false);
+        core::setActive(SisterDoor, false);
+    } else {
+        showDoorPicture(character);
+    }
+    if (knock) {
+        Answering = false;
+        core::setActive(DoorOpenSound1, true);
+        if (core::AudioSource* a = audioSource.get()) a->playOneShot(KnockAudio);
+        t1 = now;
+        AnsweringWait = true;
+    } else {
+        startRoutine(Visit0());
+    }
+}
+
+void GameManager::showDoorPicture(int visitor) {
+    switch (visitor) {
+        case visitor::Mother:
+            core::setActive(MomDoor, true);
+            core::setActive(SisterDoor, false);
+            core::setActive(StrangeDog, false);
+            core::setActive(FatherDoor, false);
+            break;
+        case visitor::Sister:
+            core::setActive(SisterDoor, true);
+            core::setActive(MomDoor, false);
+            core::setActive(StrangeDog, false);
+            core::setActive(FatherDoor, false);
+            break;
+        case visitor::Dog:
+            core::setActive(StrangeDog, true);
+            core::setActive(MomDoor, false);
+            core::setActive(SisterDoor, false);
+            core::setActive(FatherDoor, false);
+            break;
+        case visitor::Father:
+            // He shows himself only once the door opens.
+            core::setActive(StrangeDog, false);
+            core::setActive(MomDoor, false);
+            core::setActive(SisterDoor, false);
+            break;
+        default: break;
+    }
+}
+
+void GameManager::answerWindow(float now) {
+    if (!AnsweringWait || state_ == State::Gameover) return;
+    float waited = now - t1;
+    if (Answering) {
+        // An answer first seen past the window still counts: the press came in time.
+        if (waited >= kLateAnswer && waited <= kAnswerWindow && character != visitor::Dog &&
+            !systems::TimeSystem::warning)
+            takePhone();
+        core::setActive(DoorOpenSound1, false);
+        openDoor();
+        fruitTest();
+        lastFamilySpawn = now;
+        doorOpeningTime = now;
+        familySpawn = randomFamilySpawn();
+        Answering = false;
+        AnsweringWait = false;
+    } else if (waited > kAnswerWindow) {
+        // Nobody answered: they come in anyway, and whatever he is doing, the day is over.
+        if (character == visitor::Dog) core::setActive(StrangeDog, false);
+        core::setActive(DoorOpenSound1, false);
+        setDoorOpen(true);
+        if (core::AudioSource* a = audioSource.get()) a->playOneShot(doorOpenSound);
+        lastFamilySpawn = now;
+        doorOpeningTime = now;
+        state_ = State::Gameover;
+    }
+}
+
+void GameManager::takePhone() {
+    core::setActive(PlayingPhoneButton, false);
+    if (core::AudioSource* a = audioSource.get()) a->playOneShot(phoneSeize);
+    // Keeps the phone button hidden whenever the buttons come back today.
+    systems::TimeSystem::warning = true;
+    int taken = save::increment(engine().prefs(), save::kWarning);
+    engine().services().reportProgress(challenges::GPGSIds::achievement_my_phone_was_stolen,
+                                       countProgress(taken, Warning));
+}
+
+void GameManager::openDoor() {
+    setDoorOpen(true);
+    core::AudioSource* a = audioSource.get();
+    if (a) a->playOneShot(doorOpenSound);
+    if (character == visitor::Father) {
+        core::setActive(FatherDoor, true);
+    } else if (character == visitor::Dog && a) {
+        a->clip = dogBark;
+        a->playDelayed(kBarkDelay);
+    }
+}
+
+void GameManager::fruitTest() {
+    if (engine().random().range(0, 10) != 0 || character == visitor::Dog) return;
+    startRoutine(FruitAlarm());
+    systems::Hungry::fruitTime = true;
+    systems::Hungry::hungryNum += kFruitFullness;
+    systems::StressUI::StressNum -= kFruitRelief;
+    if (core::AudioSource* a = audioSource.get()) a->playOneShot(fruitEventAudio);
+    int fruit = save::increment(engine().prefs(), save::kEatFruit);
+    engine().services().reportProgress(challenges::GPGSIds::achievement_fruits,
+                                       countProgress(fruit, Fruit));
+}
+
+void GameManager::caughtCheck() {
+    if ((doorIsOpen() || visiting) && character != visitor::Dog && state_ == State::Playing)
+        state_ = State::Gameover;
+}
+
+void GameManager::doorTimer(float now) {
+    // Once the day is lost the door stays as it is; a closed door waits for its next opening.
+    if (!(now >= doorOpeningTime + doorTime) || state_ == State::Gameover || !doorIsOpen()) return;
+    core::setActive(FatherDoor, false);
+    if (character == visitor::Dog) save::increment(engine().prefs(), save::kDogVisit);
+    setDoorOpen(false);
+    if (core::AudioSource* a = audioSource.get()) {
+        a->clip = doorClose;
+        a->play();
+    }
+    using systems::Mosquito;
+    if (!Mosquito::going) {
+        Mosquito::mosNum = engine().random().range(0, Mosquito::mosProb);
+        if (Mosquito::mosNum == 1) Mosquito::going = true;
+    }
+    if (stage5start) {
+        Mosquito::mosNum = 1;
+        Mosquito::going = true;
+        stage5start = false;
+    }
+    doorTime = engine().random().range(doorTimeMin, doorTimeMax);
+    next = true;
+    afterDoorClosed();
+}
+
+void GameManager::afterDoorClosed() {
+    bool stays = engine().random().range(0, EventProb) == 1;
+    if (character == visitor::Father) {
+        // The father never just leaves: he dances.
+        startFatherDance();
+    } else if (stays || stage2start || stage3start) {
+        if (character >= visitor::Mother && character <= visitor::Dog)
+            startVisitEvent(character, eventTime);
+    }
+}
+
+void GameManager::startVisitEvent(int visitor, float length) {
+    startRoutine(VisitEvent(eventObjectOf(visitor), visitor, length));
+}
+
+void GameManager::startFatherDance() {
+    core::setActive(FatherEvent, true);
+    next = false;
+    visiting = true;
+    stage4start = false;
+}
+
+core::Object* GameManager::eventObjectOf(int visitor) const {
+    switch (visitor) {
+        case visitor::Mother: return MomEvent.get();
+        case visitor::Sister: return SisterEvent.get();
+        case visitor::Dog: return DogEvent.get();
+        default: return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- timed routines
+
+core::Routine GameManager::Visit0() {
+    if (core::AudioSource* a = audioSource.get()) a->playOneShot(doorSuddenOpenSound);
+    core::setActive(DoorOpenSound0, true);
+    visit0 = true;
+    co_await wait(kSuddenOpeningWarning);
+    visit0 = false;
+    core::setActive(DoorOpenSound0, false);
+    float now = engine().time();
+    lastFamilySpawn = now;
+    doorOpeningTime = now;
+    openDoor();
+    familySpawn = randomFamilySpawn();
+}
+
+core::Routine GameManager::VisitEvent(core::Object* Event, int character, float eventTime) {
+    core::ObjectRef event(Event);
+    next = false;
+    lasttime = eventTime;
+    visitevent = true;
+    core::setActive(event, true);
+    if (character == visitor::Sister)
+        core::setActive(SisterEventAudio, true);
+    else if (character == visitor::Mother)
+        core::setActive(MomEventAudio, true);
+    visiting = true;
+    eventToPause = engine().time();
+    co_await wait(eventTime);
+    visiting = false;
+    visitevent = false;
+    stage2start = false;
+    stage3start = false;
+    core::setActive(SisterEventAudio, false);
+    core::setActive(MomEventAudio, false);
+    core::setActive(event, false);
+    lastFamilySpawn = engine().time();
+    next = true;
+}
+
+core::Routine GameManager::FruitAlarm() {
+    core::setActive(fruitAlarm, true);
+    co_await wait(kFruitNotice);
+    core::setActive(fruitAlarm, false);
+}
+
+}  // namespace game

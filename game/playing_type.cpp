@@ -1,0 +1,135 @@
+#include "game/playing_type.h"
+
+#include <string>
+
+#include "challenges/gpgs_ids.h"
+#include "core/engine.h"
+#include "core/game_services.h"
+#include "core/registry.h"
+#include "game/game_manager.h"
+#include "game/progress.h"
+#include "game/stage.h"
+#include "save/keys.h"
+#include "systems/game_system_pause.h"
+#include "systems/hungry.h"
+#include "systems/time_system.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kMealFullness = 5.0f;
+constexpr int kLastStage = 7;
+
+// The story player owns the number of the story to play. It is reached by name, so this button
+// keeps working in a build or a scene without it.
+void chooseStory(core::Engine& engine, int stage) {
+    const core::TypeInfo* dialogue = engine.registry().type("dialogue");
+    if (!dialogue) return;
+    if (const core::ClassFieldInfo* f = dialogue->classField("SceneNum"))
+        f->set(core::Value(static_cast<std::int64_t>(stage)));
+}
+
+}  // namespace
+
+void PlayingType::OnBtnClick() {
+    GameManager* gm = GameManager::instance(engine());
+    // Every activity button also takes back an Answer pressed since the last frame.
+    auto activity = [gm](void (GameManager::*setter)()) {
+        if (!gm) return;
+        gm->Answering = false;
+        (gm->*setter)();
+    };
+    switch (playingType) {
+        case Playing::PlayingComputer:
+            activity(&GameManager::setPlayingComputer);
+            // Shown whatever the setter did, also when he only began to wake up.
+            core::setActive(angry, true);
+            break;
+        case Playing::PlayingPhone:
+            activity(&GameManager::setPlayingPhone);
+            core::setActive(laughing, true);
+            break;
+        case Playing::Drawing: activity(&GameManager::setDrawing); break;
+        case Playing::Sleeping: activity(&GameManager::setSleeping); break;
+        case Playing::Retry:
+            engine().loadScene("InGame");
+            if (gm) gm->Answering = false;
+            break;
+        case Playing::Answer:
+            if (gm) gm->Answering = true;
+            break;
+        case Playing::Yes: joinMeal(); break;
+        case Playing::No: skipMeal(); break;
+        case Playing::Pause: core::setActive(Systems, true); break;
+        case Playing::Continue: systems::GameSystemPause::playContinue = true; break;
+        case Playing::GoToMain: engine().loadScene("StageSelect"); break;
+        case Playing::NextStage: nextStage(); break;
+        case Playing::Studying:
+        default: activity(&GameManager::setStudying); break;
+    }
+}
+
+void PlayingType::joinMeal() {
+    GameManager::yes = true;
+    systems::Hungry::hungryNum += kMealFullness;
+    systems::TimeSystem::mealTime = false;
+    GameManager::btncnt = 0;
+    int meals = save::increment(engine().prefs(), save::kMeal);
+    engine().log().line("MEAL:" + std::to_string(meals));
+    engine().services().reportProgress(challenges::GPGSIds::achievement_yummy,
+                                       countProgress(meals, eatmeal));
+}
+
+void PlayingType::skipMeal() {
+    systems::TimeSystem::mealTime = false;
+    GameManager::btncnt = 0;
+    // Skipping the meal also ends a food coma at once.
+    systems::Hungry::fullSleep = false;
+    int skipped = save::increment(engine().prefs(), save::kNoMeal);
+    engine().services().reportProgress(challenges::GPGSIds::achievement_pro_starver,
+                                       countProgress(skipped, starve));
+}
+
+void PlayingType::nextStage() {
+    // The last stage is played again; elsewhere one button raises the stage once, however
+    // often it is pressed.
+    if (Stage::stageDifficulty != kLastStage && !btncnt) {
+        ++Stage::stageDifficulty;
+        btncnt = true;
+    }
+    if (Stage::stageDifficulty >= 2 && Stage::stageDifficulty <= kLastStage)
+        chooseStory(engine(), Stage::stageDifficulty);
+    core::setActive(scenarioCanvas, true);
+    core::setActive(Hide, false);
+}
+
+void PlayingType::onDestroy() {
+    for (core::ObjectRef* r : {&laughing, &angry, &Systems, &scenarioCanvas, &Hide}) r->reset();
+}
+
+void PlayingType::describe(core::Registry& registry) {
+    registry.add<PlayingType>("PlayingType")
+        .field("playingType", &PlayingType::playingType)
+        .field("laughing", &PlayingType::laughing)
+        .optional()
+        .field("angry", &PlayingType::angry)
+        .optional()
+        .field("Systems", &PlayingType::Systems)
+        .optional()
+        .field("scenarioCanvas", &PlayingType::scenarioCanvas)
+        .optional()
+        .field("Hide", &PlayingType::Hide)
+        .optional()
+        .state("btncnt", &PlayingType::btncnt)
+        .classField("eatmeal", &PlayingType::eatmeal)
+        .classField("starve", &PlayingType::starve)
+        .method("OnBtnClick", &PlayingType::OnBtnClick);
+}
+
+void PlayingType::resetClassDefaults() {
+    eatmeal = 35;
+    starve = 35;
+}
+
+}  // namespace game

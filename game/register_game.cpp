@@ -1,0 +1,11 @@
+#include "game/register_game.h"
+
+namespace game {
+
+void registerGame(core::Registry& registry) {
+    registerGameDay(registry);
+    systems::registerSystems(registry);
+    frontend::registerFrontend(registry);
+}
+
+}  // namespace game

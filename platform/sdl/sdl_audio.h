@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/audio.h"
+#include "platform/sdl/device_pcm.h"
+#include "platform/sdl/sdl_handles.h"
+
+namespace core {
+class Engine;
+class Log;
+}  // namespace core
+
+namespace synth {
+class SoundBank;
+}
+
+namespace platform::sdl {
+
+// The window's sound: every clip of the bank is rendered and converted for the device once, at
+// start-up, and the mixer plays those buffers. A source that plays its own clip keeps one
+// channel; one-shots take any free channel. Without a sound device it logs one line and stays
+// silent, still answering clip lengths.
+class SdlAudio : public core::AudioBackend {
+  public:
+    SdlAudio(synth::SoundBank& bank, core::Log& log);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // Clip numbers are the engine's; what the game asks for before this is kept and done then.
+    void attach(const core::Engine& engine);
+    bool silent() const { return !open_; }
+    float masterVolume() const { return master_; }
+
+    void playOneShot(int source, core::Clip clip, float volume) override;
+    void play(int source, core::Clip clip, float volume, bool loop) override;
+    void stop(int source) override;
+    void pause(int source) override;
+    void setVolume(int source, float volume) override;
+    double clipSeconds(core::Clip clip) const override;
+    void update(double now) override;
+    void setMasterVolume(float volume) override;
+
+  private:
+    struct Sound {
+        DeviceClip pcm;
+        ChunkPtr whole;
+        ChunkPtr repeat;  // from the loop point on; empty when the whole clip repeats
+        double seconds = 0;
+    };
+    struct Voice {
+        int source = -1;
+        bool oneShot = false;
+        bool repeatNext = false;  // an intro is playing; its repeat follows
+        const Sound* sound = nullptr;
+    };
+    struct Request {
+        enum Kind { OneShot, Play, Stop, Pause, Volume } kind;
+        int source;
+        core::Clip clip;
+        float volume;
+        bool loop;
+    };
+
+    const Sound* soundOf(core::Clip clip) const;
+    int freeChannel();
+    void startOn(int channel, const Sound& s, float volume, bool loop);
+
+    core::Log& log_;
+    const core::Engine* engine_ = nullptr;
+    bool subsystem_ = false;
+    bool open_ = false;
+    bool warnedFull_ = false;
+    float master_ = 1;
+    DeviceFormat device_;
+    std::vector<std::unique_ptr<Sound>> sounds_;
+    std::map<std::string, const Sound*, std::less<>> byName_;
+    mutable std::vector<const Sound*> byClip_;  // resolved once per clip number
+    mutable std::vector<bool> resolved_;
+    std::vector<Voice> voices_;
+    std::vector<Request> early_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,100 @@
+#include "platform/sdl/text_cache.h"
+
+#include <filesystem>
+
+#include "core/log.h"
+
+namespace platform::sdl {
+
+std::string findFontFile(const std::string& dataDir, bool bold) {
+    const char* name = bold ? "NanumGothicBold.ttf" : "NanumGothic.ttf";
+    for (const std::string& dir : {dataDir + "/fonts", std::string("/usr/share/fonts/truetype/nanum")}) {
+        std::string path = dir + "/" + name;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) return path;
+    }
+    return {};
+}
+
+TextCache::TextCache(SDL_Renderer* renderer, std::string dataDir, core::Log& log)
+    : renderer_(renderer),
+      log_(log),
+      regular_(findFontFile(dataDir, false)),
+      bold_(findFontFile(dataDir, true)) {
+    if (bold_.empty()) bold_ = regular_;
+    if (!ttf_.ok())
+        log_.line(std::string("text: cannot start the font library: ") + TTF_GetError());
+    else if (regular_.empty())
+        log_.line("text: no Nanum Gothic font in " + dataDir + "/fonts or the system; labels stay blank");
+}
+
+TTF_Font* TextCache::font(int pixelSize, bool bold) {
+    auto key = std::make_pair(pixelSize, bold);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second.get();
+    FontPtr f;
+    if (ttf_.ok() && !regular_.empty())
+        f.reset(TTF_OpenFont((bold ? bold_ : regular_).c_str(), pixelSize));
+    if (!f && !warned_ && !regular_.empty()) {
+        warned_ = true;
+        log_.line(std::string("text: cannot open the font: ") + TTF_GetError());
+    }
+    return fonts_.emplace(key, std::move(f)).first->second.get();
+}
+
+bool TextCache::current(const Entry& e, const core::Object& owner, const core::TextLabel& label,
+                        int pixelSize, int wrapWidth) const {
+    // An entry of a destroyed object whose address came back for a new one is not current.
+    if (e.owner.get() != &owner) return false;
+    if (e.revision == label.revision && e.pixelSize == pixelSize && e.wrapWidth == wrapWidth)
+        return true;
+    return e.pixelSize == pixelSize && e.wrapWidth == wrapWidth && e.bold == label.bold &&
+           e.align == label.align && e.text == label.text;
+}
+
+TextCache::Picture TextCache::get(const core::Object& owner, const core::TextLabel& label,
+                                  int pixelSize, int wrapWidth) {
+    auto it = entries_.find(&owner);
+    if (it != entries_.end() && current(it->second, owner, label, pixelSize, wrapWidth)) {
+        it->second.revision = label.revision;
+        return {it->second.texture.get(), it->second.w, it->second.h};
+    }
+    Entry& e = it != entries_.end() ? it->second : entries_[&owner];
+    e.owner.reset(const_cast<core::Object*>(&owner));
+    e.revision = label.revision;
+    e.text = label.text;
+    e.pixelSize = pixelSize;
+    e.wrapWidth = wrapWidth;
+    e.bold = label.bold;
+    e.align = label.align;
+    e.texture.reset();
+    e.w = e.h = 0;
+    if (label.text.empty() || pixelSize <= 0) return {};
+    TTF_Font* f = font(pixelSize, label.bold);
+    if (!f) return {};
+    TTF_SetFontWrappedAlign(f, label.align == core::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                               : label.align == core::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                   : TTF_WRAPPED_ALIGN_CENTER);
+    SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                static_cast<Uint32>(wrapWidth)));
+    if (!s) return {};
+    e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+    if (!e.texture) return {};
+    ++renders_;
+    SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
+    e.w = s->w;
+    e.h = s->h;
+    return {e.texture.get(), e.w, e.h};
+}
+
+void TextCache::sweep() {
+    for (auto it = entries_.begin(); it != entries_.end();)
+        it = it->second.owner ? std::next(it) : entries_.erase(it);
+}
+
+void TextCache::dropAll() {
+    entries_.clear();
+    fonts_.clear();
+}
+
+}  // namespace platform::sdl

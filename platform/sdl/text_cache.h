@@ -1,0 +1,74 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "core/object.h"
+#include "core/parts.h"
+#include "core/ref.h"
+#include "platform/sdl/sdl_handles.h"
+
+namespace core {
+class Log;
+}
+
+namespace platform::sdl {
+
+// Where the game's font files are: data/fonts, else the system's copy of Nanum Gothic.
+std::string findFontFile(const std::string& dataDir, bool bold);
+
+// Text labels rasterised with Nanum Gothic. Each label keeps its texture until its revision
+// moves on and its text, size, weight or wrap width really differ; a colour change only
+// changes how the white glyphs are tinted, so a blinking label is never rasterised again.
+class TextCache {
+  public:
+    TextCache(SDL_Renderer* renderer, std::string dataDir, core::Log& log);
+
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    // pixelSize is the font size on the target; wrapWidth 0 breaks lines only at "\n".
+    Picture get(const core::Object& owner, const core::TextLabel& label, int pixelSize,
+                int wrapWidth);
+
+    // Forgets the labels of destroyed objects; cheap, called every so many frames.
+    void sweep();
+    // Forgets every font size and texture (the picture is drawn at another scale now).
+    void dropAll();
+
+    std::size_t renders() const { return renders_; }
+    bool fontsFound() const { return !regular_.empty(); }
+
+  private:
+    struct Entry {
+        core::Ref<core::Object> owner;
+        std::uint32_t revision = 0;
+        std::string text;
+        int pixelSize = 0, wrapWidth = 0;
+        bool bold = false;
+        core::Align align = core::Align::Center;
+        TexturePtr texture;
+        int w = 0, h = 0;
+    };
+    TTF_Font* font(int pixelSize, bool bold);
+    bool current(const Entry& e, const core::Object& owner, const core::TextLabel& label,
+                 int pixelSize, int wrapWidth) const;
+
+    TtfLibrary ttf_;
+    SDL_Renderer* renderer_;
+    core::Log& log_;
+    std::string regular_, bold_;
+    std::map<std::pair<int, bool>, FontPtr> fonts_;
+    std::unordered_map<const core::Object*, Entry> entries_;
+    std::size_t renders_ = 0;
+    bool warned_ = false;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,307 @@
+#include "platform/sdl/window_app.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <exception>
+
+#include "core/engine.h"
+#include "core/log.h"
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_handles.h"
+#include "platform/sdl/synthetic_events.h"
+#include "platform/sdl/window_display.h"
+#include "platform/synth/sound_bank.h"
+
+namespace platform::sdl {
+
+namespace {
+
+// Until the sound device is open, and when opening the window failed.
+class NoAudio : public core::AudioBackend {
+  public:
+    void playOneShot(int, core::Clip, float) override {}
+    void play(int, core::Clip, float, bool) override {}
+    void stop(int) override {}
+    void pause(int) override {}
+    void setVolume(int, float) override {}
+    double clipSeconds(core::Clip) const override { return 0; }
+};
+
+// A stall (a dragged window, a breakpoint, a minimised window coming back) must not make every
+// timer of the day fall due at once.
+constexpr double kLongestFrame = 1.0 / 3.0;
+
+bool saveTarget(SDL_Renderer* renderer, const std::string& path, core::Log& log) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (s && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
+                                  s->pitch) == 0 &&
+        IMG_SavePNG(s.get(), path.c_str()) == 0)
+        return true;
+    log.line("window: cannot save " + path + ": " + SDL_GetError());
+    return false;
+}
+
+}  // namespace
+
+struct WindowApp::Impl {
+    Impl(WindowConfig c, core::Log& l)
+        : config(std::move(c)), log(l), display(config.screenshotDir, config.width, config.height) {}
+    ~Impl() {
+        scene.reset();
+        audio.reset();
+        renderer.reset();
+        window.reset();
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool open();
+    int run(core::Engine& engine);
+    void handle(const SDL_Event& e, core::Engine& engine);
+    void press(int x, int y, core::Engine& engine);
+    void track(int x, int y);
+    std::optional<core::Vec2> virtualPoint(int x, int y) const;
+    void pushSynthetic(const SyntheticStep& s, std::vector<std::string>& shots);
+    const core::Object* heldButton() const;
+
+    WindowConfig config;
+    core::Log& log;
+    WindowDisplay display;
+    NoAudio noAudio;
+    std::unique_ptr<SdlAudio> audio;
+    bool video = false;
+    WindowPtr window;
+    RendererPtr renderer;
+    std::unique_ptr<SceneRenderer> scene;
+    SyntheticInput input{{}};
+
+    core::Ref<core::Object> pressed;
+    std::optional<core::Vec2> pointer;
+    bool minimised = false;
+    bool fullscreen = false;
+    bool muted = false;
+    bool quit = false;
+    std::optional<std::chrono::steady_clock::time_point> firstFrame;
+    std::function<void()> beforeFrame;
+};
+
+bool WindowApp::Impl::open() {
+    std::string events = config.events;
+    if (events.empty())
+        if (const char* v = std::getenv("STUDYROOM_WINDOW_EVENTS")) events = v;
+    ParsedSteps steps = parseSyntheticSteps(events);
+    if (!steps.error.empty()) {
+        log.line(steps.error);
+        return false;
+    }
+    input = SyntheticInput(std::move(steps.steps));
+
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log.line(std::string("window: no video: ") + SDL_GetError());
+        return false;
+    }
+    video = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    fullscreen = config.fullscreen;
+    window.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, config.width, config.height, flags));
+    if (!window) {
+        log.line(std::string("window: cannot open: ") + SDL_GetError());
+        return false;
+    }
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer.reset(SDL_CreateRenderer(window.get(), -1, rflags));
+    if (!renderer)
+        renderer.reset(SDL_CreateRenderer(
+            window.get(), -1, SDL_RENDERER_SOFTWARE | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0)));
+    if (!renderer) {
+        log.line(std::string("window: no renderer: ") + SDL_GetError());
+        return false;
+    }
+    display.attach(window.get(), renderer.get());
+
+    try {
+        synth::SoundBank bank = synth::SoundBank::fromFolder(config.gameData);
+        audio = std::make_unique<SdlAudio>(bank, log);
+    } catch (const std::exception& e) {
+        log.line(std::string("sound: ") + e.what());
+        return false;
+    }
+    return true;
+}
+
+std::optional<core::Vec2> WindowApp::Impl::virtualPoint(int x, int y) const {
+    if (!scene) return std::nullopt;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window.get(), &ww, &wh);
+    if (ww <= 0 || wh <= 0) return std::nullopt;
+    // Mouse points are in window units; on a high-density screen the picture has more pixels.
+    float px = static_cast<float>(x) * static_cast<float>(display.width()) / static_cast<float>(ww);
+    float py = static_cast<float>(y) * static_cast<float>(display.height()) / static_cast<float>(wh);
+    return toVirtual(scene->viewport(), px, py);
+}
+
+void WindowApp::Impl::press(int x, int y, core::Engine& engine) {
+    pointer = virtualPoint(x, y);
+    pressed.reset();
+    if (!pointer) return;
+    core::Object* hit = engine.pointerAt(*pointer);
+    if (hit && hit->button()) pressed.reset(hit);
+}
+
+void WindowApp::Impl::track(int x, int y) { pointer = virtualPoint(x, y); }
+
+const core::Object* WindowApp::Impl::heldButton() const {
+    const core::Object* o = pressed.get();
+    if (!o || !pointer || !o->shown()) return nullptr;
+    return o->screenRect().contains(pointer->x, pointer->y) ? o : nullptr;
+}
+
+void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
+    switch (e.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+                case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED: minimised = false; break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) press(e.button.x, e.button.y, engine);
+            break;
+        case SDL_MOUSEMOTION: track(e.motion.x, e.motion.y); break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) pressed.reset();
+            break;
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            core::Key k = keyOf(e.key.keysym.sym);
+            if (k == core::Key::F11) {
+                fullscreen = !fullscreen;
+                SDL_SetWindowFullscreen(window.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            } else if (k == core::Key::M) {
+                muted = !muted;
+                audio->setMasterVolume(muted ? 0.0f : 1.0f);
+            } else if (k != core::Key::None) {
+                engine.queueKey(k);
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void WindowApp::Impl::pushSynthetic(const SyntheticStep& s, std::vector<std::string>& shots) {
+    SDL_Event e{};
+    Uint32 id = SDL_GetWindowID(window.get());
+    switch (s.kind) {
+        case SyntheticStep::Click:
+            for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+                e = SDL_Event{};
+                e.type = type;
+                e.button.windowID = id;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                e.button.clicks = 1;
+                e.button.x = s.a;
+                e.button.y = s.b;
+                SDL_PushEvent(&e);
+            }
+            break;
+        case SyntheticStep::Key:
+            for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+                e = SDL_Event{};
+                e.type = type;
+                e.key.windowID = id;
+                e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+                e.key.keysym.sym = keycodeOf(s.text);
+                e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+                SDL_PushEvent(&e);
+            }
+            break;
+        case SyntheticStep::Shot: shots.push_back(s.text); break;
+        case SyntheticStep::Quit:
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+            break;
+        case SyntheticStep::Wait: break;
+    }
+}
+
+int WindowApp::Impl::run(core::Engine& engine) {
+    if (!renderer || !audio) return 1;
+    audio->attach(engine);
+    display.attach(engine);
+    scene = std::make_unique<SceneRenderer>(renderer.get(), engine.dataDir(), log);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    long frames = 0;
+    std::vector<std::string> shots;
+    SDL_Event e;
+    while (!quit) {
+        if (minimised) {
+            // Nothing to draw: sleep in the event queue instead of spinning.
+            if (SDL_WaitEvent(&e)) handle(e, engine);
+            continue;
+        }
+        shots.clear();
+        for (const SyntheticStep& s : input.due())
+            pushSynthetic(s, shots);
+        while (SDL_PollEvent(&e))
+            handle(e, engine);
+        if (quit || minimised) continue;
+
+        bool resized = display.refresh();
+        if (beforeFrame) beforeFrame();
+        if (resized) engine.notifyScreenResized();
+        Clock::time_point now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        engine.step(dt < kLongestFrame ? dt : kLongestFrame);
+
+        scene->draw(engine, heldButton());
+        for (const std::string& path : shots)
+            saveTarget(renderer.get(), display.resolve(path), log);
+        SDL_RenderPresent(renderer.get());
+        if (!firstFrame) firstFrame = Clock::now();
+        if (config.frameLimit > 0 && ++frames >= config.frameLimit) break;
+    }
+    return 0;
+}
+
+WindowApp::WindowApp(WindowConfig config, core::Log& log)
+    : impl_(std::make_unique<Impl>(std::move(config), log)) {}
+
+WindowApp::~WindowApp() = default;
+
+bool WindowApp::open() { return impl_->open(); }
+
+core::AudioBackend& WindowApp::audio() {
+    if (impl_->audio) return *impl_->audio;
+    return impl_->noAudio;
+}
+
+core::Display& WindowApp::display() { return impl_->display; }
+
+int WindowApp::run(core::Engine& engine) { return impl_->run(engine); }
+
+void WindowApp::setBeforeFrame(std::function<void()> hook) { impl_->beforeFrame = std::move(hook); }
+
+std::optional<std::chrono::steady_clock::time_point> WindowApp::firstFrameShown() const {
+    return impl_->firstFrame;
+}
+
+}  // namespace platform::sdl

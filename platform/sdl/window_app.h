@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace core {
+class AudioBackend;
+class Display;
+class Engine;
+class Log;
+}  // namespace core
+
+namespace app {
+class Session;
+struct Options;
+}  // namespace app
+
+namespace platform::sdl {
+
+struct WindowConfig {
+    std::string title = "Study Room";
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    std::string gameData;       // the game's data/ folder: sounds, music, fonts
+    std::string screenshotDir;  // where screenshots with a relative name go
+    // Benchmarks draw as fast as they can for a set number of frames (0: until closed).
+    bool vsync = true;
+    long frameLimit = 0;
+    // Scripted input (see synthetic_events.h); empty: the STUDYROOM_WINDOW_EVENTS variable.
+    std::string events;
+};
+
+// The desktop window: a resizable window that draws the game, turns mouse clicks into touches
+// and plays the game's sound. F11 toggles full screen, M mutes, other keys go to the game.
+//
+// Use: open(); make the session with audio() and display(); load the first scene; run(). The
+// window must outlive the engine that uses its audio and display.
+class WindowApp {
+  public:
+    explicit WindowApp(WindowConfig config, core::Log& log);
+    ~WindowApp();
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
+
+    // Opens the window and the sound device and makes every sound clip. False (logged) when
+    // there is no window to be had or the sound recipes are broken; no sound device is fine.
+    bool open();
+
+    core::AudioBackend& audio();
+    core::Display& display();
+
+    // The frame loop on the real clock until the window is closed; returns the exit status.
+    int run(core::Engine& engine);
+
+    // Runs at the start of every frame, after display() has taken the window's new size and
+    // before a resize is announced and the step runs: for a host that keeps screen and sound
+    // state of its own in step with the window.
+    void setBeforeFrame(std::function<void()> hook);
+
+    // When the first frame reached the screen, for start-up measurements.
+    std::optional<std::chrono::steady_clock::time_point> firstFrameShown() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Opens the window on a session that was made before it, on the headless recording sound and
+// fixed screen (session_bridge.cpp), loads the first scene of the options and plays until the
+// window closes. A program that makes its session after the window, on audio() and display(),
+// does not need it.
+int runWindow(app::Session& session, const app::Options& options);
+
+}  // namespace platform::sdl

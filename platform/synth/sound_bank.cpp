@@ -1,0 +1,116 @@
+#include "platform/synth/sound_bank.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
+
+namespace synth {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+nlohmann::json readJson(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw RecipeError(file.string() + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        return nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        // nlohmann's own text carries the line and column.
+        throw RecipeError(file.string() + ": malformed JSON: " + e.what());
+    }
+}
+
+std::vector<fs::path> recipesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+SoundBank SoundBank::fromFolder(const std::string& dataDir) {
+    std::error_code ec;
+    if (!fs::is_directory(dataDir, ec)) throw RecipeError(dataDir + ": no such folder");
+    SoundBank bank;
+    for (bool music : {false, true}) {
+        for (const fs::path& file : recipesIn(fs::path(dataDir) / (music ? "music" : "sounds"))) {
+            std::string where = file.string();
+            std::string name = file.stem().string();
+            nlohmann::json doc = readJson(file);
+            Clip clip;
+            clip.file = where;
+            if (music) {
+                clip.recipe = parseSong(doc, where);
+            } else {
+                clip.recipe = parseSound(doc, where);
+            }
+            auto [it, added] = bank.clips_.emplace(name, std::move(clip));
+            if (!added) {
+                throw RecipeError(where + ": the name \"" + name + "\" is already taken by " +
+                                  it->second.file);
+            }
+        }
+    }
+    return bank;
+}
+
+bool SoundBank::has(std::string_view name) const {
+    return clips_.find(name) != clips_.end();
+}
+
+[[noreturn]] void SoundBank::missing(std::string_view name) {
+    throw std::out_of_range("no sound named \"" + std::string(name) + "\"");
+}
+
+const SoundBank::Clip& SoundBank::find(std::string_view name) const {
+    auto it = clips_.find(name);
+    if (it == clips_.end()) missing(name);
+    return it->second;
+}
+
+const Pcm& SoundBank::pcm(std::string_view name) {
+    auto it = clips_.find(name);
+    if (it == clips_.end()) missing(name);
+    Clip& clip = it->second;
+    if (!clip.pcm) {
+        clip.pcm = std::visit(
+            [](const auto& recipe) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(recipe)>, Song>) {
+                    return renderMusic(recipe);
+                } else {
+                    return renderSound(recipe);
+                }
+            },
+            clip.recipe);
+    }
+    return *clip.pcm;
+}
+
+double SoundBank::seconds(std::string_view name) const {
+    return std::visit([](const auto& recipe) { return recipe.seconds(); }, find(name).recipe);
+}
+
+std::vector<std::string> SoundBank::names() const {
+    std::vector<std::string> out;
+    out.reserve(clips_.size());
+    for (const auto& [name, _] : clips_)
+        out.push_back(name);
+    return out;
+}
+
+}  // namespace synth

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/synth/music.h"
+#include "platform/synth/pcm.h"
+#include "platform/synth/synth.h"
+
+namespace synth {
+
+// Every clip of the game by name: data/sounds/NAME.json (effects and loops) and
+// data/music/NAME.json (tunes). All recipes are read and checked when the bank is made, so a
+// broken one stops start-up with its file and place; each clip is rendered the first time it is
+// asked for and kept.
+class SoundBank {
+  public:
+    // dataDir is the game's data/ folder. A missing sounds/ or music/ folder just has no clips.
+    static SoundBank fromFolder(const std::string& dataDir);
+
+    bool has(std::string_view name) const;
+    // Renders on first use. Throws std::out_of_range for a name the bank does not have.
+    const Pcm& pcm(std::string_view name);
+    // The clip's length from its recipe alone, so headless runs need not render anything.
+    double seconds(std::string_view name) const;
+    // Sorted.
+    std::vector<std::string> names() const;
+
+  private:
+    struct Clip {
+        std::string file;
+        std::variant<SoundRecipe, Song> recipe;
+        std::optional<Pcm> pcm;
+    };
+
+    const Clip& find(std::string_view name) const;
+    [[noreturn]] static void missing(std::string_view name);
+
+    std::map<std::string, Clip, std::less<>> clips_;
+};
+
+}  // namespace synth

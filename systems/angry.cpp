@@ -1,0 +1,83 @@
+#include "systems/angry.h"
+
+#include "core/engine.h"
+#include "core/registry.h"
+#include "game/game_manager.h"
+
+namespace systems {
+
+namespace {
+
+using game::PlayingState;
+
+void startGauge(core::PartRef<core::Slider>& gauge, core::Engine& engine, float& level,
+                float& last) {
+    if (gauge) {
+        gauge.object()->setActive(true);
+        gauge->setMax(10);
+    }
+    last = engine.time();
+    level = 0;
+    if (gauge) gauge->setValue(level);
+}
+
+// One frame of a gauge that fills during its own activity and drains outside it. The drain
+// is per frame and the fill per step, so outside its activity the net change depends on the
+// frame rate; at 60 frames a second it drains.
+void runGauge(core::PartRef<core::Slider>& gauge, core::Engine& engine, PlayingState activity,
+              float& level, float& last, float interval) {
+    auto* gm = game::GameManager::instance(engine);
+    if (!gm || !gauge) return;
+    if (gm->playingState() != activity) {
+        gauge.object()->setActive(false);
+        if (level >= 0) level -= 0.03f;
+        gauge->setValue(level);
+    }
+    float now = engine.time();
+    if (now >= last + interval && gm->state() != game::State::Gameover) {
+        last = now;
+        level += 0.15f;
+        gauge->setValue(level);
+        if (gauge->value() >= 10) gm->setGameover();
+    }
+}
+
+}  // namespace
+
+void Angry::start() { startGauge(angry, engine(), angryNum, lastangryTime); }
+
+void Angry::update() {
+    runGauge(angry, engine(), PlayingState::PlayingComputer, angryNum, lastangryTime, angryTime);
+}
+
+void Angry::resetClassDefaults() {
+    angryNum = 0;
+    lastangryTime = 0;
+}
+
+void Angry::describe(core::Registry& registry) {
+    registry.add<Angry>("Angry")
+        .field("angry", &Angry::angry)
+        .field("angryTime", &Angry::angryTime)
+        .classField("angryNum", &Angry::angryNum)
+        .classField("lastangryTime", &Angry::lastangryTime);
+}
+
+void Laughing::start() { startGauge(laughing, engine(), laughingNum, lastlaughingTime); }
+
+void Laughing::update() {
+    runGauge(laughing, engine(), PlayingState::PlayingPhone, laughingNum, lastlaughingTime,
+             laughingTime);
+}
+
+void Laughing::resetClassDefaults() { lastlaughingTime = 0; }
+
+void Laughing::describe(core::Registry& registry) {
+    registry.add<Laughing>("Laughing")
+        .field("laughing", &Laughing::laughing)
+        .field("laughingTime", &Laughing::laughingTime)
+        .state("laughingNum", &Laughing::laughingNum)
+        .classField("lastlaughingTime", &Laughing::lastlaughingTime);
+}
+
+}  // namespace systems

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/component.h"
+#include "core/object.h"
+
+namespace core {
+class Registry;
+}
+
+namespace systems {
+
+// Anger from long computer games; full anger loses the day.
+class Angry : public core::Component {
+  public:
+    void start() override;
+    void update() override;
+    static void describe(core::Registry& registry);
+    static void resetClassDefaults();
+
+    core::PartRef<core::Slider> angry;
+    float angryTime = 0.1f;
+
+    inline static float angryNum = 0;
+    inline static float lastangryTime = 0;
+};
+
+// Laughter from long phone videos; the same machine as Angry with its own fields.
+class Laughing : public core::Component {
+  public:
+    void start() override;
+    void update() override;
+    static void describe(core::Registry& registry);
+    static void resetClassDefaults();
+
+    core::PartRef<core::Slider> laughing;
+    float laughingTime = 0.1f;
+    float laughingNum = 0;
+
+    inline static float lastlaughingTime = 0;
+};
+
+}  // namespace systems

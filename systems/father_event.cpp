@@ -1,0 +1,61 @@
+#include "systems/father_event.h"
+
+#include "core/engine.h"
+#include "core/registry.h"
+#include "game/game_manager.h"
+
+namespace systems {
+
+// Every visit of the father starts a fresh dance: the count and the tune are drawn anew.
+void FatherEvent::onEnable() {
+    cnt = 0;
+    core::setActive(backgroundMusic, false);
+    if (engine().random().range(0, 10) == 0)
+        core::setActive(fatherEventAudioClub, true);
+    else
+        core::setActive(fatherEventAudioGoosoo, true);
+}
+
+void FatherEvent::onTouch() {
+    ++cnt;
+    if (audioSource) audioSource->playOneShot(fatherPushing);
+}
+
+void FatherEvent::update() {
+    if (cnt < pushingNum) return;
+    core::setActive(father, false);
+    cnt = 0;
+    // The next knock is counted from the moment he leaves.
+    game::GameManager::lastFamilySpawn = engine().time();
+    game::GameManager::next = true;
+    if (auto* gm = game::GameManager::instance(engine())) gm->visiting = false;
+    core::setActive(fatherEventAudioClub, false);
+    core::setActive(fatherEventAudioGoosoo, false);
+    core::setActive(backgroundMusic, true);
+}
+
+void FatherEvent::onDestroy() {
+    father.reset();
+    audioSource.reset();
+    fatherPushing = core::Clip{};
+    fatherEventAudioClub.reset();
+    fatherEventAudioGoosoo.reset();
+    backgroundMusic.reset();
+    engine().resources().releaseUnused();
+}
+
+void FatherEvent::resetClassDefaults() { pushingNum = 0; }
+
+void FatherEvent::describe(core::Registry& registry) {
+    registry.add<FatherEvent>("FatherEvent")
+        .field("father", &FatherEvent::father)
+        .field("audioSource", &FatherEvent::audioSource)
+        .field("fatherPushing", &FatherEvent::fatherPushing)
+        .field("fatherEventAudioClub", &FatherEvent::fatherEventAudioClub)
+        .field("fatherEventAudioGoosoo", &FatherEvent::fatherEventAudioGoosoo)
+        .field("backgroundMusic", &FatherEvent::backgroundMusic)
+        .state("cnt", &FatherEvent::cnt)
+        .classField("pushingNum", &FatherEvent::pushingNum);
+}
+
+}  // namespace systems

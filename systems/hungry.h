@@ -1,0 +1,64 @@
+#pragma once
+
+#include <vector>
+
+#include "core/component.h"
+#include "core/object.h"
+
+namespace core {
+class Registry;
+}
+
+namespace systems {
+
+// Fullness, its gauge and the food coma.
+class Hungry : public core::Component {
+  public:
+    void start() override;
+    void update() override;
+    core::Routine fullsleep(float duration);
+    static void describe(core::Registry& registry);
+    static void resetClassDefaults();
+
+    core::PartRef<core::Slider> hungry;
+    float hungryTime = 5.0f;
+    std::vector<core::ObjectRef> button;  // the six action buttons, phone first
+    float fullSleeptime = 0;
+    float fullsleepDuring = 7.0f;
+    float lasttime = 0;
+
+    inline static float hungryNum = 10.0f;
+    inline static bool fruitTime = false;
+    inline static bool fullSleep = false;
+    inline static float lastHungryTime = 0;
+};
+
+// Makes the snack item appear at random places at fixed intervals.
+class Snack : public core::Component {
+  public:
+    void start() override;
+    void update() override;
+    core::Routine mosquito();  // one appearance of the snack (the name is the game's own)
+    static void describe(core::Registry& registry);
+    static void resetClassDefaults();
+
+    core::ObjectRef snack;
+    float snacktime = 5.0f;
+    float positionXmin = -7.0f, positionXmax = 1.0f, positionYmin = -4.0f, positionYmax = 2.0f;
+    core::PartRef<core::AudioSource> audioSource;
+    core::Clip clip;
+
+    inline static float lastSnack = 0;
+    inline static bool snackClick = false;
+};
+
+// The touchable snack.
+class SnackItem : public core::Component {
+  public:
+    void onTouch() override;
+    static void describe(core::Registry& registry);
+
+    core::ObjectRef snack;
+};
+
+}  // namespace systems

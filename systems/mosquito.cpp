@@ -1,0 +1,109 @@
+#include "systems/mosquito.h"
+
+#include "core/engine.h"
+#include "core/registry.h"
+#include "game/game_manager.h"
+#include "save/keys.h"
+#include "systems/stress_ui.h"
+
+namespace systems {
+
+void Mosquito::start() {
+    going = false;
+    mostime = static_cast<float>(engine().random().range(1, 4));
+    lastmos = engine().time();
+    core::setActive(MosquitoAudio, false);
+    mosNum = 0;
+    if (audioSource) audioSource->setVolume(save::read(engine().prefs(), save::kSoundEffectVol));
+}
+
+void Mosquito::update() {
+    auto* gm = game::GameManager::instance(engine());
+    if (!gm) return;
+    // The mosquito is hidden by the touch that catches it, so its sound is played from here.
+    if (MosquitoSprite::mosTouch) {
+        if (audioSource) audioSource->playOneShot(audioClip);
+        MosquitoSprite::mosTouch = false;
+    }
+    bool lost = gm->state() == game::State::Gameover;
+    if (!lost && going) {
+        core::setActive(MosquitoAudio, true);
+        StressUI::mosActive = true;
+        if (engine().time() >= lastmos + mostime) startRoutine(mosquito());
+    }
+    if (lost) core::setActive(MosquitoAudio, false);
+}
+
+core::Routine Mosquito::mosquito() {
+    lastmos = engine().time();
+    auto& random = engine().random();
+    mostime = static_cast<float>(random.range(2, 5));
+    float x = random.range(positionXmin, positionXmax);
+    float y = random.range(positionYmin, positionYmax);
+    if (auto* m = mos.get()) {
+        m->setAbsolutePosition({x, y, 0});
+        m->setActive(true);
+    }
+    co_await wait(1.0f);
+    core::setActive(mos, false);
+}
+
+void Mosquito::resetClassDefaults() {
+    lastmos = 0;
+    going = false;
+    mosNum = 0;
+    mosProb = 0;
+}
+
+void Mosquito::describe(core::Registry& registry) {
+    registry.add<Mosquito>("Mosquito")
+        .field("mos", &Mosquito::mos)
+        .field("positionXmin", &Mosquito::positionXmin)
+        .field("positionXmax", &Mosquito::positionXmax)
+        .field("positionYmin", &Mosquito::positionYmin)
+        .field("positionYmax", &Mosquito::positionYmax)
+        .field("MosquitoAudio", &Mosquito::MosquitoAudio)
+        .field("audioSource", &Mosquito::audioSource)
+        .field("audioClip", &Mosquito::audioClip)
+        .state("mostime", &Mosquito::mostime)
+        .classField("lastmos", &Mosquito::lastmos)
+        .classField("going", &Mosquito::going)
+        .classField("mosNum", &Mosquito::mosNum)
+        .classField("mosProb", &Mosquito::mosProb);
+}
+
+// ---------------------------------------------------------------- the touchable mosquito
+
+// Reset when the mosquito first shows itself, before any touch can reach it: a first-frame
+// reset would come after that frame's touches and swallow one.
+void MosquitoSprite::awake() { cnt = 0; }
+
+void MosquitoSprite::onTouch() {
+    ++cnt;
+    mosTouch = true;
+}
+
+void MosquitoSprite::update() {
+    if (cnt < catchMos) return;
+    StressUI::mosActive = false;
+    core::setActive(mosAudio, false);
+    cnt = 0;
+    Mosquito::going = false;
+    core::setActive(mos, false);
+}
+
+void MosquitoSprite::resetClassDefaults() {
+    mosTouch = false;
+    catchMos = 0;
+}
+
+void MosquitoSprite::describe(core::Registry& registry) {
+    registry.add<MosquitoSprite>("MosquitoSprite")
+        .field("mos", &MosquitoSprite::mos)
+        .field("mosAudio", &MosquitoSprite::mosAudio)
+        .state("cnt", &MosquitoSprite::cnt)
+        .classField("mosTouch", &MosquitoSprite::mosTouch)
+        .classField("catchMos", &MosquitoSprite::catchMos);
+}
+
+}  // namespace systems

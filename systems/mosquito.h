@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/component.h"
+#include "core/object.h"
+
+namespace core {
+class Registry;
+}
+
+namespace systems {
+
+// Runs the mosquito event: its appearances, its sounds and the buzzing that stresses the boy.
+class Mosquito : public core::Component {
+  public:
+    void start() override;
+    void update() override;
+    core::Routine mosquito();  // one appearance
+    static void describe(core::Registry& registry);
+    static void resetClassDefaults();
+
+    core::ObjectRef mos;
+    float mostime = 1;
+    float positionXmin = -7.0f, positionXmax = 1.0f, positionYmin = -4.0f, positionYmax = 2.0f;
+    core::ObjectRef MosquitoAudio;
+    core::PartRef<core::AudioSource> audioSource;
+    core::Clip audioClip;
+
+    inline static float lastmos = 0;
+    inline static bool going = false;
+    inline static int mosNum = 0;
+    inline static int mosProb = 0;
+};
+
+// The touchable mosquito: counts touches and ends the event.
+class MosquitoSprite : public core::Component {
+  public:
+    void awake() override;
+    void update() override;
+    void onTouch() override;
+    static void describe(core::Registry& registry);
+    static void resetClassDefaults();
+
+    int cnt = 0;
+    core::ObjectRef mos;
+    core::ObjectRef mosAudio;
+
+    inline static bool mosTouch = false;
+    inline static int catchMos = 0;
+};
+
+}  // namespace systems

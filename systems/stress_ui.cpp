@@ -1,0 +1,89 @@
+#include "systems/stress_ui.h"
+
+#include "core/engine.h"
+#include "core/registry.h"
+#include "game/game_manager.h"
+
+namespace systems {
+
+namespace {
+
+using game::PlayingState;
+
+// Change of the level per step for each activity; false for a value that has none.
+bool stressRate(PlayingState s, float& rate) {
+    switch (s) {
+        case PlayingState::PlayingComputer:
+        case PlayingState::PlayingPhone:
+            rate = -0.05f;
+            return true;
+        case PlayingState::Sleeping:
+            rate = -0.1f;
+            return true;
+        case PlayingState::Drawing:
+            rate = -0.025f;
+            return true;
+        case PlayingState::Studying:
+            rate = 0.075f;
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void StressUI::start() {
+    if (Stress) {
+        Stress.object()->setActive(true);
+        Stress->setMax(10);
+    }
+    lastStressTime = engine().time();
+    StressNum = 5.0f;
+    if (Stress) Stress->setValue(StressNum);
+    mosActive = false;
+}
+
+void StressUI::update() {
+    auto* gm = game::GameManager::instance(engine());
+    if (!gm || !Stress) return;
+    Stress->setValue(StressNum);
+    // The bar's clamped reading decides, so the day ends on the frame after the step that
+    // filled it.
+    if (Stress->value() >= 10) gm->setGameover();
+    if (gm->state() == game::State::Gameover) return;
+
+    PlayingState activity = gm->playingState();
+    float rate = 0;
+    if (!stressRate(activity, rate)) return;
+
+    float now = engine().time();
+    if (now >= lastStressTime + StressUpTime) {
+        lastStressTime = now;
+        StressNum += rate;
+        mosqutioActive();
+        // Resting never drives stress below zero; a negative level left by a fruit while
+        // studying is not floored, studying works its way up from there.
+        if (activity != PlayingState::Studying && StressNum <= 0) StressNum = 0;
+    }
+}
+
+void StressUI::mosqutioActive() {
+    if (mosActive) StressNum += 0.025f;
+}
+
+void StressUI::resetClassDefaults() {
+    StressNum = 5.0f;
+    mosActive = false;
+    lastStressTime = 0;
+}
+
+void StressUI::describe(core::Registry& registry) {
+    registry.add<StressUI>("StressUI")
+        .field("Stress", &StressUI::Stress)
+        .field("StressUpTime", &StressUI::StressUpTime)
+        .classField("StressNum", &StressUI::StressNum)
+        .classField("mosActive", &StressUI::mosActive)
+        .classField("lastStressTime", &StressUI::lastStressTime);
+}
+
+}  // namespace systems

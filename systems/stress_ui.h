@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/component.h"
+#include "core/object.h"
+
+namespace core {
+class Registry;
+}
+
+namespace systems {
+
+// The boy's stress: studying raises it, the four activities lower it, a full gauge loses the day.
+class StressUI : public core::Component {
+  public:
+    void start() override;
+    void update() override;
+    void mosqutioActive();
+    static void describe(core::Registry& registry);
+    static void resetClassDefaults();
+
+    core::PartRef<core::Slider> Stress;
+    float StressUpTime = 0.1f;
+
+    inline static float StressNum = 5.0f;
+    inline static bool mosActive = false;
+    inline static float lastStressTime = 0;
+};
+
+}  // namespace systems

@@ -1,0 +1,312 @@
+#include "systems/time_system.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "challenges/gpgs_ids.h"
+#include "core/engine.h"
+#include "core/game_services.h"
+#include "core/registry.h"
+#include "game/game_manager.h"
+#include "game/stage.h"
+#include "save/keys.h"
+#include "systems/father_event.h"
+#include "systems/mosquito.h"
+
+namespace systems {
+
+namespace {
+
+constexpr int kEndlessStage = 10;
+constexpr int kFirstHour = 9;
+constexpr int kLastHour = 24;
+constexpr int kLunch = 12;
+constexpr int kDinner = 18;
+constexpr int kEvening = 16;
+constexpr int kNight = 20;
+constexpr std::size_t kActionButtons = 6;
+constexpr std::size_t kEndOfDayButtons = 14;
+
+constexpr std::string_view kMealKorean = "식사 시간이다! 밥을 먹을까?";
+constexpr std::string_view kMealEnglish = "Meal Time! Should I join?";
+
+void append(ClockText& out, std::string_view s) {
+    std::size_t room = sizeof out.chars - static_cast<std::size_t>(out.length);
+    std::size_t n = s.size() < room ? s.size() : room;
+    std::memcpy(out.chars + out.length, s.data(), n);
+    out.length += static_cast<int>(n);
+}
+
+void append(ClockText& out, int v) {
+    char* end = out.chars + sizeof out.chars;
+    auto r = std::to_chars(out.chars + out.length, end, v);
+    if (r.ec == std::errc()) out.length = static_cast<int>(r.ptr - out.chars);
+}
+
+// The language the player chose. The flag belongs to the language settings, which register it
+// under this name; until they have started it reads 0 (Korean).
+int languageFlag(const core::Engine& engine) {
+    const core::TypeInfo* t = engine.registry().type("LanguageOption");
+    const core::ClassFieldInfo* f = t ? t->classField("LanguageCheck") : nullptr;
+    if (!f) return 0;
+    core::Value v = f->get();
+    const auto* i = std::get_if<std::int64_t>(&v);
+    return i ? static_cast<int>(*i) : 0;
+}
+
+}  // namespace
+
+std::string_view formatStoryClock(ClockText& out, int hour, int tensOfMinutes) {
+    out.length = 0;
+    append(out, hour);
+    append(out, " : ");
+    append(out, tensOfMinutes);
+    append(out, "0");
+    return out.view();
+}
+
+std::string_view formatEndlessClock(ClockText& out, int minutes, int seconds) {
+    out.length = 0;
+    append(out, minutes);
+    append(out, seconds <= 9 ? " : 0" : " : ");
+    append(out, seconds);
+    return out.view();
+}
+
+// ---------------------------------------------------------------- frame
+
+void TimeSystem::start() {
+    float now = engine().time();
+    lastTimeNum = now;
+    mealTime = false;
+    goTime = true;
+    warning = false;
+    lastDifficultyUp = now;
+    if (game::Stage::stageDifficulty == kEndlessStage) {
+        lastMealTime = now;
+        timeSecond = 0;
+        timeMinute = 0;
+        showClock("0 : 00");
+    } else {
+        timeHour = kFirstHour;
+        timeMinute = 0;
+        showClock("9 : 00");
+    }
+    core::setActive(GameClear, false);
+}
+
+void TimeSystem::update() {
+    float now = engine().time();
+    game::GameManager* gm = game::GameManager::instance(engine());
+
+    // A meal waits for the family to leave; then the day stands still until it is answered.
+    if (mealTime && game::GameManager::next) {
+        goTime = false;
+        SystemStop();
+        core::setActive(mealText, true);
+        core::setActive(YesButton, true);
+        core::setActive(NoButton, true);
+    }
+    if (!mealTime && !goTime) {
+        // Whatever was under way at the door is called off; the next visit counts from now.
+        game::GameManager::lastFamilySpawn = now;
+        game::GameManager::doorOpeningTime = now;
+        if (gm) {
+            if (core::Animator* door = gm->doorOpen.get())
+                door->setBool(game::GameManager::kDoorOpen, false);
+            gm->Answering = false;
+            gm->AnsweringWait = false;
+        }
+        core::setActive(mealText, false);
+        SystemStart();
+        core::setActive(YesButton, false);
+        core::setActive(NoButton, false);
+        goTime = true;
+    }
+
+    // A lost day stops the clock, so no meal falls due and 24:00 never clears it. A step never
+    // catches up after a slow frame: the next one counts from this one.
+    bool lost = gm && gm->state() == game::State::Gameover;
+    if (now >= lastTimeNum + timelong && !lost && goTime) {
+        lastTimeNum = now;
+        if (game::Stage::stageDifficulty == kEndlessStage)
+            endlessStep(now);
+        else
+            storyStep();
+    }
+}
+
+void TimeSystem::endlessStep(float now) {
+    if (++timeSecond >= 60) {
+        timeSecond = 0;
+        ++timeMinute;
+    }
+    if (now >= lastMealTime + mealLong) {
+        lastMealTime = now;
+        mealTime = true;
+        int flag = languageFlag(engine());
+        if (core::TextLabel* question = mealTextlocal.get()) {
+            if (flag == 0)
+                question->setText(kMealKorean);
+            else if (flag == 1)
+                question->setText(kMealEnglish);
+        }
+        mealRamp();
+    }
+    if (now >= lastDifficultyUp + difficultyUp) {
+        lastDifficultyUp = now;
+        difficultyRamp();
+    }
+    ClockText text;
+    showClock(formatEndlessClock(text, timeMinute, timeSecond));
+}
+
+void TimeSystem::storyStep() {
+    // Before the time moves on: the evening comes with the step to 16:10, the night with 20:10.
+    WindowChange();
+    if (++timeMinute >= 6) {
+        timeMinute = 0;
+        ++timeHour;
+    }
+    if ((timeHour == kLunch || timeHour == kDinner) && timeMinute == 0) raiseStoryMeal();
+    ClockText text;
+    showClock(formatStoryClock(text, timeHour, timeMinute));
+    if (timeHour == kLastHour) clearStage();
+}
+
+void TimeSystem::raiseStoryMeal() {
+    mealTime = true;
+    core::TextLabel* question = mealTextlocal.get();
+    if (!question) return;
+    // A stored choice of English wins over a flag that says Korean, never the other way round.
+    int flag = languageFlag(engine());
+    const core::Prefs& prefs = engine().prefs();
+    if (flag == 0 || save::read(prefs, save::kLanguage) == 0) question->setText(kMealKorean);
+    if (flag == 1 || save::read(prefs, save::kLanguage) == 1) question->setText(kMealEnglish);
+}
+
+void TimeSystem::clearStage() {
+    core::setActive(GameClear, true);
+    if (game::GameManager* gm = game::GameManager::instance(engine())) gm->setClear();
+    int stage = game::Stage::stageDifficulty;
+    if (stage >= 1 && stage <= 7) {
+        save::write(engine().prefs(), save::stageClear(stage), save::kClearValue);
+        engine().services().reportProgress(challenges::GPGSIds::stageClear(stage), 100.0);
+    }
+    core::setActive(clear, true);
+    showButtons(static_cast<int>(kEndOfDayButtons), false);
+    goTime = false;
+    SystemStop();
+    // The clock's own object: its frame updates end here for the rest of the day.
+    core::setActive(me, false);
+}
+
+void TimeSystem::mealRamp() {
+    // Each meal of the endless day brings the family a little more often, down to 7 s at most.
+    if (game::GameManager::familySpawnMax > 7) game::GameManager::familySpawnMax -= 1;
+}
+
+void TimeSystem::difficultyRamp() {
+    using game::GameManager;
+    if (GameManager::EventProb >= 3) GameManager::EventProb -= 1;
+    if (GameManager::eventTime <= 5) GameManager::eventTime += 1;
+    FatherEvent::pushingNum += 3;
+    if (Mosquito::mosProb >= 3) Mosquito::mosProb -= 1;
+    MosquitoSprite::catchMos += 2;
+}
+
+// ---------------------------------------------------------------- systems and looks
+
+void TimeSystem::SystemStop() {
+    for (auto* system : {&allSystem, &ChallengSystem, &SnackSystem, &hungrySystem, &stressUI,
+                         &AngrySystem, &LaughingSystem})
+        core::setActive(*system, false);
+    showButtons(static_cast<int>(kActionButtons), false);
+    core::setActive(MosquitoSystem, false);
+}
+
+void TimeSystem::SystemStart() {
+    for (auto* system : {&allSystem, &ChallengSystem, &SnackSystem, &hungrySystem, &stressUI,
+                         &AngrySystem, &LaughingSystem})
+        core::setActive(*system, true);
+    showButtons(static_cast<int>(kActionButtons), true);
+    // The phone stays taken for the rest of the day.
+    if (warning && !button.empty()) core::setActive(button[0], false);
+    core::setActive(MosquitoSystem, true);
+}
+
+void TimeSystem::WindowChange() {
+    if (timeHour == kEvening) core::setActive(Evening, true);
+    if (timeHour == kNight) core::setActive(Night, true);
+}
+
+void TimeSystem::showButtons(int count, bool on) {
+    std::size_t n = button.size() < static_cast<std::size_t>(count) ? button.size()
+                                                                     : static_cast<std::size_t>(count);
+    for (std::size_t i = 0; i < n; ++i) core::setActive(button[i], on);
+}
+
+void TimeSystem::showClock(std::string_view text) {
+    if (core::TextLabel* label = timeText.get()) label->setText(text);
+}
+
+void TimeSystem::onDestroy() {
+    for (auto& b : button) b.reset();
+    for (core::ObjectRef* r :
+         {&allSystem, &hungrySystem, &stressUI, &AngrySystem, &LaughingSystem, &MosquitoSystem,
+          &SnackSystem, &ChallengSystem, &me, &YesButton, &NoButton, &mealText, &Evening, &Night,
+          &GameClear, &clear})
+        r->reset();
+    timeText.reset();
+    mealTextlocal.reset();
+    engine().resources().releaseUnused();
+}
+
+// ---------------------------------------------------------------- registration
+
+void TimeSystem::describe(core::Registry& registry) {
+    registry.add<TimeSystem>("TimeSystem")
+        .field("timeText", &TimeSystem::timeText)
+        .field("timelong", &TimeSystem::timelong)
+        .field("mealLong", &TimeSystem::mealLong)
+        .field("difficultyUp", &TimeSystem::difficultyUp)
+        .field("allSystem", &TimeSystem::allSystem)
+        .field("hungrySystem", &TimeSystem::hungrySystem)
+        .field("stressUI", &TimeSystem::stressUI)
+        .field("AngrySystem", &TimeSystem::AngrySystem)
+        .field("LaughingSystem", &TimeSystem::LaughingSystem)
+        .field("MosquitoSystem", &TimeSystem::MosquitoSystem)
+        .field("SnackSystem", &TimeSystem::SnackSystem)
+        .field("ChallengSystem", &TimeSystem::ChallengSystem)
+        .field("button", &TimeSystem::button)
+        .atLeast(14)
+        .field("me", &TimeSystem::me)
+        .field("YesButton", &TimeSystem::YesButton)
+        .field("NoButton", &TimeSystem::NoButton)
+        .field("mealText", &TimeSystem::mealText)
+        .field("mealTextlocal", &TimeSystem::mealTextlocal)
+        .field("Evening", &TimeSystem::Evening)
+        .field("Night", &TimeSystem::Night)
+        .field("GameClear", &TimeSystem::GameClear)
+        .field("clear", &TimeSystem::clear)
+        .state("timeHour", &TimeSystem::timeHour)
+        .state("goTime", &TimeSystem::goTime)
+        .classField("lastTimeNum", &TimeSystem::lastTimeNum)
+        .classField("lastMealTime", &TimeSystem::lastMealTime)
+        .classField("lastDifficultyUp", &TimeSystem::lastDifficultyUp)
+        .classField("timeMinute", &TimeSystem::timeMinute)
+        .classField("timeSecond", &TimeSystem::timeSecond)
+        .classField("mealTime", &TimeSystem::mealTime)
+        .classField("warning", &TimeSystem::warning)
+        .method("SystemStop", &TimeSystem::SystemStop)
+        .method("SystemStart", &TimeSystem::SystemStart)
+        .method("WindowChange", &TimeSystem::WindowChange);
+}
+
+void TimeSystem::resetClassDefaults() {
+    lastTimeNum = lastMealTime = lastDifficultyUp = 0;
+    timeMinute = timeSecond = 0;
+    mealTime = warning = false;
+}
+
+}  // namespace systems

@@ -1,0 +1,177 @@
+#include "challenges/gpgs_ids.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/config_error.h"
+
+// The build points this at the repository's data folder.
+#ifndef STUDYROOM_SOURCE_DATA_DIR
+#define STUDYROOM_SOURCE_DATA_DIR "data"
+#endif
+
+namespace fs = std::filesystem;
+using challenges::GPGSIds;
+
+namespace {
+
+const std::string kShippedFile = STUDYROOM_SOURCE_DATA_DIR "/game-services.json";
+
+std::vector<const std::string*> allIds() {
+    return {&GPGSIds::achievement_stage1_clear,
+            &GPGSIds::achievement_stage2_clear,
+            &GPGSIds::achievement_stage3_clear,
+            &GPGSIds::achievement_stage4_clear,
+            &GPGSIds::achievement_stage5_clear,
+            &GPGSIds::achievement_stage6_clear,
+            &GPGSIds::achievement_stage7_clear,
+            &GPGSIds::achievement_drawing,
+            &GPGSIds::achievement_computer,
+            &GPGSIds::achievement_pone,
+            &GPGSIds::achievement_zzz,
+            &GPGSIds::achievement_studying,
+            &GPGSIds::achievement_yummy,
+            &GPGSIds::achievement_pro_starver,
+            &GPGSIds::achievement_daddy,
+            &GPGSIds::achievement_fruits,
+            &GPGSIds::achievement_my_phone_was_stolen,
+            &GPGSIds::achievement_dog,
+            &GPGSIds::leaderboard_leaderboard};
+}
+
+nlohmann::json shipped() {
+    std::ifstream in(kShippedFile);
+    return nlohmann::json::parse(in);
+}
+
+class GpgsIdsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "studyroom-ids-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string write(const std::string& text) const {
+        const std::string path = (dir / "game-services.json").string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    fs::path dir;
+};
+
+TEST_F(GpgsIdsTest, ShippedFileGivesNineteenDistinctIdentifiersOfOneLength) {
+    GPGSIds::load(kShippedFile);
+    std::set<std::string> distinct;
+    for (const auto* id : allIds()) {
+        EXPECT_FALSE(id->empty());
+        EXPECT_EQ(id->size(), GPGSIds::leaderboard_leaderboard.size());
+        distinct.insert(*id);
+    }
+    EXPECT_EQ(distinct.size(), 19u);
+    EXPECT_EQ(GPGSIds::achievement_dog, shipped()["achievement_dog"].get<std::string>());
+}
+
+TEST_F(GpgsIdsTest, StageClearNamesTheStagesAchievement) {
+    GPGSIds::load(kShippedFile);
+    EXPECT_EQ(&GPGSIds::stageClear(1), &GPGSIds::achievement_stage1_clear);
+    EXPECT_EQ(&GPGSIds::stageClear(4), &GPGSIds::achievement_stage4_clear);
+    EXPECT_EQ(&GPGSIds::stageClear(7), &GPGSIds::achievement_stage7_clear);
+    EXPECT_THROW(GPGSIds::stageClear(0), std::out_of_range);
+    EXPECT_THROW(GPGSIds::stageClear(8), std::out_of_range);
+}
+
+struct BadCase {
+    const char* what;
+    std::string text;  // empty: no file at all
+    std::vector<std::string> mentions;
+};
+
+std::string edited(void (*edit)(nlohmann::json&)) {
+    nlohmann::json j = shipped();
+    edit(j);
+    return j.dump(2);
+}
+
+TEST_F(GpgsIdsTest, EachFaultNamesTheFileAndTheField) {
+    const std::vector<BadCase> cases = {
+        {"missing file", "", {"cannot open"}},
+        {"invalid JSON", "{\n  \"achievement_dog\": \"x\",\n  oops\n}", {"invalid JSON", "line 3"}},
+        {"not an object", "[\"a\", \"b\"]", {"expected an object", "array"}},
+        {"missing name",
+         edited([](nlohmann::json& j) { j.erase("achievement_zzz"); }),
+         {"\"achievement_zzz\" is missing"}},
+        {"number instead of text",
+         edited([](nlohmann::json& j) { j["achievement_pone"] = 12; }),
+         {"\"achievement_pone\"", "number"}},
+        {"unknown extra name",
+         edited([](nlohmann::json& j) { j["achievement_cat"] = j["achievement_dog"]; }),
+         {"unknown name \"achievement_cat\""}},
+        {"misspelt name",
+         edited([](nlohmann::json& j) {
+             j["achievment_dog"] = j["achievement_dog"];
+             j.erase("achievement_dog");
+         }),
+         {"\"achievment_dog\""}},
+        {"empty identifier",
+         edited([](nlohmann::json& j) { j["achievement_yummy"] = ""; }),
+         {"\"achievement_yummy\" is empty"}},
+        {"one identifier longer",
+         edited([](nlohmann::json& j) {
+             j["achievement_daddy"] = j["achievement_daddy"].get<std::string>() + "Q";
+         }),
+         {"\"achievement_daddy\"", "characters"}},
+        {"same length, another form",
+         edited([](nlohmann::json& j) {
+             std::string v = j["achievement_fruits"].get<std::string>();
+             v[5] = '-';
+             j["achievement_fruits"] = v;
+         }),
+         {"\"achievement_fruits\"", "form"}},
+        {"the odd one out is the first",
+         edited([](nlohmann::json& j) { j["achievement_stage1_clear"] = "short"; }),
+         {"\"achievement_stage1_clear\" is \"short\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = c.text.empty() ? (dir / "absent.json").string() : write(c.text);
+        try {
+            GPGSIds::load(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const core::ConfigError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+            for (const auto& m : c.mentions)
+                EXPECT_NE(message.find(m), std::string::npos) << message;
+        }
+    }
+}
+
+TEST_F(GpgsIdsTest, FailedLoadKeepsTheIdentifiersItHad) {
+    GPGSIds::load(kShippedFile);
+    const std::string before = GPGSIds::achievement_dog;
+    const std::string path = write(edited([](nlohmann::json& j) {
+        j["achievement_dog"] = "SRm7AcZZZZZZZZZZZZ";
+        j["leaderboard_leaderboard"] = 7;
+    }));
+    EXPECT_THROW(GPGSIds::load(path), core::ConfigError);
+    EXPECT_EQ(GPGSIds::achievement_dog, before);
+}
+
+TEST_F(GpgsIdsTest, AnyFileOfOneFormLoads) {
+    nlohmann::json j = shipped();
+    int n = 0;
+    for (auto& item : j.items())
+        item.value() = "grp.room." + std::to_string(10 + n++);
+    GPGSIds::load(write(j.dump()));
+    EXPECT_EQ(GPGSIds::leaderboard_leaderboard.substr(0, 9), "grp.room.");
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The anger and laughing gauges: filling during their activity, the per-frame drain outside it,
+// hiding themselves, and the angry look they give the boy.
+#include <gtest/gtest.h>
+
+#include "tests/systems_fixture.h"
+
+namespace {
+
+using game::PlayingState;
+using game::State;
+using systems::Angry;
+using systems::Laughing;
+using testing_support::SystemsDay;
+
+// Both gauges in one day, each on its own bar; the test picks which one it watches.
+struct GaugeDay : SystemsDay {
+    GaugeDay() {
+        auto& angerBar = gauge("Anger");
+        angry = &angerBar.add<Angry>();
+        angry->angry.reset(&angerBar);
+        auto& laughBar = gauge("Laughter");
+        laughing = &laughBar.add<Laughing>();
+        laughing->laughing.reset(&laughBar);
+    }
+    Angry* angry = nullptr;
+    Laughing* laughing = nullptr;
+};
+
+enum class Which { Anger, Laughter };
+
+struct Gauge {
+    Which which;
+    PlayingState activity;
+};
+
+float& level(GaugeDay& d, Which w) {
+    return w == Which::Anger ? Angry::angryNum : d.laughing->laughingNum;
+}
+float& lastStep(Which w) {
+    return w == Which::Anger ? Angry::lastangryTime : Laughing::lastlaughingTime;
+}
+core::Object& bar(GaugeDay& d, Which w) {
+    return w == Which::Anger ? d.angry->object() : d.laughing->object();
+}
+void startActivity(GaugeDay& d, PlayingState s) {
+    if (s == PlayingState::PlayingComputer)
+        d.gm->setPlayingComputer();
+    else
+        d.gm->setPlayingPhone();
+}
+// Frames until the gauge's next step (its last-step time moves).
+bool nextStep(GaugeDay& d, Which w) {
+    float last = lastStep(w);
+    for (int i = 0; i < 60; ++i) {
+        d.step();
+        if (lastStep(w) != last) return true;
+    }
+    return false;
+}
+
+class SystemsGauges : public ::testing::TestWithParam<Gauge> {};
+
+TEST_P(SystemsGauges, SixtySevenStepsOfItsActivityFromZeroLoseTheDay) {
+    const Gauge g = GetParam();
+    GaugeDay d;
+    d.begin();
+    EXPECT_EQ(level(d, g.which), 0.0f);
+    EXPECT_FLOAT_EQ(bar(d, g.which).slider()->max, 10.0f);
+    startActivity(d, g.activity);
+    for (int steps = 1; steps <= 66; ++steps) {
+        ASSERT_TRUE(nextStep(d, g.which)) << "step " << steps;
+        ASSERT_NE(d.gm->state(), State::Gameover) << "lost early, at step " << steps;
+    }
+    ASSERT_TRUE(nextStep(d, g.which));
+    EXPECT_EQ(d.gm->state(), State::Gameover) << "the 67th step fills the bar";
+    EXPECT_NEAR(level(d, g.which), 10.05f, 1e-3f);
+    // No rise after the loss.
+    float at = level(d, g.which);
+    d.runFor(1.0f);
+    EXPECT_EQ(level(d, g.which), at);
+}
+
+TEST_P(SystemsGauges, OutsideItsActivityAFrameDrainsThreeHundredthsButNeverBelowZeroMinusThat) {
+    const Gauge g = GetParam();
+    GaugeDay d;
+    d.begin();
+    ASSERT_EQ(d.gm->playingState(), PlayingState::Studying);
+    ASSERT_TRUE(nextStep(d, g.which));
+    level(d, g.which) = 0.02f;
+    d.step();  // no step is due one frame after one
+    EXPECT_NEAR(level(d, g.which), -0.01f, 1e-6f);
+    d.step(3);
+    EXPECT_NEAR(level(d, g.which), -0.01f, 1e-6f) << "a negative level stops draining";
+    ASSERT_TRUE(nextStep(d, g.which));
+    // The step fills whatever the activity; 0.15 against six frames of drain at 60 frames a
+    // second.
+    EXPECT_NEAR(level(d, g.which), 0.14f, 1e-5f);
+}
+
+TEST_P(SystemsGauges, TheBarHidesAtItsNextUpdateAfterTheActivityChangesAndKeepsItsLevel) {
+    const Gauge g = GetParam();
+    GaugeDay d;
+    d.begin();
+    startActivity(d, g.activity);
+    bar(d, g.which).setActive(true);  // what the activity button does
+    d.runFor(2.0f);
+    ASSERT_TRUE(bar(d, g.which).shown());
+    float before = level(d, g.which);
+    ASSERT_GT(before, 2.0f);
+    d.gm->setStudying();
+    EXPECT_TRUE(bar(d, g.which).shown()) << "nothing hides it before its own update";
+    d.step();
+    EXPECT_FALSE(bar(d, g.which).shown());
+    // One drain, and perhaps one step, on that frame; then a hidden bar stands still.
+    EXPECT_NEAR(level(d, g.which), before, 0.16f);
+    float hiddenLevel = level(d, g.which);
+    d.runFor(2.0f);
+    EXPECT_EQ(level(d, g.which), hiddenLevel);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothGauges, SystemsGauges,
+                         ::testing::Values(Gauge{Which::Anger, PlayingState::PlayingComputer},
+                                           Gauge{Which::Laughter, PlayingState::PlayingPhone}),
+                         [](const auto& info) {
+                             return info.param.which == Which::Anger ? "Anger" : "Laughter";
+                         });
+
+TEST(SystemsGauges, ABarOnAnObjectThatStaysShownDrainsWhileItsGaugeIsHidden) {
+    SystemsDay d;
+    auto& holder = d.object("AngrySystem");
+    auto& angerBar = d.gauge("Anger");
+    auto& anger = holder.add<Angry>();
+    anger.angry.reset(&angerBar);
+    d.begin();
+    Angry::angryNum = 5.0f;
+    d.runFor(1.0f);
+    EXPECT_FALSE(angerBar.shown());
+    // Sixty drains of 0.03 against ten steps of 0.15 in a second at 60 frames a second.
+    EXPECT_NEAR(Angry::angryNum, 5.0f - 1.8f + 1.5f, 0.2f);
+    EXPECT_LT(Angry::angryNum, 5.0f);
+}
+
+TEST(SystemsGauges, TheBoyLooksAngryFromAnAngerOfSevenOn) {
+    // The game manager comes first in scene order, so each frame it reads the level the
+    // anger gauge left on the frame before.
+    SystemsDay d;
+    auto& angryLook = d.object("AngryLook");
+    angryLook.addAnimator().declare("AngryComputer");
+    d.gm->angryComputer.reset(&angryLook);
+    auto& calmSound = d.sound("ComputerAudio");
+    auto& angrySound = d.sound("AngryComputerAudio");
+    d.gm->ComputerAudio.reset(&calmSound);
+    d.gm->AngryComputerAudio.reset(&angrySound);
+    auto& angerBar = d.gauge("Anger");
+    auto& anger = angerBar.add<Angry>();
+    anger.angry.reset(&angerBar);
+    d.begin();
+    d.gm->setPlayingComputer();
+    d.step();
+    bool sawCalm = false, sawAngry = false;
+    while (d.gm->state() != State::Gameover) {
+        float levelSeen = Angry::angryNum;
+        d.step();
+        if (d.gm->state() == State::Gameover) break;
+        bool angryNow = angryLook.animator()->getBool("AngryComputer");
+        EXPECT_EQ(angryNow, levelSeen >= 7.0f) << "at anger " << levelSeen;
+        EXPECT_EQ(angrySound.shown(), angryNow);
+        EXPECT_EQ(calmSound.shown(), !angryNow);
+        (angryNow ? sawAngry : sawCalm) = true;
+    }
+    EXPECT_TRUE(sawCalm);
+    EXPECT_TRUE(sawAngry);
+}
+
+TEST(SystemsGauges, TheAngryLookStartsAtExactlySeven) {
+    SystemsDay d;
+    auto& angryLook = d.object("AngryLook");
+    angryLook.addAnimator().declare("AngryComputer");
+    d.gm->angryComputer.reset(&angryLook);
+    d.begin();
+    d.gm->setPlayingComputer();
+    for (float level : {6.99f, 7.0f, 6.99f}) {
+        Angry::angryNum = level;
+        d.step();
+        EXPECT_EQ(angryLook.animator()->getBool("AngryComputer"), level >= 7.0f) << level;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The father's dance: its tune, the pushes that end it, and what it hands back to the visits.
+#include <gtest/gtest.h>
+
+#include "tests/systems_fixture.h"
+
+namespace {
+
+using game::GameManager;
+using systems::FatherEvent;
+using testing_support::SystemsDay;
+
+struct DanceDay : SystemsDay {
+    DanceDay() {
+        music = &sound("BackgroundMusic", true);
+        club = &sound("ClubTune");
+        goosoo = &sound("GoosooTune");
+        father = &worldObject("FatherEvent");
+        father->addAudio();
+        dance = &father->add<FatherEvent>();
+        dance->father.reset(father);
+        dance->audioSource.reset(father);
+        dance->fatherPushing = engine().clip("push");
+        dance->fatherEventAudioClub.reset(club);
+        dance->fatherEventAudioGoosoo.reset(goosoo);
+        dance->backgroundMusic.reset(music);
+    }
+    // What the door closing after the father's visit does.
+    void fatherComesIn() {
+        father->setActive(true);
+        GameManager::next = false;
+        gm->visiting = true;
+    }
+    core::Object* music = nullptr;
+    core::Object* club = nullptr;
+    core::Object* goosoo = nullptr;
+    core::Object* father = nullptr;
+    FatherEvent* dance = nullptr;
+};
+
+TEST(SystemsFather, TheRarerTuneComesUpAboutOnceInTenDances) {
+    DanceDay d;
+    d.begin();
+    constexpr int kDances = 2000;
+    int clubs = 0;
+    for (int i = 0; i < kDances; ++i) {
+        d.father->setActive(true);
+        EXPECT_FALSE(d.music->shown());
+        ASSERT_NE(d.club->shown(), d.goosoo->shown()) << "exactly one tune per dance";
+        clubs += d.club->shown() ? 1 : 0;
+        d.father->setActive(false);
+        d.club->setActive(false);
+        d.goosoo->setActive(false);
+    }
+    // One in ten, well inside four standard deviations (about 13 dances) of 200.
+    EXPECT_GT(clubs, 150);
+    EXPECT_LT(clubs, 250);
+}
+
+TEST(SystemsFather, TheTenthPushEndsTheDanceAndTheNextKnockCountsFromThen) {
+    DanceDay d;
+    d.begin();
+    FatherEvent::pushingNum = 10;
+    d.fatherComesIn();
+    d.step();
+    for (int push = 1; push <= 9; ++push) {
+        d.touch(*d.father);
+        ASSERT_TRUE(d.father->shown()) << "push " << push;
+        EXPECT_EQ(d.dance->cnt, push);
+    }
+    EXPECT_FALSE(GameManager::next);
+    d.runFor(0.5f);
+    d.touch(*d.father);
+    EXPECT_FALSE(d.father->shown());
+    EXPECT_EQ(d.dance->cnt, 0);
+    EXPECT_FLOAT_EQ(GameManager::lastFamilySpawn, d.now());
+    EXPECT_TRUE(GameManager::next);
+    EXPECT_FALSE(d.gm->visiting);
+    EXPECT_FALSE(d.club->shown());
+    EXPECT_FALSE(d.goosoo->shown());
+    EXPECT_TRUE(d.music->shown());
+    EXPECT_EQ(d.oneShots(d.dance->fatherPushing), 10) << "one push sound per touch";
+}
+
+TEST(SystemsFather, EveryVisitStartsTheCountAfresh) {
+    DanceDay d;
+    d.begin();
+    FatherEvent::pushingNum = 10;
+    d.fatherComesIn();
+    d.step();
+    for (int i = 0; i < 4; ++i) d.touch(*d.father);
+    d.father->setActive(false);  // the day's end hides him mid-dance
+    d.fatherComesIn();
+    EXPECT_EQ(d.dance->cnt, 0);
+}
+
+TEST(SystemsFather, AfterFourEndlessDifficultyIncreasesHeNeedsTwentyTwoPushes) {
+    DanceDay d;
+    auto& holder = d.object("Stage");
+    auto& stage = holder.add<game::Stage>();
+    game::Stage::stageDifficulty = 10;
+    stage.DifficultySetting();
+    ASSERT_EQ(FatherEvent::pushingNum, 10);
+    for (int i = 0; i < 4; ++i) systems::TimeSystem::difficultyRamp();
+    ASSERT_EQ(FatherEvent::pushingNum, 22);
+    d.begin();
+    d.fatherComesIn();
+    d.step();
+    for (int push = 1; push <= 21; ++push) d.touch(*d.father);
+    EXPECT_TRUE(d.father->shown());
+    d.touch(*d.father);
+    EXPECT_FALSE(d.father->shown());
+    EXPECT_TRUE(GameManager::next);
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// Fullness: the hunger steps, overeating and the food coma, the fruit's exemption, and snacks.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/systems_fixture.h"
+
+namespace {
+
+using game::PlayingState;
+using game::State;
+using systems::Hungry;
+using systems::Snack;
+using systems::SnackItem;
+using testing_support::SystemsDay;
+
+struct HungerDay : SystemsDay {
+    HungerDay() {
+        auto& bar = gauge("Hunger");
+        hunger = &bar.add<Hungry>();
+        hunger->hungry.reset(&bar);
+        auto& buttons = object("Buttons");
+        for (int i = 0; i < 6; ++i) {
+            auto& b = object("Action" + std::to_string(i), &buttons);
+            b.addButton();
+            hunger->button.emplace_back(&b);
+            actions.push_back(&b);
+        }
+    }
+    int shownButtons() const {
+        int n = 0;
+        for (auto* b : actions) n += b->shown() ? 1 : 0;
+        return n;
+    }
+    Hungry* hunger = nullptr;
+    std::vector<core::Object*> actions;
+};
+
+TEST(SystemsHunger, AnUnfedDayStarvesOnTheSeventhHungerStepThirtyFiveSecondsIn) {
+    HungerDay d;
+    d.begin();
+    float dayStart = d.now();
+    EXPECT_FLOAT_EQ(Hungry::hungryNum, 10.0f);
+    EXPECT_FLOAT_EQ(d.hunger->hungry->max, 10.0f);
+    int steps = 0;
+    float last = Hungry::lastHungryTime;
+    while (d.gm->state() != State::Gameover && d.now() < dayStart + 60) {
+        d.step();
+        if (Hungry::lastHungryTime != last) {
+            ++steps;
+            last = Hungry::lastHungryTime;
+        }
+    }
+    ASSERT_EQ(d.gm->state(), State::Gameover);
+    EXPECT_EQ(steps, 7);
+    EXPECT_NEAR(Hungry::hungryNum, -0.5f, 1e-5f);
+    // Each step comes on the first frame at or after its five seconds.
+    EXPECT_GE(d.now() - dayStart, 35.0f);
+    EXPECT_LT(d.now() - dayStart, 35.0f + 8 * SystemsDay::kFrame);
+    // No step after the loss.
+    d.runFor(6.0f);
+    EXPECT_NEAR(Hungry::hungryNum, -0.5f, 1e-5f);
+}
+
+struct ComaCase {
+    bool phoneTaken;
+    int buttonsBack;
+};
+
+class SystemsFoodComa : public ::testing::TestWithParam<ComaCase> {};
+
+TEST_P(SystemsFoodComa, AMealAtEightOverfillsToElevenAndSleepsSevenSecondsWithoutButtons) {
+    const ComaCase& c = GetParam();
+    HungerDay d;
+    d.begin();
+    systems::TimeSystem::warning = c.phoneTaken;
+    if (c.phoneTaken) d.actions[0]->setActive(false);
+    Hungry::hungryNum = 8.0f;
+    Hungry::hungryNum += 5.0f;  // the meal
+    d.step();
+    float comaStart = d.now();
+    EXPECT_FLOAT_EQ(Hungry::hungryNum, 11.0f);
+    EXPECT_FLOAT_EQ(d.hunger->hungry->value(), 10.0f);
+    EXPECT_TRUE(Hungry::fullSleep);
+    EXPECT_EQ(d.shownButtons(), 0);
+    EXPECT_EQ(d.gm->playingState(), PlayingState::Sleeping);
+    while (d.now() < comaStart + 7.0f - 0.05f) {
+        d.step();
+        ASSERT_EQ(d.shownButtons(), 0) << "at " << d.now() - comaStart << " s";
+    }
+    d.runFor(0.1f);
+    EXPECT_EQ(d.shownButtons(), c.buttonsBack);
+    EXPECT_EQ(d.actions[0]->shown(), !c.phoneTaken);
+    EXPECT_FALSE(Hungry::fullSleep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phone, SystemsFoodComa,
+                         ::testing::Values(ComaCase{false, 6}, ComaCase{true, 5}));
+
+TEST(SystemsHunger, OverfullnessRestartsTheComaEveryFrameUntilTheNextHungerStep) {
+    HungerDay d;
+    d.begin();
+    Hungry::hungryNum = 13.0f;
+    d.step();
+    float stepDue = Hungry::lastHungryTime + d.hunger->hungryTime;
+    float lastComa = d.hunger->fullSleeptime;
+    int comas = 1;
+    while (d.now() < stepDue) {
+        d.step();
+        if (d.hunger->fullSleeptime != lastComa) {
+            ++comas;
+            lastComa = d.hunger->fullSleeptime;
+        }
+    }
+    EXPECT_FLOAT_EQ(Hungry::hungryNum, 9.5f);
+    EXPECT_GT(comas, 200) << "one coma per frame at 11.0";
+    // The buttons come back seven seconds after the first coma, the later ones only repeat it.
+    d.runFor(7.0f - 5.0f + 0.1f);
+    EXPECT_FALSE(Hungry::fullSleep);
+    EXPECT_EQ(d.shownButtons(), 6);
+}
+
+TEST(SystemsHunger, AFruitSparesOnlyTheFrameItOverfills) {
+    HungerDay d;
+    d.begin();
+    Hungry::hungryNum = 9.5f;
+    Hungry::hungryNum += 1.0f;  // the fruit
+    Hungry::fruitTime = true;
+    d.step();
+    EXPECT_FLOAT_EQ(Hungry::hungryNum, 11.0f);
+    EXPECT_FALSE(Hungry::fullSleep);
+    EXPECT_EQ(d.shownButtons(), 6);
+    EXPECT_FALSE(Hungry::fruitTime);
+    d.step();
+    EXPECT_TRUE(Hungry::fullSleep);
+    EXPECT_EQ(d.shownButtons(), 0);
+}
+
+// ---------------------------------------------------------------- snacks
+
+struct SnackDay : HungerDay {
+    SnackDay() {
+        item = &worldObject("SnackItem");
+        item->add<SnackItem>().snack.reset(item);
+        auto& spawner = object("SnackSystem");
+        spawner.addAudio();
+        snack = &spawner.add<Snack>();
+        snack->snack.reset(item);
+        snack->audioSource.reset(&spawner);
+        snack->clip = engine().clip("munch");
+    }
+    core::Object* item = nullptr;
+    Snack* snack = nullptr;
+};
+
+TEST(SystemsSnack, ASnackShowsEveryFiveSecondsForTwoSecondsInsideTheRectangle) {
+    SnackDay d;
+    d.fixture.prefs.setFloat("soundEffectVol", 0.4f);
+    d.begin();
+    EXPECT_FLOAT_EQ(d.snack->audioSource->volume, 0.4f);
+    std::vector<float> shows, hides;
+    bool was = d.item->shown();
+    float dayStart = d.now();
+    while (d.now() < dayStart + 31.0f) {
+        d.step();
+        bool is = d.item->shown();
+        if (is && !was) {
+            shows.push_back(d.now());
+            core::Vec3 p = d.item->absolutePosition();
+            EXPECT_GE(p.x, -7.0f);
+            EXPECT_LE(p.x, 1.0f);
+            EXPECT_GE(p.y, -4.0f);
+            EXPECT_LE(p.y, 2.0f);
+            EXPECT_EQ(p.z, 0.0f);
+        }
+        if (!is && was) hides.push_back(d.now());
+        was = is;
+        Hungry::hungryNum = 10.0f;  // keeps the boy fed through the whole test
+    }
+    ASSERT_EQ(shows.size(), 6u);
+    EXPECT_NEAR(shows[0] - dayStart, 5.0f, 2 * SystemsDay::kFrame);
+    for (std::size_t i = 0; i < shows.size(); ++i) {
+        if (i > 0) {
+            EXPECT_NEAR(shows[i] - shows[i - 1], 5.0f, 2 * SystemsDay::kFrame);
+        }
+        ASSERT_LT(i, hides.size());
+        EXPECT_NEAR(hides[i] - shows[i], 2.0f, 2 * SystemsDay::kFrame);
+    }
+}
+
+struct SnackCase {
+    float before;
+    float after;
+};
+
+class SystemsSnackEaten : public ::testing::TestWithParam<SnackCase> {};
+
+TEST_P(SystemsSnackEaten, ASnackAddsOneButNeverOverfillsAndItsSoundPlaysFromTheSpawner) {
+    const SnackCase& c = GetParam();
+    SnackDay d;
+    d.begin();
+    d.item->setActive(true);
+    Hungry::hungryNum = c.before;
+    d.engine().queueTouch(*d.item);
+    d.fixture.step(SystemsDay::kFrame);
+    EXPECT_FLOAT_EQ(Hungry::hungryNum, c.after);
+    EXPECT_FALSE(d.item->shown());
+    EXPECT_FALSE(Hungry::fullSleep) << "a snack never sends him to sleep";
+    EXPECT_EQ(d.oneShots(d.snack->clip), 1);
+    EXPECT_FALSE(Snack::snackClick);
+    d.step(2);
+    EXPECT_EQ(d.oneShots(d.snack->clip), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fullness, SystemsSnackEaten,
+                         ::testing::Values(SnackCase{3.0f, 4.0f}, SnackCase{8.5f, 9.5f},
+                                           SnackCase{8.99f, 9.99f}, SnackCase{9.0f, 10.0f},
+                                           SnackCase{9.5f, 10.0f}, SnackCase{11.0f, 10.0f}));
+
+TEST(SystemsSnack, AfterTheDayIsLostNoSnackAppearsAndAVisibleOneIsHidden) {
+    SnackDay d;
+    d.begin();
+    d.item->setActive(true);
+    d.gm->setGameover();
+    d.step();
+    EXPECT_FALSE(d.item->shown());
+    float lastSnack = Snack::lastSnack;
+    d.runFor(11.0f);
+    EXPECT_EQ(Snack::lastSnack, lastSnack);
+    EXPECT_FALSE(d.item->shown());
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the game in a window. Extra arguments go to the game
+# (for example: tools/play.sh --stage 3).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/tools/setup.sh"
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DSTUDYROOM_TESTS=OFF -DSTUDYROOM_BENCH=OFF >/dev/null
+cmake --build "$root/build/release" --target studyroom
+exec "$root/build/release/studyroom" "$@"

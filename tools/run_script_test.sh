@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Runs one driver script as a test: run_script_test.sh BINARY SCRIPT
+#
+# The game runs headless with seed 7 on a fresh, empty player data folder. Comment lines at the
+# top of the script may say what the run must come to:
+#   # expect-exit: N          the exit status (default 0)
+#   # expect-output: TEXT     standard output or error contains TEXT (may be given many times)
+#   # args: FLAGS             more flags for the program
+#   # expect-deterministic    a second run on its own fresh folder prints the same output
+# Exits 0 when the run came out as expected, else 1 with one line saying how it did not.
+set -u
+
+if [ "$#" -ne 2 ]; then
+  echo "usage: $0 BINARY SCRIPT" >&2
+  exit 1
+fi
+binary="$1"
+script="$2"
+name="$(basename "$script")"
+
+if [ ! -x "$binary" ]; then
+  echo "FAIL $name: no program at $binary" >&2
+  exit 1
+fi
+if [ ! -r "$script" ]; then
+  echo "FAIL $name: cannot read $script" >&2
+  exit 1
+fi
+
+expected_exit=0
+expected_outputs=()
+extra_args=()
+deterministic=0
+while IFS= read -r line || [ -n "$line" ]; do
+  line="${line%$'\r'}"
+  case "$line" in
+    "# expect-exit:"*)
+      expected_exit="$(echo "${line#"# expect-exit:"}" | tr -d '[:space:]')" ;;
+    "# expect-output:"*)
+      text="${line#"# expect-output:"}"
+      expected_outputs+=("${text# }") ;;
+    "# args:"*)
+      read -r -a more <<<"${line#"# args:"}"
+      extra_args+=("${more[@]}") ;;
+    "# expect-deterministic"*)
+      deterministic=1 ;;
+    "#"* | "") ;;
+    *) break ;;
+  esac
+done <"$script"
+
+if ! [[ "$expected_exit" =~ ^[0-9]+$ ]]; then
+  echo "FAIL $name: '# expect-exit:' needs a number, not '$expected_exit'" >&2
+  exit 1
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/studyroom-script.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+# One run: stdout to $work/out.N, stderr to $work/err.N; prints the exit status.
+run() {
+  local n="$1"
+  mkdir -p "$work/data.$n"
+  "$binary" --headless --seed 7 --data-dir "$work/data.$n" ${extra_args[@]+"${extra_args[@]}"} --script "$script" \
+    >"$work/out.$n" 2>"$work/err.$n" </dev/null
+  echo "$?"
+}
+
+show_output() {
+  echo "---- output of $name:" >&2
+  tail -n 40 "$work/out.$1" "$work/err.$1" >&2
+}
+
+status="$(run 1)"
+if [ "$status" != "$expected_exit" ]; then
+  echo "FAIL $name: exit status $status, expected $expected_exit" >&2
+  show_output 1
+  exit 1
+fi
+cat "$work/out.1" "$work/err.1" >"$work/all.1"
+for text in ${expected_outputs[@]+"${expected_outputs[@]}"}; do
+  if ! grep -qF -- "$text" "$work/all.1"; then
+    echo "FAIL $name: the output does not contain: $text" >&2
+    show_output 1
+    exit 1
+  fi
+done
+if [ "$deterministic" = 1 ]; then
+  status2="$(run 2)"
+  if [ "$status2" != "$status" ] || ! cmp -s "$work/out.1" "$work/out.2"; then
+    echo "FAIL $name: a second run with the same seed printed something else" >&2
+    diff "$work/out.1" "$work/out.2" | head -n 20 >&2
+    exit 1
+  fi
+fi
+echo "ok $name"
+exit 0

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the normal build, the sanitizer build, and the
+# portability build of the engine and game libraries with clang 14 on libc++.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/tools/setup.sh"
+jobs="$(nproc)"
+
+echo "== build and test (g++)"
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build/test" -j "$jobs"
+ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
+
+echo "== sanitizer build (address + undefined)"
+cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTUDYROOM_SANITIZE=ON \
+  -DSTUDYROOM_BENCH=OFF >/dev/null
+cmake --build "$root/build/asan" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+
+echo "== engine and game libraries with clang 14 and libc++"
+CXX=clang++-14 cmake -S "$root" -B "$root/build/clang14" -G Ninja -DSTUDYROOM_LIBS_ONLY=ON \
+  -DCMAKE_CXX_FLAGS="-stdlib=libc++" -DCMAKE_EXE_LINKER_FLAGS="-stdlib=libc++" >/dev/null
+cmake --build "$root/build/clang14" -j "$jobs"
+echo "all tests passed"
