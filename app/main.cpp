@@ -14,8 +14,8 @@
 
 int main(int argc, char** argv) {
     const std::string name = "studyroom";
-    app::ParsedOptions parsed =
-        app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), app::Environment::process());
+    app::ParsedOptions parsed = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc),
+                                                  app::Environment::process());
     if (parsed.outcome == app::ParsedOptions::Outcome::Help) {
         std::cout << app::usage(name);
         return 0;

@@ -19,3 +19,12 @@ foreach(script ${PROBE_SCRIPTS})
   add_test(NAME probe_script.${sname}
     COMMAND ${CMAKE_SOURCE_DIR}/tools/run_script_test.sh $<TARGET_FILE:studyroom_probe> ${script})
 endforeach()
+
+# The flags are the programs' own (app/options.cpp is built into each executable), so their unit
+# tests are a program of their own too.
+find_package(GTest REQUIRED)
+add_executable(studyroom_options_tests
+  ${CMAKE_SOURCE_DIR}/tests/probe/options_test.cpp
+  ${CMAKE_SOURCE_DIR}/app/options.cpp)
+target_link_libraries(studyroom_options_tests PRIVATE studyroom_driver GTest::gtest GTest::gtest_main)
+gtest_discover_tests(studyroom_options_tests DISCOVERY_TIMEOUT 60)

@@ -502,6 +502,7 @@ TypeBuilder<C>& TypeBuilder<C>::classField(std::string name, T* var) {
     f.enumInfo = enumFor<T>();
     const EnumInfo* en = f.enumInfo;
     f.get = [var, en]() -> Value {
+        (void)en;  // only enums name their values
         Value out;
         if constexpr (std::is_same_v<T, bool>)
             out = *var;

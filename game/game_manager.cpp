@@ -265,31 +265,56 @@ bool GameManager::doorIsOpen() const {
     return a && a->getBool(kDoorOpen);
 }
 
-void GameManager::setDoorOpen(bool open) { setFlag(doorOpen, kDoorOpen, open); }
+void GameManager::setDoorOpen(bool open) {
+    setFlag(doorOpen, kDoorOpen, open);
+}
 
 float GameManager::randomFamilySpawn() {
     return engine().random().range(familySpawnMin, familySpawnMax);
 }
 
 void GameManager::dropReferences() {
-    for (auto& b : button) b.reset();
-    for (auto& s : soundEffectAudio) s.reset();
-    for (core::ObjectRef* r :
-         {&retry, &clear, &DoorOpenSound0, &DoorOpenSound1, &PlayingPhoneButton, &MomDoor,
-          &SisterDoor, &StrangeDog, &FatherDoor, &fruitAlarm, &SisterEvent, &MomEvent, &DogEvent,
-          &FatherEvent, &angrySlider, &laughingSlider, &ComputerAudio, &AngryComputerAudio,
-          &PhoneAudio, &SleepingAudio, &DrawingAudio, &StudyingAudio, &SisterEventAudio,
-          &MomEventAudio, &GameOverAudio, &backgroundAudio, &Score})
+    for (auto& b : button)
+        b.reset();
+    for (auto& s : soundEffectAudio)
+        s.reset();
+    for (core::ObjectRef* r : {&retry,
+                               &clear,
+                               &DoorOpenSound0,
+                               &DoorOpenSound1,
+                               &PlayingPhoneButton,
+                               &MomDoor,
+                               &SisterDoor,
+                               &StrangeDog,
+                               &FatherDoor,
+                               &fruitAlarm,
+                               &SisterEvent,
+                               &MomEvent,
+                               &DogEvent,
+                               &FatherEvent,
+                               &angrySlider,
+                               &laughingSlider,
+                               &ComputerAudio,
+                               &AngryComputerAudio,
+                               &PhoneAudio,
+                               &SleepingAudio,
+                               &DrawingAudio,
+                               &StudyingAudio,
+                               &SisterEventAudio,
+                               &MomEventAudio,
+                               &GameOverAudio,
+                               &backgroundAudio,
+                               &Score})
         r->reset();
-    for (core::PartRef<core::Animator>* a : {&doorOpen, &playingComputer, &playingPhone,
-                                             &sleeping, &drawing, &angryComputer, &studying})
+    for (core::PartRef<core::Animator>* a : {&doorOpen, &playingComputer, &playingPhone, &sleeping,
+                                             &drawing, &angryComputer, &studying})
         a->reset();
     nextButton.reset();
     High.reset();
     Curr.reset();
     audioSource.reset();
-    for (core::Clip* c : {&yesAudio, &KnockAudio, &doorOpenSound, &doorSuddenOpenSound,
-                          &doorClose, &dogBark, &phoneSeize, &fruitEventAudio})
+    for (core::Clip* c : {&yesAudio, &KnockAudio, &doorOpenSound, &doorSuddenOpenSound, &doorClose,
+                          &dogBark, &phoneSeize, &fruitEventAudio})
         *c = core::Clip{};
 }
 

@@ -69,12 +69,14 @@ void GameManager::countFatherGameOver() {
 }
 
 void GameManager::silenceSoundEffects() {
-    for (auto& sound : soundEffectAudio) core::setActive(sound, false);
+    for (auto& sound : soundEffectAudio)
+        core::setActive(sound, false);
 }
 
 void GameManager::hideButtons() {
     std::size_t n = std::min(button.size(), kEndOfDayButtons);
-    for (std::size_t i = 0; i < n; ++i) core::setActive(button[i], false);
+    for (std::size_t i = 0; i < n; ++i)
+        core::setActive(button[i], false);
 }
 
 }  // namespace game

@@ -111,7 +111,8 @@ void GameManager::showDoorPicture(int visitor) {
             core::setActive(MomDoor, false);
             core::setActive(SisterDoor, false);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -231,10 +232,14 @@ void GameManager::startFatherDance() {
 
 core::Object* GameManager::eventObjectOf(int visitor) const {
     switch (visitor) {
-        case visitor::Mother: return MomEvent.get();
-        case visitor::Sister: return SisterEvent.get();
-        case visitor::Dog: return DogEvent.get();
-        default: return nullptr;
+        case visitor::Mother:
+            return MomEvent.get();
+        case visitor::Sister:
+            return SisterEvent.get();
+        case visitor::Dog:
+            return DogEvent.get();
+        default:
+            return nullptr;
     }
 }
 

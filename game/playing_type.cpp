@@ -50,8 +50,12 @@ void PlayingType::OnBtnClick() {
             activity(&GameManager::setPlayingPhone);
             core::setActive(laughing, true);
             break;
-        case Playing::Drawing: activity(&GameManager::setDrawing); break;
-        case Playing::Sleeping: activity(&GameManager::setSleeping); break;
+        case Playing::Drawing:
+            activity(&GameManager::setDrawing);
+            break;
+        case Playing::Sleeping:
+            activity(&GameManager::setSleeping);
+            break;
         case Playing::Retry:
             engine().loadScene("InGame");
             if (gm) gm->Answering = false;
@@ -59,14 +63,28 @@ void PlayingType::OnBtnClick() {
         case Playing::Answer:
             if (gm) gm->Answering = true;
             break;
-        case Playing::Yes: joinMeal(); break;
-        case Playing::No: skipMeal(); break;
-        case Playing::Pause: core::setActive(Systems, true); break;
-        case Playing::Continue: systems::GameSystemPause::playContinue = true; break;
-        case Playing::GoToMain: engine().loadScene("StageSelect"); break;
-        case Playing::NextStage: nextStage(); break;
+        case Playing::Yes:
+            joinMeal();
+            break;
+        case Playing::No:
+            skipMeal();
+            break;
+        case Playing::Pause:
+            core::setActive(Systems, true);
+            break;
+        case Playing::Continue:
+            systems::GameSystemPause::playContinue = true;
+            break;
+        case Playing::GoToMain:
+            engine().loadScene("StageSelect");
+            break;
+        case Playing::NextStage:
+            nextStage();
+            break;
         case Playing::Studying:
-        default: activity(&GameManager::setStudying); break;
+        default:
+            activity(&GameManager::setStudying);
+            break;
     }
 }
 
@@ -105,7 +123,8 @@ void PlayingType::nextStage() {
 }
 
 void PlayingType::onDestroy() {
-    for (core::ObjectRef* r : {&laughing, &angry, &Systems, &scenarioCanvas, &Hide}) r->reset();
+    for (core::ObjectRef* r : {&laughing, &angry, &Systems, &scenarioCanvas, &Hide})
+        r->reset();
 }
 
 void PlayingType::describe(core::Registry& registry) {

@@ -31,7 +31,7 @@ enum class Playing : std::int32_t {
 
 // One in-game button: its kind says what a click does.
 class PlayingType : public core::Component {
-public:
+  public:
     // Bound by the scene to the click of the button that carries this component.
     void OnBtnClick();
     void onDestroy() override;
@@ -54,7 +54,7 @@ public:
     inline static int eatmeal = 35;
     inline static int starve = 35;
 
-private:
+  private:
     void joinMeal();
     void skipMeal();
     void nextStage();

@@ -10,11 +10,8 @@ namespace game {
 
 void registerGameDay(core::Registry& registry) {
     // Enums first: the fields below look their names up as they are described.
-    registry.addEnum<State>("State", {{"Studying", 0},
-                                      {"Playing", 1},
-                                      {"Gameover", 2},
-                                      {"Warning", 3},
-                                      {"Clear", 4}});
+    registry.addEnum<State>(
+        "State", {{"Studying", 0}, {"Playing", 1}, {"Gameover", 2}, {"Warning", 3}, {"Clear", 4}});
     registry.addEnum<PlayingState>("PlayingState", {{"PlayingComputer", 0},
                                                     {"PlayingPhone", 1},
                                                     {"Sleeping", 2},

@@ -54,11 +54,20 @@ void Stage::DifficultySetting() {
     // A flag is only ever set here; its script clears it. One left over from a day that ended
     // early carries into the next day, whatever that day's stage.
     switch (row->firstVisit) {
-        case FirstVisit::Stage2: GameManager::stage2start = true; break;
-        case FirstVisit::Stage3: GameManager::stage3start = true; break;
-        case FirstVisit::Stage4: GameManager::stage4start = true; break;
-        case FirstVisit::Stage5: GameManager::stage5start = true; break;
-        case FirstVisit::None: break;
+        case FirstVisit::Stage2:
+            GameManager::stage2start = true;
+            break;
+        case FirstVisit::Stage3:
+            GameManager::stage3start = true;
+            break;
+        case FirstVisit::Stage4:
+            GameManager::stage4start = true;
+            break;
+        case FirstVisit::Stage5:
+            GameManager::stage5start = true;
+            break;
+        case FirstVisit::None:
+            break;
     }
 }
 

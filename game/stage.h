@@ -34,7 +34,7 @@ const DifficultyRow* difficultyRow(int stageNumber);
 
 // Holds the stage number of the game day and turns it into the day's difficulty.
 class Stage : public core::Component {
-public:
+  public:
     // The first shown Stage of the loaded scene (cached while it lives).
     static Stage* instance(core::Engine& engine);
 

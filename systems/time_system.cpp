@@ -241,9 +241,11 @@ void TimeSystem::WindowChange() {
 }
 
 void TimeSystem::showButtons(int count, bool on) {
-    std::size_t n = button.size() < static_cast<std::size_t>(count) ? button.size()
-                                                                     : static_cast<std::size_t>(count);
-    for (std::size_t i = 0; i < n; ++i) core::setActive(button[i], on);
+    std::size_t n = button.size() < static_cast<std::size_t>(count)
+                        ? button.size()
+                        : static_cast<std::size_t>(count);
+    for (std::size_t i = 0; i < n; ++i)
+        core::setActive(button[i], on);
 }
 
 void TimeSystem::showClock(std::string_view text) {
@@ -251,11 +253,11 @@ void TimeSystem::showClock(std::string_view text) {
 }
 
 void TimeSystem::onDestroy() {
-    for (auto& b : button) b.reset();
-    for (core::ObjectRef* r :
-         {&allSystem, &hungrySystem, &stressUI, &AngrySystem, &LaughingSystem, &MosquitoSystem,
-          &SnackSystem, &ChallengSystem, &me, &YesButton, &NoButton, &mealText, &Evening, &Night,
-          &GameClear, &clear})
+    for (auto& b : button)
+        b.reset();
+    for (core::ObjectRef* r : {&allSystem, &hungrySystem, &stressUI, &AngrySystem, &LaughingSystem,
+                               &MosquitoSystem, &SnackSystem, &ChallengSystem, &me, &YesButton,
+                               &NoButton, &mealText, &Evening, &Night, &GameClear, &clear})
         r->reset();
     timeText.reset();
     mealTextlocal.reset();

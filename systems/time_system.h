@@ -28,7 +28,7 @@ std::string_view formatEndlessClock(ClockText& out, int minutes, int seconds);
 // and seconds in the endless mode. It raises the meal prompts, turns the room to evening and
 // night, and clears the stage at 24:00.
 class TimeSystem : public core::Component {
-public:
+  public:
     void start() override;
     void update() override;
     void onDestroy() override;
@@ -73,7 +73,7 @@ public:
     inline static bool mealTime = false;
     inline static bool warning = false;
 
-private:
+  private:
     void endlessStep(float now);
     void storyStep();
     void raiseStoryMeal();

@@ -49,7 +49,7 @@ enum class Systems { Still, Running };
 // The real game headless, on the shipped in-game scene. The default step is 1/64 s so that
 // every clock time is exact and a wait of 1.0 s is exactly 64 frames.
 class Day {
-public:
+  public:
     static constexpr double kStep = 1.0 / 64.0;
 
     explicit Day(int stage, std::uint64_t seed = 1, Systems systems = Systems::Still,
@@ -100,12 +100,14 @@ public:
         if (!gm_ || !clock_) findControllers();
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
+        for (int i = 0; i < n; ++i)
+            frame();
     }
     // Frames until the clock has moved on by at least s seconds.
     void seconds(double s) {
         double end = engine().preciseTime() + s - 1e-9;
-        while (engine().preciseTime() < end) frame();
+        while (engine().preciseTime() < end)
+            frame();
     }
     // Frames until pred holds (checked before each frame); false if maxSeconds pass first.
     bool until(const std::function<bool()>& pred, double maxSeconds) {
@@ -130,11 +132,9 @@ public:
         gm().familySpawn = 1e6f;
     }
     // The next visit starts on the next frame.
-    void visitNow() {
-        game::GameManager::lastFamilySpawn = now() - 1000.0f;
-    }
+    void visitNow() { game::GameManager::lastFamilySpawn = now() - 1000.0f; }
 
-private:
+  private:
     void findControllers() {
         if (systems_ == Systems::Still)
             if (core::Object* o = engine().findPath("Game/Systems")) o->setActive(false);

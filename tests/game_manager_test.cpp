@@ -14,9 +14,10 @@ using game::PlayingState;
 using game::State;
 using game_testing::Day;
 
-const char* const kLooks[] = {"Studying", "Computer", "AngryComputer", "Phone", "Sleeping", "Drawing"};
-const char* const kLookFlags[] = {"Studying",      "PlayingComputer", "AngryComputer",
-                                  "PlayingPhone",  "Sleeping",        "Drawing"};
+const char* const kLooks[] = {"Studying", "Computer", "AngryComputer",
+                              "Phone",    "Sleeping", "Drawing"};
+const char* const kLookFlags[] = {"Studying",     "PlayingComputer", "AngryComputer",
+                                  "PlayingPhone", "Sleeping",        "Drawing"};
 const char* const kSounds[] = {"StudyingSound", "ComputerSound", "AngryComputerSound",
                                "PhoneSound",    "SleepingSound", "DrawingSound"};
 
@@ -26,7 +27,8 @@ std::string looks(Day& day) {
     for (int i = 0; i < 6; ++i)
         out += day.flag(std::string("Room/Boy/") + kLooks[i], kLookFlags[i]) ? 'X' : '.';
     out += ' ';
-    for (auto* s : kSounds) out += day.shown(std::string("Game/GameManager/") + s) ? 'X' : '.';
+    for (auto* s : kSounds)
+        out += day.shown(std::string("Game/GameManager/") + s) ? 'X' : '.';
     return out;
 }
 

@@ -71,7 +71,9 @@ double lastEvent(Day& day, platform::RecordingAudio::Kind kind, const char* clip
     return at;
 }
 
-int storedWarnings(Day& day) { return save::read(day.prefs(), save::kWarning); }
+int storedWarnings(Day& day) {
+    return save::read(day.prefs(), save::kWarning);
+}
 
 TEST(GameVisits, AnAnswerFromOneSecondToTwoCostsThePhoneOnce) {
     struct Case {
@@ -80,11 +82,11 @@ TEST(GameVisits, AnAnswerFromOneSecondToTwoCostsThePhoneOnce) {
         bool phoneTaken;
     };
     const Case cases[] = {
-        {0.1, 9, false},            // 0.9 s
-        {Day::kStep, 63, false},    // just under a second
-        {Day::kStep, 64, true},     // 1.0 s exactly
-        {Day::kStep, 128, true},    // 2.0 s exactly
-        {Day::kStep, 129, false},   // first seen past the window: still an answer, no penalty
+        {0.1, 9, false},           // 0.9 s
+        {Day::kStep, 63, false},   // just under a second
+        {Day::kStep, 64, true},    // 1.0 s exactly
+        {Day::kStep, 128, true},   // 2.0 s exactly
+        {Day::kStep, 129, false},  // first seen past the window: still an answer, no penalty
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frames * c.step);
@@ -187,8 +189,11 @@ TEST(GameVisits, PlayingWhenTheDoorOpensOrWhileTheyAreInLosesTheDay) {
         const char* doing;
         bool caught;
     };
-    const Case cases[] = {{"Studying", false}, {"Drawing", true},  {"Computer", true},
-                          {"Phone", true},     {"Sleeping", true}};
+    const Case cases[] = {{"Studying", false},
+                          {"Drawing", true},
+                          {"Computer", true},
+                          {"Phone", true},
+                          {"Sleeping", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.doing);
         Day day(1, 9);

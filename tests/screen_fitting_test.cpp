@@ -44,7 +44,7 @@ const std::vector<FitCase> kFitCases = {
     {"4:3 is fitted by the camera component without a request", 1600, 1200, "CameraResolution",
      false, {0, 0.125f, 1, 0.75f}},
     {"16:10 is fitted by the camera component too", 1600, 1000, "CameraResolution", false,
-     {0, 0.05625f, 1, 0.9f}},
+     {0, 0.05f, 1, 0.9f}},
 };
 
 std::string cameraScene(const std::string& component, int superSize = 1) {
@@ -124,7 +124,7 @@ TEST(ScreenFitting, AResizeRefitsFromTheSceneViewportAndNeverAsksForFullScreen) 
         // From side bars to a 16:10 window: the side bars go, top and bottom bars come.
         f.display.setSize(1600, 1000);
         f.engine->notifyScreenResized();
-        expectRect(f.camera().viewport, {0, 0.05625f, 1, 0.9f});
+        expectRect(f.camera().viewport, {0, 0.05f, 1, 0.9f});
         f.display.setSize(1280, 720);
         f.engine->notifyScreenResized();
         expectRect(f.camera().viewport, kFull);

@@ -12,14 +12,15 @@ using systems::Angry;
 using systems::Laughing;
 using testing_support::SystemsDay;
 
-// Both gauges in one day, each on its own bar; the test picks which one it watches.
+// Both gauges in one day, each on a system object that stays shown with its bar as a child (or,
+// with onBar, on the bar itself); the test picks which one it watches.
 struct GaugeDay : SystemsDay {
-    GaugeDay() {
-        auto& angerBar = gauge("Anger");
-        angry = &angerBar.add<Angry>();
+    explicit GaugeDay(bool onBar = false) {
+        auto& angerBar = onBar ? gauge("Anger") : gauge("Anger", &object("AngrySystem"));
+        angry = &(onBar ? angerBar : *angerBar.parent()).add<Angry>();
         angry->angry.reset(&angerBar);
-        auto& laughBar = gauge("Laughter");
-        laughing = &laughBar.add<Laughing>();
+        auto& laughBar = onBar ? gauge("Laughter") : gauge("Laughter", &object("LaughingSystem"));
+        laughing = &(onBar ? laughBar : *laughBar.parent()).add<Laughing>();
         laughing->laughing.reset(&laughBar);
     }
     Angry* angry = nullptr;
@@ -40,13 +41,15 @@ float& lastStep(Which w) {
     return w == Which::Anger ? Angry::lastangryTime : Laughing::lastlaughingTime;
 }
 core::Object& bar(GaugeDay& d, Which w) {
-    return w == Which::Anger ? d.angry->object() : d.laughing->object();
+    return w == Which::Anger ? *d.angry->angry.object() : *d.laughing->laughing.object();
 }
-void startActivity(GaugeDay& d, PlayingState s) {
+// What the computer and phone buttons do: the activity, and its bar shown.
+void startActivity(GaugeDay& d, Which w, PlayingState s) {
     if (s == PlayingState::PlayingComputer)
         d.gm->setPlayingComputer();
     else
         d.gm->setPlayingPhone();
+    bar(d, w).setActive(true);
 }
 // Frames until the gauge's next step (its last-step time moves).
 bool nextStep(GaugeDay& d, Which w) {
@@ -63,10 +66,14 @@ class SystemsGauges : public ::testing::TestWithParam<Gauge> {};
 TEST_P(SystemsGauges, SixtySevenStepsOfItsActivityFromZeroLoseTheDay) {
     const Gauge g = GetParam();
     GaugeDay d;
+    level(d, g.which) = 4.0f;
     d.begin();
-    EXPECT_EQ(level(d, g.which), 0.0f);
+    // The first frame starts from 0, and that same frame's update drains once: the day starts
+    // with studying.
+    EXPECT_NEAR(level(d, g.which), -0.03f, 1e-6f);
     EXPECT_FLOAT_EQ(bar(d, g.which).slider()->max, 10.0f);
-    startActivity(d, g.activity);
+    startActivity(d, g.which, g.activity);
+    level(d, g.which) = 0.0f;
     for (int steps = 1; steps <= 66; ++steps) {
         ASSERT_TRUE(nextStep(d, g.which)) << "step " << steps;
         ASSERT_NE(d.gm->state(), State::Gameover) << "lost early, at step " << steps;
@@ -101,8 +108,7 @@ TEST_P(SystemsGauges, TheBarHidesAtItsNextUpdateAfterTheActivityChangesAndKeepsI
     const Gauge g = GetParam();
     GaugeDay d;
     d.begin();
-    startActivity(d, g.activity);
-    bar(d, g.which).setActive(true);  // what the activity button does
+    startActivity(d, g.which, g.activity);
     d.runFor(2.0f);
     ASSERT_TRUE(bar(d, g.which).shown());
     float before = level(d, g.which);
@@ -111,11 +117,26 @@ TEST_P(SystemsGauges, TheBarHidesAtItsNextUpdateAfterTheActivityChangesAndKeepsI
     EXPECT_TRUE(bar(d, g.which).shown()) << "nothing hides it before its own update";
     d.step();
     EXPECT_FALSE(bar(d, g.which).shown());
-    // One drain, and perhaps one step, on that frame; then a hidden bar stands still.
+    // One drain, and perhaps one step, on that frame.
     EXPECT_NEAR(level(d, g.which), before, 0.16f);
+}
+
+TEST_P(SystemsGauges, OnItsOwnBarAGaugeFreezesOnceItHasHiddenItself) {
+    const Gauge g = GetParam();
+    GaugeDay d(/*onBar=*/true);
+    d.begin();
+    startActivity(d, g.which, g.activity);
+    d.runFor(1.0f);
+    d.gm->setStudying();
+    d.step();
+    ASSERT_FALSE(bar(d, g.which).shown());
     float hiddenLevel = level(d, g.which);
     d.runFor(2.0f);
     EXPECT_EQ(level(d, g.which), hiddenLevel);
+    // The button shows the bar again and the gauge carries on from there.
+    startActivity(d, g.which, g.activity);
+    ASSERT_TRUE(nextStep(d, g.which));
+    EXPECT_NEAR(level(d, g.which), hiddenLevel + 0.15f, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGauges, SystemsGauges,
@@ -126,15 +147,11 @@ INSTANTIATE_TEST_SUITE_P(BothGauges, SystemsGauges,
                          });
 
 TEST(SystemsGauges, ABarOnAnObjectThatStaysShownDrainsWhileItsGaugeIsHidden) {
-    SystemsDay d;
-    auto& holder = d.object("AngrySystem");
-    auto& angerBar = d.gauge("Anger");
-    auto& anger = holder.add<Angry>();
-    anger.angry.reset(&angerBar);
+    GaugeDay d;
     d.begin();
     Angry::angryNum = 5.0f;
     d.runFor(1.0f);
-    EXPECT_FALSE(angerBar.shown());
+    EXPECT_FALSE(d.angry->angry.object()->shown());
     // Sixty drains of 0.03 against ten steps of 0.15 in a second at 60 frames a second.
     EXPECT_NEAR(Angry::angryNum, 5.0f - 1.8f + 1.5f, 0.2f);
     EXPECT_LT(Angry::angryNum, 5.0f);
@@ -151,14 +168,13 @@ TEST(SystemsGauges, TheBoyLooksAngryFromAnAngerOfSevenOn) {
     auto& angrySound = d.sound("AngryComputerAudio");
     d.gm->ComputerAudio.reset(&calmSound);
     d.gm->AngryComputerAudio.reset(&angrySound);
-    auto& angerBar = d.gauge("Anger");
-    auto& anger = angerBar.add<Angry>();
-    anger.angry.reset(&angerBar);
+    auto& angerSystem = d.object("AngrySystem");
+    angerSystem.add<Angry>().angry.reset(&d.gauge("Anger", &angerSystem));
     d.begin();
     d.gm->setPlayingComputer();
     d.step();
     bool sawCalm = false, sawAngry = false;
-    while (d.gm->state() != State::Gameover) {
+    for (int frame = 0; frame < 1000 && d.gm->state() != State::Gameover; ++frame) {
         float levelSeen = Angry::angryNum;
         d.step();
         if (d.gm->state() == State::Gameover) break;
@@ -168,6 +184,7 @@ TEST(SystemsGauges, TheBoyLooksAngryFromAnAngerOfSevenOn) {
         EXPECT_EQ(calmSound.shown(), !angryNow);
         (angryNow ? sawAngry : sawCalm) = true;
     }
+    EXPECT_EQ(d.gm->state(), State::Gameover);
     EXPECT_TRUE(sawCalm);
     EXPECT_TRUE(sawAngry);
 }

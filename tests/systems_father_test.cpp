@@ -95,14 +95,12 @@ TEST(SystemsFather, EveryVisitStartsTheCountAfresh) {
 
 TEST(SystemsFather, AfterFourEndlessDifficultyIncreasesHeNeedsTwentyTwoPushes) {
     DanceDay d;
-    auto& holder = d.object("Stage");
-    auto& stage = holder.add<game::Stage>();
+    d.object("Stage").add<game::Stage>();
     game::Stage::stageDifficulty = 10;
-    stage.DifficultySetting();
+    d.begin();  // the game manager has the stage write the endless mode's row
     ASSERT_EQ(FatherEvent::pushingNum, 10);
     for (int i = 0; i < 4; ++i) systems::TimeSystem::difficultyRamp();
     ASSERT_EQ(FatherEvent::pushingNum, 22);
-    d.begin();
     d.fatherComesIn();
     d.step();
     for (int push = 1; push <= 21; ++push) d.touch(*d.father);

@@ -4,6 +4,7 @@
 
 #include "core/engine.h"
 #include "game/game_manager.h"
+#include "game/playing_type.h"
 #include "game/register_game.h"
 #include "game/stage.h"
 #include "systems/angry.h"
@@ -22,6 +23,7 @@ namespace testing_support {
 inline void resetDayDefaults() {
     game::GameManager::resetClassDefaults();
     game::Stage::resetClassDefaults();
+    game::PlayingType::resetClassDefaults();
     systems::TimeSystem::resetClassDefaults();
     systems::StressUI::resetClassDefaults();
     systems::Angry::resetClassDefaults();

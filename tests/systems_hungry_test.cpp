@@ -161,7 +161,7 @@ TEST(SystemsSnack, ASnackShowsEveryFiveSecondsForTwoSecondsInsideTheRectangle) {
     std::vector<float> shows, hides;
     bool was = d.item->shown();
     float dayStart = d.now();
-    while (d.now() < dayStart + 31.0f) {
+    while (d.now() < dayStart + 32.5f) {
         d.step();
         bool is = d.item->shown();
         if (is && !was) {

@@ -30,6 +30,8 @@ struct MosquitoDay : SystemsDay {
         mosquito->MosquitoAudio.reset(buzz);
         mosquito->audioSource.reset(&spawner);
         mosquito->audioClip = engine().clip("swat");
+        // Out of reach unless a test says otherwise (the stage table sets it in a real day).
+        MosquitoSprite::catchMos = 1000;
     }
     // Runs until the mosquito shows itself; false if it does not within the time.
     bool waitForAppearance(float seconds = 5.0f) {
@@ -66,6 +68,7 @@ TEST(SystemsMosquito, ADayStartsWithoutAMosquito) {
 TEST(SystemsMosquito, ArmedLateItAppearsAtOnceThenOneSecondInEveryTwoToFourInsideTheRectangle) {
     MosquitoDay d;
     d.begin();
+    d.gm->setDrawing();  // holds the stress while it buzzes, so the day lasts
     d.runFor(6.0f);
     Mosquito::going = true;
     d.step();
@@ -105,8 +108,9 @@ TEST(SystemsMosquito, ArmedLateItAppearsAtOnceThenOneSecondInEveryTwoToFourInsid
 
 TEST(SystemsMosquito, TheCatchingTouchEndsTheEventAndItsSoundStillPlays) {
     MosquitoDay d;
-    d.begin();
     MosquitoSprite::catchMos = 5;
+    d.begin();
+    d.gm->setDrawing();
     Mosquito::going = true;
     for (int touch = 1; touch <= 5; ++touch) {
         ASSERT_TRUE(d.waitForAppearance()) << "appearance for touch " << touch;

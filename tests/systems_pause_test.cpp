@@ -206,7 +206,8 @@ struct Due {
 TEST(SystemsPause, EachTimerFallsDueThePausedTimeLaterThanItWouldHave) {
     PauseDay d;
     d.begin();
-    Mosquito::going = true;
+    d.gm->setDrawing();      // a day that is not lost meanwhile
+    Mosquito::going = true;  // no sprite in this day, so nothing catches it
     d.runFor(2.5f);
     d.mosquito->mostime = 4.0f;
     const std::vector<Due> dues = {

@@ -27,12 +27,14 @@ class Set : public Command {
             fits = name_.classField->set(value_);
         } else {
             core::Component* c = r.engine().findFirstOfType(name_.type);
-            if (!c) return Outcome::fail("set " + name_.text + ": there is no shown " +
-                                         name_.type->name);
+            if (!c)
+                return Outcome::fail("set " + name_.text + ": there is no shown " +
+                                     name_.type->name);
             fits = name_.field->set(*c, value_);
         }
-        if (!fits) return Outcome::fail("set " + name_.text + ": it does not take " +
-                                        describeValue(value_));
+        if (!fits)
+            return Outcome::fail("set " + name_.text + ": it does not take " +
+                                 describeValue(value_));
         return {};
     }
 
@@ -145,8 +147,9 @@ std::unique_ptr<Command> parseSet(const std::vector<Token>& t, const ScriptConte
 
 std::unique_ptr<Command> parsePref(const std::vector<Token>& t, const ScriptContext&) {
     if (t.size() < 2 || !t[1].isWord("set"))
-        throw Malformed("expected pref set KEY int|real|text VALUE (conditions on prefs go "
-                        "after expect, until or on)");
+        throw Malformed(
+            "expected pref set KEY int|real|text VALUE (conditions on prefs go "
+            "after expect, until or on)");
     expectCount(t, 5, "pref set KEY int|real|text VALUE");
     if (t[2].isOp() || t[2].text.empty()) throw Malformed("expected a key after pref set");
     const Token& type = t[3];

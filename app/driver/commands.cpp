@@ -18,11 +18,11 @@ std::unique_ptr<Command> parseCommand(const std::vector<Token>& tokens, const Sc
         CommandParser parse;
     };
     static constexpr Entry kCommands[] = {
-        {"load", parseLoad},   {"frames", parseFrames},         {"wait", parseWait},
-        {"until", parseUntil}, {"click", parseClick},           {"touch", parseTouch},
-        {"key", parseKey},     {"on", parseOn},                 {"off", parseOff},
-        {"set", parseSet},     {"pref", parsePref},             {"expect", parseExpect},
-        {"print", parsePrint}, {"dump", parseDump},             {"screenshot", parseScreenshot},
+        {"load", parseLoad},   {"frames", parseFrames}, {"wait", parseWait},
+        {"until", parseUntil}, {"click", parseClick},   {"touch", parseTouch},
+        {"key", parseKey},     {"on", parseOn},         {"off", parseOff},
+        {"set", parseSet},     {"pref", parsePref},     {"expect", parseExpect},
+        {"print", parsePrint}, {"dump", parseDump},     {"screenshot", parseScreenshot},
     };
     const Token& head = tokens.front();
     if (head.kind == Token::Kind::Word)

@@ -141,8 +141,7 @@ std::unique_ptr<Clause> parseClause(const std::vector<Token>& tk, std::size_t b,
     const core::Registry& reg = *ctx.registry;
     if (head.isWord("shown") || head.isWord("hidden")) {
         if (n != 2) throw Malformed(head.text + " takes one object: " + head.text + " OBJECT");
-        return std::make_unique<ShownClause>(parseObjectName(tk[b + 1], reg),
-                                             head.text == "shown");
+        return std::make_unique<ShownClause>(parseObjectName(tk[b + 1], reg), head.text == "shown");
     }
     if (head.isWord("text")) {
         if (n != 4) throw Malformed("expected text OBJECT = \"TEXT\"");
@@ -168,8 +167,8 @@ std::unique_ptr<Clause> parseClause(const std::vector<Token>& tk, std::size_t b,
             return std::make_unique<PrefClause>(key, std::nullopt, core::Value{});
         if (n != 4) throw Malformed("expected pref KEY OP VALUE or pref KEY absent");
         auto op = opFrom(tk[b + 2]);
-        if (!op) throw Malformed("expected an operator after pref " + key + ", not " +
-                                 spell(tk[b + 2]));
+        if (!op)
+            throw Malformed("expected an operator after pref " + key + ", not " + spell(tk[b + 2]));
         return std::make_unique<PrefClause>(key, op, parsePrefLiteral(tk[b + 3]));
     }
     if (head.kind == Token::Kind::Word && head.text.find('.') == std::string::npos)
@@ -180,7 +179,8 @@ std::unique_ptr<Clause> parseClause(const std::vector<Token>& tk, std::size_t b,
         throw Malformed("'" + name.text + "' is a list; name one element, as in " + name.text +
                         ".0");
     auto op = opFrom(tk[b + 1]);
-    if (!op) throw Malformed("expected an operator after " + name.text + ", not " + spell(tk[b + 1]));
+    if (!op)
+        throw Malformed("expected an operator after " + name.text + ", not " + spell(tk[b + 1]));
     if (!ordered(name.kind()) && *op != Op::Eq && *op != Op::Ne)
         throw Malformed(name.text + " holds " + kindWithArticle(name.kind()) +
                         "; compare it with = or !=");

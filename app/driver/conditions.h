@@ -39,7 +39,11 @@ class Condition {
 // One of:
 //   shown OBJECT | hidden OBJECT | text OBJECT =|!= "TEXT" | VALUE OP V
 //   pref KEY OP V | pref KEY absent | scene =|!= NAME | log has "TEXT"
-// joined by `and`. Throws Malformed.
+// joined by `and`. What must be there to be judged and is not makes a clause false: an object
+// or shown component that cannot be found, a list element past the end, an absent key (but for
+// `absent`). `text` reads the label of a shown object only. `hidden` of a name that searches
+// the shown objects (a button kind, a component class) holds when it finds none. Throws
+// Malformed.
 Condition parseCondition(const std::vector<Token>& tokens, std::size_t begin, std::size_t end,
                          const ScriptContext& ctx);
 

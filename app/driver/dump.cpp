@@ -24,8 +24,7 @@ Json color(const core::Color& c) {
         return v < 0 ? 0 : (v > 255 ? 255 : v);
     };
     char buf[16];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b),
-                  byte(c.a));
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
     return buf;
 }
 

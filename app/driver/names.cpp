@@ -33,8 +33,7 @@ ValueName valueOf(const std::string& text, const core::TypeInfo& type,
     if (parts.size() > 3) throw Malformed("'" + text + "': expected Class.field or Class.field.N");
     n.classField = type.classField(parts[1]);
     if (!n.classField) n.field = type.field(parts[1]);
-    if (!n.classField && !n.field)
-        throw Malformed(type.name + " has no field '" + parts[1] + "'");
+    if (!n.classField && !n.field) throw Malformed(type.name + " has no field '" + parts[1] + "'");
     if (parts.size() == 3) {
         if (!n.field || !n.field->list)
             throw Malformed("'" + text + "': " + type.name + "." + parts[1] +
@@ -79,8 +78,7 @@ ValueName parseValueName(const Token& token, const core::Registry& registry) {
     if (token.kind != Token::Kind::Word)
         throw Malformed("expected a value named Class.field, not " + spell(token));
     auto parts = splitDots(token.text);
-    if (parts.size() < 2)
-        throw Malformed("'" + token.text + "': a value is named Class.field");
+    if (parts.size() < 2) throw Malformed("'" + token.text + "': a value is named Class.field");
     const core::TypeInfo* type = registry.type(parts[0]);
     if (!type) throw Malformed("unknown class '" + parts[0] + "'");
     return valueOf(token.text, *type, parts);
@@ -124,7 +122,8 @@ ValueRead readValue(const ValueName& name, const core::Engine& engine) {
 ObjectName parseObjectName(const Token& token, const core::Registry& registry) {
     ObjectName n;
     n.text = token.text;
-    if (token.kind == Token::Kind::Op) throw Malformed("expected an object, not '" + token.text + "'");
+    if (token.kind == Token::Kind::Op)
+        throw Malformed("expected an object, not '" + token.text + "'");
     if (token.kind == Token::Kind::Quoted || token.text.find('/') != std::string::npos) {
         n.form = ObjectName::Form::Path;
         return n;
@@ -140,8 +139,8 @@ ObjectName parseObjectName(const Token& token, const core::Registry& registry) {
     }
     const core::TypeInfo* type = registry.type(parts[0]);
     const core::EnumInfo* en = registry.enumNamed(parts[0]);
-    bool isField = type && parts.size() >= 2 &&
-                   (type->classField(parts[1]) || type->field(parts[1]));
+    bool isField =
+        type && parts.size() >= 2 && (type->classField(parts[1]) || type->field(parts[1]));
     if (isField) {
         n.form = ObjectName::Form::Field;
         n.field = valueOf(token.text, *type, parts);
@@ -233,7 +232,8 @@ std::string kindWithArticle(core::FieldKind k) {
 }
 
 std::string describeValue(const core::Value& v) {
-    if (auto* s = std::get_if<std::string>(&v)) return nlohmann::json(*s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (auto* s = std::get_if<std::string>(&v))
+        return nlohmann::json(*s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return core::valueToString(v);
 }
 

@@ -50,6 +50,7 @@ ValueRead readValue(const ValueName& name, const core::Engine& engine);
 // - a button by kind `Enum.Value`: the first shown object with a button and a component whose
 //   field of that enum type holds that value (`Playing.Answer`);
 // - a bare component class (`FatherEvent`): the first shown object carrying it.
+// A bare word that names a component class means the class; a quoted name is always a path.
 struct ObjectName {
     enum class Form { Path, Field, ButtonKind, Carrier };
     Form form = Form::Path;

@@ -66,8 +66,7 @@ int runHeadless(Session& session, const Options& o, std::ostream& out, std::ostr
 
 }  // namespace
 
-int runProgram(const Options& o, const ProgramSetup& setup, std::ostream& out,
-               std::ostream& err) {
+int runProgram(const Options& o, const ProgramSetup& setup, std::ostream& out, std::ostream& err) {
     std::unique_ptr<Session> session;
     try {
         session = std::make_unique<Session>(sessionOptions(o, setup));
@@ -75,7 +74,9 @@ int runProgram(const Options& o, const ProgramSetup& setup, std::ostream& out,
         err << setup.name << ": " << e.what() << '\n';
         return 1;
     }
-    if (o.seedFromTime) session->log().line("seed " + std::to_string(o.seed));
+    if (o.seedFromTime)
+        session->log().line("seed " + std::to_string(o.seed) + " (from the clock; --seed " +
+                            std::to_string(o.seed) + " replays this run)");
     if (o.stage && !applyStage(*session, *o.stage, err, setup.name)) return 2;
     if (!o.headless) {
         if (setup.runWindow) return setup.runWindow(*session, o);

@@ -14,8 +14,10 @@ Uint8 channel(float v) {
     return static_cast<Uint8>(std::lround(c * 255.0f));
 }
 
-// Unity-like looks of a button that cannot be pressed now, and of one held without a pressed
-// picture of its own.
+SDL_Color toSdl(core::Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+// The usual looks of a button that cannot be pressed now, and of one held down that has no
+// pressed picture of its own.
 constexpr core::Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 constexpr core::Color kPressedTint{0.8f, 0.8f, 0.8f, 1.0f};
 
@@ -23,27 +25,18 @@ core::Color times(core::Color a, core::Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-void tint(SDL_Texture* t, core::Color c) {
-    SDL_SetTextureColorMod(t, channel(c.r), channel(c.g), channel(c.b));
-    SDL_SetTextureAlphaMod(t, channel(c.a));
-}
-
-SDL_FRect frect(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
-
-// Objects that move by fractions of a pixel would shimmer as the filter blends them in;
-// corners on whole pixels keep sprites crisp.
-PixelRect onWholePixels(const PixelRect& r, int w, int h) {
-    return {std::round(r.x), std::round(r.y), static_cast<float>(w), static_cast<float>(h)};
-}
+int whole(float v) { return static_cast<int>(std::lround(v)); }
 
 constexpr std::uint64_t kSweepEvery = 600;
 
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& dataDir, core::Log& log)
-    : renderer_(renderer), sprites_(renderer, dataDir + "/sprites", log), texts_(renderer, dataDir, log) {}
+    : renderer_(renderer),
+      sprites_(renderer, dataDir + "/sprites", log, serials_),
+      texts_(renderer, dataDir, log, serials_) {}
 
-void SceneRenderer::draw(const core::Engine& engine, const core::Object* pressed) {
+const DrawList& SceneRenderer::build(const core::Engine& engine, const core::Object* pressed) {
     int tw = 0, th = 0;
     SDL_GetRendererOutputSize(renderer_, &tw, &th);
 
@@ -61,37 +54,45 @@ void SceneRenderer::draw(const core::Engine& engine, const core::Object* pressed
     }
     if (++frames_ % kSweepEvery == 0) texts_.sweep();
 
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (view_.w < 1 || view_.h < 1) return;
+    list_.targetW = tw;
+    list_.targetH = th;
+    list_.view = {whole(view_.x), whole(view_.y), whole(view_.x + view_.w) - whole(view_.x),
+                  whole(view_.y + view_.h) - whole(view_.y)};
+    list_.clear = toSdl(camera ? camera->clearColor : core::Color{0, 0, 0, 1});
+    list_.clear.a = 255;
+    list_.commands.clear();
+    if (view_.w < 1 || view_.h < 1) return list_;
 
-    core::Color clear = camera ? camera->clearColor : core::Color{0, 0, 0, 1};
-    SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), 255);
-    SDL_Rect clip{static_cast<int>(std::lround(view_.x)), static_cast<int>(std::lround(view_.y)),
-                  static_cast<int>(std::lround(view_.w)), static_cast<int>(std::lround(view_.h))};
-    SDL_RenderFillRect(renderer_, &clip);
-    SDL_RenderSetClipRect(renderer_, &clip);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-
-    double time = engine.preciseTime();
-    engine.visitShown([&](core::Object& o) {
-        drawObject(o, time, pressed);
-        return true;
-    });
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    time_ = engine.preciseTime();
+    pressed_ = pressed;
+    auto addAll = [&] {
+        list_.commands.clear();
+        // Only `this` in the capture: it fits std::function without a heap block.
+        engine.visitShown([this](core::Object& o) {
+            addObject(o, time_, pressed_);
+            return true;
+        });
+    };
+    addAll();
+    // Pictures this frame shows for the first time are rasterised together, then the frame
+    // is listed again with them in place.
+    if (sprites_.rasterisePending()) addAll();
+    return list_;
 }
 
-void SceneRenderer::drawObject(const core::Object& o, double time, const core::Object* pressed) {
+void SceneRenderer::draw(const core::Engine& engine, const core::Object* pressed) {
+    replay(renderer_, build(engine, pressed));
+}
+
+void SceneRenderer::addObject(const core::Object& o, double time, const core::Object* pressed) {
     if (!o.image() && !o.animator() && !o.label()) return;
     PixelRect r = toPixels(view_, o.screenRect());
-    if (o.image() || o.animator()) drawImage(o, r, time, &o == pressed);
-    if (o.label()) drawLabel(o, r);
+    if (o.image() || o.animator()) addImage(o, r, time, &o == pressed);
+    if (o.label()) addLabel(o, r);
 }
 
-void SceneRenderer::drawImage(const core::Object& o, const PixelRect& r, double time,
-                              bool pressed) {
+void SceneRenderer::addImage(const core::Object& o, const PixelRect& r, double time,
+                             bool pressed) {
     if (r.w <= 0 || r.h <= 0) return;
     const core::Image* image = o.image();
     const std::string* sprite = nullptr;
@@ -113,52 +114,53 @@ void SceneRenderer::drawImage(const core::Object& o, const PixelRect& r, double 
                 color = times(color, kPressedTint);
         }
     }
-    if (color.a <= 0) return;
-
+    DrawCommand c;
+    c.color = toSdl(color);
+    if (c.color.a == 0) return;
     if (sprite->empty()) {
-        SDL_SetRenderDrawColor(renderer_, channel(color.r), channel(color.g), channel(color.b),
-                               channel(color.a));
-        SDL_FRect f = frect(r);
-        SDL_RenderFillRectF(renderer_, &f);
+        c.dst = {r.x, r.y, r.w, r.h};
+        list_.commands.push_back(c);
         return;
     }
     int w = rasterSize(r.w), h = rasterSize(r.h);
     SpriteCache::Picture pic = sprites_.get(*sprite, w, h);
     if (!pic.texture) return;
-    tint(pic.texture, color);
-    PixelRect dst = onWholePixels(r, w, h);
+    c.texture = pic.texture;
+    c.serial = pic.serial;
+    // Corners on whole pixels: a picture drawn at the size it was rasterised for stays sharp.
+    c.dst = {std::round(r.x), std::round(r.y), static_cast<float>(w), static_cast<float>(h)};
     float fill = 1.0f;
     if (image && image->fillFromSlider && o.slider()) fill = o.slider()->fraction();
-    if (fill >= 1.0f) {
-        SDL_FRect d = frect(dst);
-        SDL_RenderCopyF(renderer_, pic.texture, nullptr, &d);
-        return;
+    if (fill < 1.0f) {
+        // A gauge shows the left part of its picture, cut where the value lies.
+        int cut = static_cast<int>(std::lround(static_cast<float>(pic.w) * fill));
+        if (cut <= 0) return;
+        c.src = {0, 0, cut, pic.h};
+        c.dst.w = c.dst.w * static_cast<float>(cut) / static_cast<float>(pic.w);
     }
-    if (fill <= 0.0f) return;
-    // A gauge shows the left part of its picture, cut where the value lies.
-    SDL_Rect src{0, 0, static_cast<int>(std::lround(static_cast<float>(pic.w) * fill)), pic.h};
-    if (src.w <= 0) return;
-    SDL_FRect d{dst.x, dst.y, dst.w * static_cast<float>(src.w) / static_cast<float>(pic.w), dst.h};
-    SDL_RenderCopyF(renderer_, pic.texture, &src, &d);
+    list_.commands.push_back(c);
 }
 
-void SceneRenderer::drawLabel(const core::Object& o, const PixelRect& r) {
+void SceneRenderer::addLabel(const core::Object& o, const PixelRect& r) {
     const core::TextLabel& label = *o.label();
     if (label.text.empty() || label.color.a <= 0) return;
     int px = static_cast<int>(std::lround(label.fontSize * scale_));
     if (px < 1) return;
-    int wrap = r.w >= 1 ? rasterSize(r.w) : 0;
-    TextCache::Picture pic = texts_.get(o, label, px, wrap);
+    int boxW = r.w >= 1 ? rasterSize(r.w) : 0, boxH = r.h >= 1 ? rasterSize(r.h) : 0;
+    TextCache::Picture pic = texts_.get(o, label, px, boxW, boxH);
     if (!pic.texture) return;
-    tint(pic.texture, label.color);
     float x = r.x + (r.w - static_cast<float>(pic.w)) * 0.5f;
     if (label.align == core::Align::Left)
         x = r.x;
     else if (label.align == core::Align::Right)
         x = r.x + r.w - static_cast<float>(pic.w);
     float y = r.y + (r.h - static_cast<float>(pic.h)) * 0.5f;
-    SDL_FRect d{std::round(x), std::round(y), static_cast<float>(pic.w), static_cast<float>(pic.h)};
-    SDL_RenderCopyF(renderer_, pic.texture, nullptr, &d);
+    DrawCommand c;
+    c.texture = pic.texture;
+    c.serial = pic.serial;
+    c.color = toSdl(label.color);
+    c.dst = {std::round(x), std::round(y), static_cast<float>(pic.w), static_cast<float>(pic.h)};
+    list_.commands.push_back(c);
 }
 
 }  // namespace platform::sdl

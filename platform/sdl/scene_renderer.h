@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/sdl/draw_list.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_cache.h"
 #include "platform/sdl/view_mapping.h"
@@ -17,14 +18,17 @@ class Log;
 
 namespace platform::sdl {
 
-// Draws what an engine shows onto an SDL renderer: the whole target black, the first shown
+// Turns what an engine shows into the frame's drawing: the whole target black, the first shown
 // camera's viewport in its clear colour, then every shown object in scene order (later on
 // top). Pictures and text are rasterised for the viewport's scale and kept between frames.
 class SceneRenderer {
   public:
     SceneRenderer(SDL_Renderer* renderer, const std::string& dataDir, core::Log& log);
 
-    // pressed: the button the pointer holds down, drawn in its pressed look.
+    // The frame as a list, rasterising only what is new. pressed: the button the pointer holds
+    // down, drawn in its pressed look. The list lives until the next call.
+    const DrawList& build(const core::Engine& engine, const core::Object* pressed = nullptr);
+    // Builds and draws straight onto the renderer's target.
     void draw(const core::Engine& engine, const core::Object* pressed = nullptr);
 
     // Where the virtual screen lay on the target in the last frame (for the pointer).
@@ -34,16 +38,20 @@ class SceneRenderer {
     std::size_t textRenders() const { return texts_.renders(); }
 
   private:
-    void drawObject(const core::Object& o, double time, const core::Object* pressed);
-    void drawImage(const core::Object& o, const PixelRect& r, double time, bool pressed);
-    void drawLabel(const core::Object& o, const PixelRect& r);
+    void addObject(const core::Object& o, double time, const core::Object* pressed);
+    void addImage(const core::Object& o, const PixelRect& r, double time, bool pressed);
+    void addLabel(const core::Object& o, const PixelRect& r);
 
     SDL_Renderer* renderer_;
+    Serials serials_;
     SpriteCache sprites_;
     TextCache texts_;
+    DrawList list_;
     PixelRect view_{};
     float scale_ = 0;
     std::uint64_t frames_ = 0;
+    double time_ = 0;  // of the frame being listed
+    const core::Object* pressed_ = nullptr;
 };
 
 }  // namespace platform::sdl

@@ -2,20 +2,58 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "core/log.h"
 
 namespace platform::sdl {
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string spriteDir, core::Log& log)
-    : renderer_(renderer), dir_(std::move(spriteDir)), log_(log) {}
+namespace {
+
+SurfacePtr rasterise(const std::string& svg, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    if (!rw) return nullptr;
+    SurfacePtr s(IMG_LoadSizedSVG_RW(rw, w, h));
+    SDL_RWclose(rw);
+    return s;
+}
+
+// A scene shows its room, desk, boy and buttons at once; rasterising them one after another
+// would keep the first picture (and every later panel) waiting for the slowest sum. The files
+// are independent, so each core takes the next one. The threads end before this returns.
+void rasteriseAll(const std::vector<const std::string*>& svgs, const std::vector<int>& sizes,
+                  std::vector<SurfacePtr>& out) {
+    std::size_t n = svgs.size();
+    out.resize(n);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < n; i = next++)
+            out[i] = rasterise(*svgs[i], sizes[2 * i], sizes[2 * i + 1]);
+    };
+    std::size_t helpers = std::min<std::size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < helpers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (auto& t : threads)
+        t.join();
+}
+
+}  // namespace
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string spriteDir, core::Log& log,
+                         Serials& serials)
+    : renderer_(renderer), dir_(std::move(spriteDir)), log_(log), serials_(serials) {}
 
 SpriteCache::Entry& SpriteCache::entry(const std::string& sprite) {
     auto it = entries_.find(sprite);
     if (it != entries_.end()) return it->second;
     Entry& e = entries_[sprite];
+    e.name = sprite;
     std::ifstream in(dir_ + "/" + sprite + ".svg", std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -31,26 +69,46 @@ SpriteCache::Picture SpriteCache::get(const std::string& sprite, int w, int h) {
     Entry& e = entry(sprite);
     if (e.broken) return {};
     for (auto& s : e.sizes)
-        if (s.w == w && s.h == h) return {s.texture.get(), s.texW, s.texH};
+        if (s.w == w && s.h == h) return {s.texture.get(), s.texW, s.texH, s.serial};
+    for (const Pending& p : pending_)
+        if (p.entry == &e && p.w == w && p.h == h) return {};
+    pending_.push_back({&e, w, h});
+    return {};
+}
 
-    SDL_RWops* rw = SDL_RWFromConstMem(e.svg.data(), static_cast<int>(e.svg.size()));
-    SurfacePtr surface(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
-    if (rw) SDL_RWclose(rw);
-    TexturePtr texture(surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr);
-    if (!texture) {
-        e.broken = true;
-        log_.line("sprite '" + sprite + "': cannot be drawn: " + SDL_GetError());
-        return {};
+bool SpriteCache::rasterisePending() {
+    if (pending_.empty()) return false;
+    std::vector<const std::string*> svgs;
+    std::vector<int> sizes;
+    for (const Pending& p : pending_) {
+        svgs.push_back(&p.entry->svg);
+        sizes.push_back(p.w);
+        sizes.push_back(p.h);
     }
-    ++rasterisations_;
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-    Picture p{texture.get(), surface->w, surface->h};
-    e.sizes.push_back({w, h, std::move(texture), surface->w, surface->h});
-    return p;
+    std::vector<SurfacePtr> surfaces;
+    rasteriseAll(svgs, sizes, surfaces);
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        Entry& e = *pending_[i].entry;
+        SurfacePtr& surface = surfaces[i];
+        TexturePtr texture(surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr);
+        if (!texture) {
+            e.broken = true;
+            log_.line("sprite '" + e.name + "': cannot be drawn: " + SDL_GetError());
+            continue;
+        }
+        ++rasterisations_;
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        // Drawn at the size it was rasterised for, so the nearest pixel is the right one.
+        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+        e.sizes.push_back({pending_[i].w, pending_[i].h, std::move(texture), surface->w,
+                           surface->h, serials_.take()});
+    }
+    pending_.clear();
+    return true;
 }
 
 void SpriteCache::dropSizes() {
+    pending_.clear();
     for (auto& [name, e] : entries_)
         e.sizes.clear();
 }

@@ -76,6 +76,8 @@ std::vector<SyntheticStep> SyntheticInput::due() {
             continue;
         }
         now.push_back(s);
+        // The picture is of this frame, so what follows waits for the next one.
+        if (s.kind == SyntheticStep::Shot) break;
     }
     return now;
 }

@@ -10,7 +10,8 @@ namespace platform::sdl {
 //   wait N        let N frames pass
 //   click X Y     press and release the left mouse button at window point (X, Y)
 //   key NAME      press and release a key: S, M, F11, Escape, Space or Enter
-//   shot FILE     save the next frame exactly as the window draws it, as a PNG
+//   shot FILE     save the coming frame exactly as the window draws it, as a PNG; the steps
+//                 after it start with the frame after
 //   quit          close the window
 // for example STUDYROOM_WINDOW_EVENTS="wait 30; click 1100 600; wait 5; shot b.png; quit".
 struct SyntheticStep {

@@ -1,5 +1,6 @@
 #include "platform/sdl/text_cache.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/log.h"
@@ -16,9 +17,11 @@ std::string findFontFile(const std::string& dataDir, bool bold) {
     return {};
 }
 
-TextCache::TextCache(SDL_Renderer* renderer, std::string dataDir, core::Log& log)
+TextCache::TextCache(SDL_Renderer* renderer, std::string dataDir, core::Log& log,
+                     Serials& serials)
     : renderer_(renderer),
       log_(log),
+      serials_(serials),
       regular_(findFontFile(dataDir, false)),
       bold_(findFontFile(dataDir, true)) {
     if (bold_.empty()) bold_ = regular_;
@@ -43,48 +46,82 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
 }
 
 bool TextCache::current(const Entry& e, const core::Object& owner, const core::TextLabel& label,
-                        int pixelSize, int wrapWidth) const {
+                        int pixelSize, int boxW, int boxH) const {
     // An entry of a destroyed object whose address came back for a new one is not current.
     if (e.owner.get() != &owner) return false;
-    if (e.revision == label.revision && e.pixelSize == pixelSize && e.wrapWidth == wrapWidth)
-        return true;
-    return e.pixelSize == pixelSize && e.wrapWidth == wrapWidth && e.bold == label.bold &&
-           e.align == label.align && e.text == label.text;
+    if (e.pixelSize != pixelSize || e.boxW != boxW || e.boxH != boxH) return false;
+    if (e.revision == label.revision) return true;
+    return e.bold == label.bold && e.align == label.align && e.text == label.text;
+}
+
+int TextCache::fittedSize(const std::string& text, int pixelSize, bool bold, int boxW, int boxH) {
+    // Twice at most: glyph widths do not scale exactly with the size, so a second look catches
+    // the last few pixels.
+    int size = pixelSize;
+    for (int pass = 0; pass < 2 && size > 1; ++pass) {
+        TTF_Font* f = font(size, bold);
+        if (!f) return size;
+        int w = 0, lines = 0;
+        std::size_t from = 0;
+        while (from <= text.size()) {
+            std::size_t to = text.find('\n', from);
+            if (to == std::string::npos) to = text.size();
+            int lw = 0, lh = 0;
+            std::string line = text.substr(from, to - from);
+            if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &lw, &lh) == 0 && lw > w) w = lw;
+            ++lines;
+            from = to + 1;
+        }
+        int h = lines * TTF_FontLineSkip(f);
+        double fit = 1.0;
+        // A little air on either side, so a caption never touches the rim of its button.
+        int roomW = boxW - boxW / 10;
+        if (boxW > 0 && w > roomW) fit = std::min(fit, static_cast<double>(roomW) / w);
+        // A single line may stand a little taller than its box (the font's line gap); only
+        // several lines are made to fit its height.
+        if (lines > 1 && boxH > 0 && h > boxH) fit = std::min(fit, static_cast<double>(boxH) / h);
+        if (fit >= 1.0) break;
+        size = std::max(1, static_cast<int>(size * fit));
+    }
+    return size;
 }
 
 TextCache::Picture TextCache::get(const core::Object& owner, const core::TextLabel& label,
-                                  int pixelSize, int wrapWidth) {
+                                  int pixelSize, int boxW, int boxH) {
     auto it = entries_.find(&owner);
-    if (it != entries_.end() && current(it->second, owner, label, pixelSize, wrapWidth)) {
+    if (it != entries_.end() && current(it->second, owner, label, pixelSize, boxW, boxH)) {
         it->second.revision = label.revision;
-        return {it->second.texture.get(), it->second.w, it->second.h};
+        return {it->second.texture.get(), it->second.w, it->second.h, it->second.serial};
     }
     Entry& e = it != entries_.end() ? it->second : entries_[&owner];
     e.owner.reset(const_cast<core::Object*>(&owner));
     e.revision = label.revision;
     e.text = label.text;
     e.pixelSize = pixelSize;
-    e.wrapWidth = wrapWidth;
+    e.boxW = boxW;
+    e.boxH = boxH;
     e.bold = label.bold;
     e.align = label.align;
     e.texture.reset();
     e.w = e.h = 0;
     if (label.text.empty() || pixelSize <= 0) return {};
-    TTF_Font* f = font(pixelSize, label.bold);
+    TTF_Font* f = font(fittedSize(label.text, pixelSize, label.bold, boxW, boxH), label.bold);
     if (!f) return {};
     TTF_SetFontWrappedAlign(f, label.align == core::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : label.align == core::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                    : TTF_WRAPPED_ALIGN_CENTER);
     SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                static_cast<Uint32>(wrapWidth)));
+                                                0));
     if (!s) return {};
     e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (!e.texture) return {};
     ++renders_;
     SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(e.texture.get(), SDL_ScaleModeNearest);
     e.w = s->w;
     e.h = s->h;
-    return {e.texture.get(), e.w, e.h};
+    e.serial = serials_.take();
+    return {e.texture.get(), e.w, e.h, e.serial};
 }
 
 void TextCache::sweep() {

@@ -12,6 +12,7 @@
 #include "core/object.h"
 #include "core/parts.h"
 #include "core/ref.h"
+#include "platform/sdl/draw_list.h"
 #include "platform/sdl/sdl_handles.h"
 
 namespace core {
@@ -24,19 +25,22 @@ namespace platform::sdl {
 std::string findFontFile(const std::string& dataDir, bool bold);
 
 // Text labels rasterised with Nanum Gothic. Each label keeps its texture until its revision
-// moves on and its text, size, weight or wrap width really differ; a colour change only
-// changes how the white glyphs are tinted, so a blinking label is never rasterised again.
+// moves on and its text, size, weight or box really differ; a colour change only changes how
+// the white glyphs are tinted, so a blinking label is never rasterised again. Lines break at
+// "\n"; a text too wide for its box (or with too many lines for its height) is set smaller
+// until it fits, so nothing runs off a button or panel.
 class TextCache {
   public:
-    TextCache(SDL_Renderer* renderer, std::string dataDir, core::Log& log);
+    TextCache(SDL_Renderer* renderer, std::string dataDir, core::Log& log, Serials& serials);
 
     struct Picture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        std::uint64_t serial = 0;
     };
-    // pixelSize is the font size on the target; wrapWidth 0 breaks lines only at "\n".
-    Picture get(const core::Object& owner, const core::TextLabel& label, int pixelSize,
-                int wrapWidth);
+    // pixelSize: the font size on the target; boxW, boxH: the label's box there (0: no limit).
+    Picture get(const core::Object& owner, const core::TextLabel& label, int pixelSize, int boxW,
+                int boxH);
 
     // Forgets the labels of destroyed objects; cheap, called every so many frames.
     void sweep();
@@ -51,19 +55,22 @@ class TextCache {
         core::Ref<core::Object> owner;
         std::uint32_t revision = 0;
         std::string text;
-        int pixelSize = 0, wrapWidth = 0;
+        int pixelSize = 0, boxW = 0, boxH = 0;
         bool bold = false;
         core::Align align = core::Align::Center;
         TexturePtr texture;
         int w = 0, h = 0;
+        std::uint64_t serial = 0;
     };
     TTF_Font* font(int pixelSize, bool bold);
     bool current(const Entry& e, const core::Object& owner, const core::TextLabel& label,
-                 int pixelSize, int wrapWidth) const;
+                 int pixelSize, int boxW, int boxH) const;
+    int fittedSize(const std::string& text, int pixelSize, bool bold, int boxW, int boxH);
 
     TtfLibrary ttf_;
     SDL_Renderer* renderer_;
     core::Log& log_;
+    Serials& serials_;
     std::string regular_, bold_;
     std::map<std::pair<int, bool>, FontPtr> fonts_;
     std::unordered_map<const core::Object*, Entry> entries_;

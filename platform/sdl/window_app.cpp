@@ -8,6 +8,7 @@
 
 #include "core/engine.h"
 #include "core/log.h"
+#include "platform/sdl/frame_cache.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_audio.h"
@@ -35,6 +36,16 @@ class NoAudio : public core::AudioBackend {
 // timer of the day fall due at once.
 constexpr double kLongestFrame = 1.0 / 3.0;
 
+// Paces the loop at the display's rate in frames that present nothing.
+void waitForNextFrame(std::chrono::steady_clock::time_point& next,
+                      std::chrono::steady_clock::duration period) {
+    using namespace std::chrono;
+    auto now = steady_clock::now();
+    if (next < now - period) next = now;
+    next += period;
+    if (next > now) SDL_Delay(static_cast<Uint32>(duration_cast<milliseconds>(next - now).count()));
+}
+
 bool saveTarget(SDL_Renderer* renderer, const std::string& path, core::Log& log) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -53,6 +64,7 @@ struct WindowApp::Impl {
     Impl(WindowConfig c, core::Log& l)
         : config(std::move(c)), log(l), display(config.screenshotDir, config.width, config.height) {}
     ~Impl() {
+        frame.reset();
         scene.reset();
         audio.reset();
         renderer.reset();
@@ -78,6 +90,7 @@ struct WindowApp::Impl {
     WindowPtr window;
     RendererPtr renderer;
     std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<FrameCache> frame;
     SyntheticInput input{{}};
 
     core::Ref<core::Object> pressed;
@@ -86,6 +99,7 @@ struct WindowApp::Impl {
     bool fullscreen = false;
     bool muted = false;
     bool quit = false;
+    bool mustShow = true;  // the window lost its picture, or has none yet
     std::optional<std::chrono::steady_clock::time_point> firstFrame;
     std::function<void()> beforeFrame;
 };
@@ -174,9 +188,18 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_EXPOSED: minimised = false; break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    minimised = false;
+                    mustShow = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: mustShow = true; break;
                 default: break;
             }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            if (frame) frame->invalidate();
+            mustShow = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) press(e.button.x, e.button.y, engine);
@@ -245,9 +268,16 @@ int WindowApp::Impl::run(core::Engine& engine) {
     audio->attach(engine);
     display.attach(engine);
     scene = std::make_unique<SceneRenderer>(renderer.get(), engine.dataDir(), log);
+    frame = std::make_unique<FrameCache>(renderer.get());
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
+    Clock::time_point nextFrame = last;
+    SDL_DisplayMode mode{};
+    int hz = SDL_GetWindowDisplayMode(window.get(), &mode) == 0 && mode.refresh_rate > 0
+                 ? mode.refresh_rate
+                 : 60;
+    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
     long frames = 0;
     std::vector<std::string> shots;
     SDL_Event e;
@@ -270,13 +300,23 @@ int WindowApp::Impl::run(core::Engine& engine) {
         Clock::time_point now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
+        if (config.fixedStep > 0) dt = config.fixedStep;
         engine.step(dt < kLongestFrame ? dt : kLongestFrame);
 
-        scene->draw(engine, heldButton());
-        for (const std::string& path : shots)
-            saveTarget(renderer.get(), display.resolve(path), log);
-        SDL_RenderPresent(renderer.get());
-        if (!firstFrame) firstFrame = Clock::now();
+        bool changed = frame->update(scene->build(engine, heldButton()));
+        if (changed || mustShow || !shots.empty()) {
+            frame->show();
+            for (const std::string& path : shots)
+                saveTarget(renderer.get(), display.resolve(path), log);
+            SDL_RenderPresent(renderer.get());
+            nextFrame = Clock::now();
+            mustShow = false;
+            if (!firstFrame) firstFrame = Clock::now();
+        } else if (config.vsync) {
+            // Nothing new to show: the screen keeps the last picture, and the loop sleeps
+            // instead of waiting for a present.
+            waitForNextFrame(nextFrame, period);
+        }
         if (config.frameLimit > 0 && ++frames >= config.frameLimit) break;
     }
     return 0;

@@ -26,9 +26,11 @@ struct WindowConfig {
     bool fullscreen = false;
     std::string gameData;       // the game's data/ folder: sounds, music, fonts
     std::string screenshotDir;  // where screenshots with a relative name go
-    // Benchmarks draw as fast as they can for a set number of frames (0: until closed).
+    // Benchmarks draw as fast as they can for a set number of frames (0: until closed), each
+    // frame advancing the game's clock by a fixed step (0: by the real time).
     bool vsync = true;
     long frameLimit = 0;
+    double fixedStep = 0;
     // Scripted input (see synthetic_events.h); empty: the STUDYROOM_WINDOW_EVENTS variable.
     std::string events;
 };

@@ -116,9 +116,8 @@ void registerProbe(core::Registry& r) {
         .field("gauge", &Filler::gauge)
         .field("rate", &Filler::rate)
         .state("level", &Filler::level)
-        .property<bool>("full", [](const Filler& f) {
-            return f.gauge && f.gauge->value() >= f.gauge->max;
-        });
+        .property<bool>(
+            "full", [](const Filler& f) { return f.gauge && f.gauge->value() >= f.gauge->max; });
     r.add<Device>("Device")
         .classField("keyPresses", &Device::keyPresses)
         .classField("language", &Device::language);

@@ -1,0 +1,162 @@
+// The game day headless: one frame of the in-game scene, and a whole stage-1 story day played by
+// a small bot, with the heap allocations each makes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/session/session.h"
+#include "bench/alloc_counter.h"
+#include "core/engine.h"
+#include "game/game_manager.h"
+#include "game/register_game.h"
+#include "game/stage.h"
+
+namespace {
+
+// Plays nothing and remembers nothing, so the figures are the game's alone.
+class SilentAudio : public core::AudioBackend {
+  public:
+    void playOneShot(int, core::Clip, float) override {}
+    void play(int, core::Clip, float, bool) override {}
+    void stop(int) override {}
+    void pause(int) override {}
+    void setVolume(int, float) override {}
+    double clipSeconds(core::Clip) const override { return 1.0; }
+};
+
+// A careful player, as a tester would play: draws between visits, studies the moment anyone
+// comes, answers each knock once studying, joins every meal, eats every snack and pushes his
+// father out. Everything it needs is looked up once per day, never in a frame.
+class Bot {
+  public:
+    explicit Bot(core::Engine& e) : engine_(e) {
+        gm_ = findGameManager();
+        manager_ = e.findPath("Game/GameManager");
+        clock_ = e.findPath("Game/Clock");
+        study_ = e.findPath("Canvas/Buttons/Studying");
+        draw_ = e.findPath("Canvas/Buttons/Drawing");
+        answer_ = e.findPath("Canvas/Buttons/Answer");
+        yes_ = e.findPath("Canvas/MealPrompt/Yes");
+        snack_ = e.findPath("Room/World/Snack");
+        father_ = e.findPath("Room/FatherDance");
+    }
+
+    // True while the day goes on.
+    bool beforeFrame() {
+        if (!clock_->shown() || gm_->state() == game::State::Gameover) return false;
+        if (yes_->shown()) {
+            engine_.queueClick(*yes_);
+        } else if (manager_->shown()) {
+            if (!game::GameManager::next && gm_->state() == game::State::Playing)
+                engine_.queueClick(*study_);
+            else if (gm_->AnsweringWait && gm_->state() == game::State::Studying)
+                engine_.queueClick(*answer_);
+            else if (game::GameManager::next &&
+                     gm_->playingState() != game::PlayingState::Drawing &&
+                     !game::GameManager::laterespond)
+                engine_.queueClick(*draw_);
+        }
+        if (snack_->shown()) engine_.queueTouch(*snack_);
+        if (father_->shown()) engine_.queueTouch(*father_);
+        return true;
+    }
+    bool cleared() const { return gm_->state() == game::State::Clear; }
+
+  private:
+    game::GameManager* findGameManager() {
+        game::GameManager* found = nullptr;
+        engine_.visitAll([&](core::Object& o) {
+            if (!found) found = o.get<game::GameManager>();
+            return !found;
+        });
+        return found;
+    }
+
+    core::Engine& engine_;
+    game::GameManager* gm_ = nullptr;
+    core::Object *manager_, *clock_, *study_, *draw_, *answer_, *yes_, *snack_, *father_;
+};
+
+app::SessionOptions options(SilentAudio& audio) {
+    app::SessionOptions o;
+    o.gameData = STUDYROOM_SOURCE_DATA_DIR;
+    o.registerTypes = game::registerGame;
+    o.echoLog = false;
+    o.seed = 7;
+    o.audio = &audio;
+    return o;
+}
+
+void startDay(app::Session& session, int stage) {
+    game::Stage::stageDifficulty = stage;
+    session.engine().loadSceneNow("InGame");
+    session.step();
+}
+
+// One frame in the middle of a stage-1 day, the bot playing. A day that ends is started again
+// outside the timing.
+void BM_InGameFrame(benchmark::State& state) {
+    SilentAudio audio;
+    app::Session session(options(audio));
+    startDay(session, 1);
+    auto bot = std::make_unique<Bot>(session.engine());
+    for (int i = 0; i < 300; ++i) {
+        bot->beforeFrame();
+        session.step();
+    }
+    long allocs = 0;
+    for (auto _ : state) {
+        if (!bot->beforeFrame()) {
+            state.PauseTiming();
+            startDay(session, 1);
+            bot = std::make_unique<Bot>(session.engine());
+            state.ResumeTiming();
+            continue;
+        }
+        long before = bench_alloc::count.load(std::memory_order_relaxed);
+        session.step();
+        allocs += bench_alloc::count.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_InGameFrame);
+
+// A whole stage-1 story day, 9:00 to the clear at 24:00, at 60 frames per second. The scene load
+// before it is not timed. Frames in which nothing happens must not touch the heap; the few that
+// do are the day's events (a meal counted and logged, a stored count, the clear), reported apart.
+// A day the bot loses (now and then a fruit overfills him and he dozes off in front of the
+// family) ends early; days_cleared says how many were played to the end.
+void BM_StoryDay(benchmark::State& state) {
+    SilentAudio audio;
+    app::Session session(options(audio));
+    double frames = 0, days = 0, cleared = 0, allocs = 0, framesWithAllocs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        startDay(session, 1);
+        Bot bot(session.engine());
+        state.ResumeTiming();
+        while (bot.beforeFrame()) {
+            long before = bench_alloc::count.load(std::memory_order_relaxed);
+            session.step();
+            long made = bench_alloc::count.load(std::memory_order_relaxed) - before;
+            allocs += static_cast<double>(made);
+            if (made > 0) ++framesWithAllocs;
+            ++frames;
+        }
+        ++days;
+        if (bot.cleared()) ++cleared;
+    }
+    state.counters["frames_per_day"] = benchmark::Counter(frames / days);
+    state.counters["time_per_frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["days_cleared"] = benchmark::Counter(cleared / days);
+    state.counters["allocs_per_day"] = benchmark::Counter(allocs / days);
+    state.counters["frames_with_allocs_per_day"] = benchmark::Counter(framesWithAllocs / days);
+}
+BENCHMARK(BM_StoryDay)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,7 @@
+# The desktop window's own checks, for the top-level CMakeLists.txt to include after its tests:
+# the window under a virtual X server (skipped, exit 77, where xvfb-run is missing).
+if(STUDYROOM_WITH_SDL AND STUDYROOM_TESTS AND TARGET studyroom)
+  add_test(NAME window.smoke
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/window_smoke.sh $<TARGET_FILE:studyroom> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(window.smoke PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endif()

@@ -1,0 +1,150 @@
+// The in-game buttons: meals joined and skipped, Retry, the next stage, the pause menu's way out,
+// and the gauges the activity buttons bring up.
+#include <gtest/gtest.h>
+
+#include "challenges/gpgs_ids.h"
+#include "save/keys.h"
+#include "tests/game_day_fixture.h"
+
+namespace {
+
+using game::GameManager;
+using game::State;
+using game_testing::Day;
+using systems::TimeSystem;
+
+void raiseMealPrompt(Day& day) {
+    TimeSystem::mealTime = true;
+    day.frame();
+    ASSERT_TRUE(day.shown("Canvas/MealPrompt/Yes"));
+}
+
+TEST(GameButtons, MealsAreCountedAndReportedInWholeMultiplesOfTheDivisor) {
+    struct Case {
+        int storedBefore;
+        double reported;
+    };
+    const Case cases[] = {{0, 0}, {33, 0}, {34, 100}, {68, 100}, {69, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.storedBefore + 1);
+        Day day(1);
+        day.frame();
+        day.noVisits();
+        save::write(day.prefs(), save::kMeal, c.storedBefore);
+        save::write(day.prefs(), save::kNoMeal, c.storedBefore);
+        systems::Hungry::hungryNum = 2.0f;
+        raiseMealPrompt(day);
+        day.press("Canvas/MealPrompt/Yes");
+        EXPECT_EQ(save::read(day.prefs(), save::kMeal), c.storedBefore + 1);
+        EXPECT_TRUE(day.session().log().has("MEAL:" + std::to_string(c.storedBefore + 1)));
+        EXPECT_DOUBLE_EQ(day.services().progress(challenges::GPGSIds::achievement_yummy),
+                         c.reported);
+        EXPECT_FLOAT_EQ(systems::Hungry::hungryNum, 7.0f);
+        raiseMealPrompt(day);
+        day.press("Canvas/MealPrompt/No");
+        EXPECT_EQ(save::read(day.prefs(), save::kNoMeal), c.storedBefore + 1);
+        EXPECT_DOUBLE_EQ(day.services().progress(challenges::GPGSIds::achievement_pro_starver),
+                         c.reported);
+    }
+}
+
+TEST(GameButtons, SkippingAMealEndsAFoodComaAndLetsTheBoyWakeAgain) {
+    Day day(1);
+    day.frame();
+    day.noVisits();
+    day.press("Canvas/Buttons/Sleeping");
+    systems::Hungry::fullSleep = true;
+    GameManager::btncnt = 1;
+    raiseMealPrompt(day);
+    day.press("Canvas/MealPrompt/No");
+    EXPECT_FALSE(systems::Hungry::fullSleep);
+    EXPECT_EQ(GameManager::btncnt, 0);
+    day.press("Canvas/Buttons/Studying");
+    EXPECT_TRUE(GameManager::laterespond);
+}
+
+TEST(GameButtons, RetryStartsANewDayOfTheSameStage) {
+    for (int stage : {2, 10}) {
+        SCOPED_TRACE(stage);
+        Day day(stage);
+        day.frame();
+        day.gm().setGameover();
+        day.frame();
+        const GameManager* before = &day.gm();
+        day.press("Canvas/GameOver/Retry");
+        day.frame();
+        EXPECT_NE(&day.gm(), before);
+        EXPECT_EQ(day.gm().state(), State::Studying);
+        EXPECT_EQ(game::Stage::stageDifficulty, stage);
+        EXPECT_FALSE(day.shown("Canvas/GameOver"));
+    }
+}
+
+TEST(GameButtons, NextStageRaisesTheStageOncePerButtonAndStopsAtSeven) {
+    struct Case {
+        int cleared;
+        int next;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {3, 4, "다음 스테이지 / Next"}, {6, 7, "다음 스테이지 / Next"}, {7, 7, "Retry"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cleared);
+        Day day(c.cleared);
+        day.frame();
+        day.noVisits();
+        // The last step of the day.
+        day.clock().timeHour = 23;
+        TimeSystem::timeMinute = 5;
+        ASSERT_TRUE(day.until([&] { return day.shown("Canvas/ClearPanel"); }, 2));
+        EXPECT_EQ(day.text("Canvas/ClearPanel/NextStage"), c.caption);
+        day.press("Canvas/ClearPanel/NextStage");
+        EXPECT_EQ(game::Stage::stageDifficulty, c.next);
+        EXPECT_TRUE(day.shown("Canvas/ScenarioCanvas"));
+        EXPECT_FALSE(day.shown("Canvas/ClearPanel"));
+        // The panel is gone, but a second press of the same button would change nothing.
+        day.at("Canvas/ClearPanel").setActive(true);
+        day.press("Canvas/ClearPanel/NextStage");
+        EXPECT_EQ(game::Stage::stageDifficulty, c.next);
+    }
+}
+
+TEST(GameButtons, ThePauseButtonOpensTheMenuAndMainLeavesForTheStageSelection) {
+    Day day(1);
+    day.frame();
+    day.noVisits();
+    day.press("Canvas/Buttons/Pause");
+    EXPECT_TRUE(day.shown("Canvas/PauseMenu"));
+    day.press("Canvas/PauseMenu/Main");
+    EXPECT_EQ(day.engine().sceneName(), "StageSelect");
+    // The stand-in leads back into a day of the same stage.
+    day.press("Canvas/Play");
+    EXPECT_EQ(day.engine().sceneName(), "InGame");
+}
+
+TEST(GameButtons, ContinueAsksThePauseMenuToClose) {
+    Day day(1);
+    day.frame();
+    ASSERT_FALSE(systems::GameSystemPause::playContinue);
+    // The menu closes on its own next frame update; the button only asks.
+    day.at("Canvas/PauseMenu/Continue").get<game::PlayingType>()->OnBtnClick();
+    EXPECT_TRUE(systems::GameSystemPause::playContinue);
+}
+
+TEST(GameButtons, TheGaugeButtonsShowTheirGaugeEvenOnALostDay) {
+    Day day(1);
+    day.frame();
+    day.noVisits();
+    day.at("Canvas/HUD/Gauges/Anger").setActive(false);
+    day.at("Canvas/HUD/Gauges/Laughing").setActive(false);
+    day.gm().setGameover();
+    // Hidden with the rest at the end of the day, so pressed here through their handlers.
+    day.at("Canvas/Buttons/Computer").get<game::PlayingType>()->OnBtnClick();
+    day.at("Canvas/Buttons/Phone").get<game::PlayingType>()->OnBtnClick();
+    EXPECT_EQ(day.gm().state(), State::Gameover);
+    EXPECT_EQ(day.gm().playingState(), game::PlayingState::Studying);
+    EXPECT_TRUE(day.at("Canvas/HUD/Gauges/Anger").activeSelf());
+    EXPECT_TRUE(day.at("Canvas/HUD/Gauges/Laughing").activeSelf());
+}
+
+}  // namespace

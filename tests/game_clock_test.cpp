@@ -1,0 +1,251 @@
+// The day clock: its texts, the meal prompts that stop it, the evening and the night, the endless
+// mode's ramps and the clear at 24:00.
+#include <gtest/gtest.h>
+
+#include "challenges/gpgs_ids.h"
+#include "save/keys.h"
+#include "tests/game_day_fixture.h"
+
+namespace {
+
+using game::GameManager;
+using game::State;
+using game_testing::Day;
+using systems::TimeSystem;
+
+const char* const kTime = "Canvas/HUD/ClockPanel/Time";
+
+TEST(ClockText, StoryHoursHaveNoLeadingZeroAndMinutesComeInTens) {
+    struct Case {
+        int hour, tens;
+        const char* text;
+    };
+    const Case cases[] = {{9, 0, "9 : 00"},
+                          {9, 1, "9 : 10"},
+                          {12, 0, "12 : 00"},
+                          {16, 5, "16 : 50"},
+                          {24, 0, "24 : 00"}};
+    for (const auto& c : cases) {
+        systems::ClockText t;
+        EXPECT_EQ(systems::formatStoryClock(t, c.hour, c.tens), c.text);
+    }
+}
+
+TEST(ClockText, EndlessMinutesGrowWithoutAnHourAndSecondsKeepTwoDigits) {
+    struct Case {
+        int minutes, seconds;
+        const char* text;
+    };
+    const Case cases[] = {{0, 0, "0 : 00"},   {0, 5, "0 : 05"},     {0, 9, "0 : 09"},
+                          {0, 10, "0 : 10"},  {1, 0, "1 : 00"},     {1, 30, "1 : 30"},
+                          {12, 0, "12 : 00"}, {600, 59, "600 : 59"}};
+    for (const auto& c : cases) {
+        systems::ClockText t;
+        EXPECT_EQ(systems::formatEndlessClock(t, c.minutes, c.seconds), c.text);
+    }
+}
+
+class EndlessRamps : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game_testing::resetClassDefaults();
+        game::Stage::stageDifficulty = 10;
+        game::Stage().DifficultySetting();
+    }
+    void TearDown() override { game_testing::resetClassDefaults(); }
+};
+
+TEST_F(EndlessRamps, FiveDifficultyIncreasesReachTheFloorsAndTheLongestVisitEvent) {
+    struct After {
+        int eventProb;
+        float eventTime;
+        int mosProb, pushing, catchMos;
+    };
+    const After expected[] = {{3, 4, 5, 10, 5},  {2, 5, 4, 13, 7},  {2, 6, 3, 16, 9},
+                              {2, 6, 2, 19, 11}, {2, 6, 2, 22, 13}, {2, 6, 2, 25, 15}};
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        if (k > 0) TimeSystem::difficultyRamp();
+        EXPECT_EQ(GameManager::EventProb, expected[k].eventProb);
+        EXPECT_FLOAT_EQ(GameManager::eventTime, expected[k].eventTime);
+        EXPECT_EQ(systems::Mosquito::mosProb, expected[k].mosProb);
+        EXPECT_EQ(systems::FatherEvent::pushingNum, expected[k].pushing);
+        EXPECT_EQ(systems::MosquitoSprite::catchMos, expected[k].catchMos);
+    }
+}
+
+TEST_F(EndlessRamps, EightMealsBringTheFamilyDownToSevenSecondsWhereItStays) {
+    for (int meal = 1; meal <= 10; ++meal) {
+        TimeSystem::mealRamp();
+        EXPECT_FLOAT_EQ(GameManager::familySpawnMax, meal <= 8 ? 15.0f - meal : 7.0f) << meal;
+    }
+}
+
+// Runs the clock through `steps` time steps, answering every meal prompt with No; the family
+// stays away.
+void runSteps(Day& day, int steps, const std::function<void()>& afterEachStep = {}) {
+    for (int i = 0; i < steps; ++i) {
+        float last = TimeSystem::lastTimeNum;
+        ASSERT_TRUE(day.until(
+            [&] {
+                if (day.shown("Canvas/MealPrompt/No")) day.click("Canvas/MealPrompt/No");
+                return TimeSystem::lastTimeNum != last;
+            },
+            5.0));
+        if (afterEachStep) afterEachStep();
+    }
+}
+
+TEST(GameClock, EndlessSecondsRollIntoMinutes) {
+    Day day(10);
+    day.frame();
+    day.noVisits();
+    EXPECT_EQ(day.text(kTime), "0 : 00");
+    std::vector<std::string> seen;
+    runSteps(day, 61, [&] { seen.push_back(day.text(kTime)); });
+    EXPECT_EQ(seen[8], "0 : 09");
+    EXPECT_EQ(seen[9], "0 : 10");
+    EXPECT_EQ(seen[58], "0 : 59");
+    EXPECT_EQ(seen[59], "1 : 00");
+    EXPECT_EQ(seen[60], "1 : 01");
+    EXPECT_EQ(TimeSystem::timeMinute, 1);
+    EXPECT_EQ(TimeSystem::timeSecond, 1);
+    EXPECT_FALSE(day.shown("Room/Evening"));
+}
+
+TEST(GameClock, EndlessMealsComeEveryThirtyTwoSecondsAndFasterFamily) {
+    Day day(10);
+    day.frame();
+    day.noVisits();
+    int prompts = 0;
+    runSteps(day, 100, [&] {
+        if (TimeSystem::mealTime) ++prompts;
+    });
+    EXPECT_EQ(prompts, 3);  // at 32, 64 and 96 s
+    EXPECT_FLOAT_EQ(GameManager::familySpawnMax, 12.0f);
+    EXPECT_EQ(GameManager::EventProb, 2);  // one difficulty increase, at 60 s
+}
+
+TEST(GameClock, AStoryDayTurnsToEveningAt1610AndToNightAt2010) {
+    Day day(1);
+    day.frame();
+    day.noVisits();
+    bool eveningBefore = true, nightBefore = true;
+    runSteps(day, 90, [&] {
+        const std::string& t = day.text(kTime);
+        if (t == "16 : 00") eveningBefore = day.shown("Room/Evening");
+        if (t == "16 : 10") {
+            EXPECT_TRUE(day.shown("Room/Evening"));
+        }
+        if (t == "20 : 00") nightBefore = day.shown("Room/Night");
+        if (t == "20 : 10") {
+            EXPECT_TRUE(day.shown("Room/Night"));
+        }
+    });
+    EXPECT_FALSE(eveningBefore);
+    EXPECT_FALSE(nightBefore);
+    EXPECT_EQ(day.text(kTime), "24 : 00");
+}
+
+TEST(GameClock, AMealPromptHoldsTheClockUntilAnswered) {
+    Day day(1);
+    day.frame();
+    day.noVisits();
+    ASSERT_TRUE(day.until([&] { return day.shown("Canvas/MealPrompt"); }, 30));
+    EXPECT_EQ(day.text(kTime), "12 : 00");
+    EXPECT_FALSE(day.shown("Canvas/Buttons/Phone"));
+    EXPECT_FALSE(day.shown("Canvas/Buttons/Answer"));
+    EXPECT_TRUE(day.shown("Canvas/Buttons/Pause"));
+    EXPECT_FALSE(day.shown("Game/GameManager"));
+    day.seconds(10);
+    EXPECT_EQ(day.text(kTime), "12 : 00");
+    // More than a step's time has passed: the answer moves the clock on the same frame.
+    day.press("Canvas/MealPrompt/Yes");
+    EXPECT_EQ(day.text(kTime), "12 : 10");
+    EXPECT_FALSE(day.shown("Canvas/MealPrompt"));
+    EXPECT_TRUE(day.shown("Canvas/Buttons/Phone"));
+    EXPECT_TRUE(day.shown("Game/GameManager"));
+    EXPECT_FLOAT_EQ(GameManager::lastFamilySpawn, day.now());
+}
+
+TEST(GameClock, AMealDueDuringAVisitWaitsForTheFamilyToLeave) {
+    Day day(1);
+    day.frame();
+    ASSERT_TRUE(day.until([&] { return day.text(kTime) == "11 : 50"; }, 30));
+    day.visitNow();
+    ASSERT_TRUE(day.until([&] { return !GameManager::next; }, 1));
+    if (day.gm().AnsweringWait) day.press("Canvas/Buttons/Answer");
+    ASSERT_TRUE(day.until([] { return TimeSystem::mealTime; }, 2));
+    // The clock goes on while they are at the door.
+    day.seconds(1.0);
+    EXPECT_FALSE(day.shown("Canvas/MealPrompt"));
+    EXPECT_NE(day.text(kTime), "12 : 00");
+    ASSERT_TRUE(day.until([] { return GameManager::next; }, 10));
+    day.frame();
+    EXPECT_TRUE(day.shown("Canvas/MealPrompt"));
+}
+
+TEST(GameClock, TheMealQuestionFollowsTheStoredLanguageInStoriesOnly) {
+    struct Case {
+        int stage;
+        int stored;
+        const char* question;
+    };
+    const Case cases[] = {{1, 0, "식사 시간이다! 밥을 먹을까?"},
+                          {1, 1, "Meal Time! Should I join?"},
+                          {10, 1, "식사 시간이다! 밥을 먹을까?"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stage) + "/" + std::to_string(c.stored));
+        Day day(c.stage);
+        save::write(day.prefs(), save::kLanguage, c.stored);
+        day.at("Canvas/MealPrompt/Question").label()->setText("?");
+        day.frame();
+        day.noVisits();
+        ASSERT_TRUE(day.until([&] { return day.shown("Canvas/MealPrompt"); }, 40));
+        EXPECT_EQ(day.text("Canvas/MealPrompt/Question"), c.question);
+    }
+}
+
+TEST(GameClock, TwentyFourHundredClearsTheStageStoresItAndReportsIt) {
+    Day day(3);
+    day.frame();
+    day.noVisits();
+    runSteps(day, 90);
+    EXPECT_EQ(day.text(kTime), "24 : 00");
+    EXPECT_EQ(day.gm().state(), State::Clear);
+    EXPECT_EQ(save::read(day.prefs(), save::stageClear(3)), "Clear");
+    EXPECT_DOUBLE_EQ(day.services().progress(challenges::GPGSIds::achievement_stage3_clear), 100.0);
+    EXPECT_TRUE(day.shown("Canvas/ClearPanel"));
+    EXPECT_FALSE(day.shown("Canvas/GameOver"));
+    EXPECT_FALSE(day.shown("Canvas/Buttons/Pause"));
+    EXPECT_FALSE(day.shown("Game/Clock"));
+    EXPECT_FALSE(day.shown("Game/Clock/Music"));
+    // The clock stays stopped for the rest of the day.
+    day.seconds(5);
+    EXPECT_EQ(day.text(kTime), "24 : 00");
+    EXPECT_FALSE(TimeSystem::mealTime);
+}
+
+TEST(GameClock, AStageNumberWithoutAStoryStillClearsButStoresNothing) {
+    Day day(8);
+    day.frame();
+    day.noVisits();
+    runSteps(day, 90);
+    EXPECT_EQ(day.gm().state(), State::Clear);
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_FALSE(day.prefs().has(save::stageClear(n).name)) << n;
+}
+
+TEST(GameClock, ALostDayStopsTheClockAndNeverClears) {
+    Day day(1);
+    day.frame();
+    day.noVisits();
+    runSteps(day, 5);
+    day.gm().setGameover();
+    day.seconds(100);
+    EXPECT_EQ(day.text(kTime), "9 : 50");
+    EXPECT_EQ(day.gm().state(), State::Gameover);
+    EXPECT_FALSE(day.prefs().has("Stage1Clear"));
+}
+
+}  // namespace

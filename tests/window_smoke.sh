@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The desktop window under a virtual X server: it opens on the game day, a scripted click on the
+# Pause button changes what is drawn, and the S key saves fsd.png enlarged by the camera's
+# SuperSize. Usage: window_smoke.sh STUDYROOM_BINARY [SOURCE_ROOT]. Exit 77 (skipped) without
+# xvfb-run.
+set -euo pipefail
+
+binary="$1"
+root="${2:-$(cd "$(dirname "$0")/.." && pwd)}"
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "window_smoke: xvfb-run is not installed; skipped"
+  exit 77
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Where the Pause button sits in the 1280 x 720 window, and the camera's SuperSize, from the scene.
+read -r pause_x pause_y super_size < <(python3 - "$root/data/scenes/InGame.json" <<'PY'
+import json, sys
+scene = json.load(open(sys.argv[1]))
+def pos_of(obj):
+    if "pos" in obj:
+        return obj["pos"]
+    styles = obj.get("style", [])
+    for name in ([styles] if isinstance(styles, str) else styles)[::-1]:
+        if "pos" in scene["styles"].get(name, {}):
+            return scene["styles"][name]["pos"]
+    return [0, 0]
+def find(objs, path, base=(0, 0)):
+    for o in objs:
+        if o["name"] == path[0]:
+            p = pos_of(o)
+            at = (base[0] + p[0], base[1] + p[1])
+            return at if len(path) == 1 else find(o.get("children", []), path[1:], at)
+    raise SystemExit("no object " + "/".join(path))
+x, y = find(scene["objects"], ["Canvas", "Buttons", "Pause"])
+size = next(c.get("SuperSize", 1) for o in scene["objects"] for c in o.get("components", [])
+            if c["type"] == "Screenshot")
+print(round(x * 1280 / 1920), round(y * 720 / 1080), size)
+PY
+)
+
+export STUDYROOM_WINDOW_EVENTS="wait 20; shot $work/before.png; click $pause_x $pause_y; wait 10; shot $work/after.png; key S; wait 5; quit"
+status=0
+xvfb-run -a -s "-screen 0 1920x1080x24" "$binary" --data-dir "$work/save" --seed 5 \
+  >"$work/out.txt" 2>&1 || status=$?
+if [[ $status -ne 0 ]]; then
+  cat "$work/out.txt"
+  echo "window_smoke: the game exited with $status"
+  exit 1
+fi
+
+python3 - "$work" "$super_size" <<'PY'
+import struct, sys, zlib
+
+def png_size(path):
+    data = open(path, "rb").read(24)
+    assert data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR", path + " is not a PNG"
+    return struct.unpack(">II", data[16:24])
+
+def read_png(path):
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path + " is not a PNG"
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    w, h, depth, colour, _, _, interlace = header
+    assert depth == 8 and colour in (2, 6) and interlace == 0, path + ": unexpected PNG format"
+    bpp = 4 if colour == 6 else 3
+    raw, stride, rows, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
+    for r in range(h):
+        kind = raw[r * (stride + 1)]
+        line = bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], (prev[i - bpp] if i >= bpp else 0)
+            if kind == 1: line[i] = (line[i] + a) & 255
+            elif kind == 2: line[i] = (line[i] + b) & 255
+            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    return w, h, bpp, rows
+
+work, super_size = sys.argv[1], int(sys.argv[2])
+failures = []
+w, h, bpp, before = read_png(work + "/before.png")
+if (w, h) != (1280, 720):
+    failures.append(f"the window drew {w} x {h}, not 1280 x 720")
+_, _, _, after = read_png(work + "/after.png")
+samples = changed = lit = 0
+for y in range(0, h, 4):
+    for x in range(0, w, 4):
+        p, q = before[y][x * bpp:x * bpp + 3], after[y][x * bpp:x * bpp + 3]
+        samples += 1
+        lit += sum(p) > 60
+        changed += sum(abs(i - j) for i, j in zip(p, q)) > 30
+if lit < samples // 2:
+    failures.append("the first frame is mostly black: the scene was not drawn")
+if changed < samples // 2:
+    failures.append(f"the click on Pause changed only {changed} of {samples} sampled pixels")
+try:
+    fw, fh = png_size(work + "/save/fsd.png")
+    if (fw, fh) != (1280 * super_size, 720 * super_size):
+        failures.append(f"fsd.png is {fw} x {fh}, not {1280 * super_size} x {720 * super_size}")
+except FileNotFoundError:
+    failures.append("the S key saved no fsd.png in the data folder")
+log = open(work + "/save/studyroom.log", encoding="utf-8").read().splitlines()
+if "fsd.png" not in log:
+    failures.append("the log has no line 'fsd.png'")
+for f in failures:
+    print("window_smoke: " + f)
+sys.exit(1 if failures else 0)
+PY
+echo "window_smoke: ok"
