@@ -54,7 +54,7 @@ class Bot {
                 engine_.queueClick(*answer_);
             else if (game::GameManager::next &&
                      gm_->playingState() != game::PlayingState::Drawing &&
-                     !game::GameManager::laterespond)
+                     game::GameManager::btncnt == 0)
                 engine_.queueClick(*draw_);
         }
         if (snack_->shown()) engine_.queueTouch(*snack_);

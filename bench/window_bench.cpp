@@ -1,8 +1,8 @@
 // The game day in the desktop window for a fixed number of frames, as fast as it can draw (no
-// vsync) while the day's clock moves on 1/60 s a frame: CPU time, peak resident memory, time to the first frame on screen and heap
-// allocations of the steady frames. Compare with empty_window_bench, which only clears and
-// presents a window of the same size for as many frames. Run it under xvfb-run on a machine
-// without a display: window_bench [FRAMES]
+// vsync) while the day's clock moves on 1/60 s a frame: CPU time, peak resident memory, time to the
+// first frame on screen and heap allocations of the steady frames. Compare with empty_window_bench,
+// which only clears and presents a window of the same size for as many frames. Run it under
+// xvfb-run on a machine without a display: window_bench [FRAMES]
 #ifdef STUDYROOM_HAVE_SDL
 
 #include <chrono>

@@ -33,6 +33,21 @@ inline double processAge() {
     return since - static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Resident memory now, from /proc/self/status; -1 if unknown.
+inline double residentMegabytes() {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    while (in >> key) {
+        if (key == "VmRSS:") {
+            double kb = 0;
+            in >> kb;
+            return kb / 1024.0;
+        }
+        std::getline(in, key);
+    }
+    return -1;
+}
+
 inline void report(const char* what, long frames, std::chrono::steady_clock::time_point mainStart,
                    std::optional<std::chrono::steady_clock::time_point> firstFrame,
                    double ageAtMain = -1) {
@@ -43,7 +58,8 @@ inline void report(const char* what, long frames, std::chrono::steady_clock::tim
     std::printf("%s: %ld frames\n", what, frames);
     std::printf("  CPU time (user + system): %.3f s (%.3f ms a frame)\n", cpu,
                 cpu * 1000.0 / static_cast<double>(frames));
-    std::printf("  peak resident memory: %.1f MB\n", static_cast<double>(u.ru_maxrss) / 1024.0);
+    std::printf("  peak resident memory: %.1f MB (%.1f MB at the end)\n",
+                static_cast<double>(u.ru_maxrss) / 1024.0, residentMegabytes());
     if (firstFrame) {
         double fromMain = std::chrono::duration<double>(*firstFrame - mainStart).count();
         std::printf("  first frame on screen: %.3f s after main()", fromMain);

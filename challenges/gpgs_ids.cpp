@@ -72,7 +72,11 @@ std::string formOf(const std::string& id) {
 }
 
 std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    // Built by appending: g++ 12 warns falsely about literal + string here at -O2.
+    std::string out(1, '"');
+    out.append(s);
+    out += '"';
+    return out;
 }
 
 using Values = std::array<std::string, kFields.size()>;

@@ -55,19 +55,29 @@ void ScreenController::start() {
 // Only the first frame may ask for a resolution. On a desktop the player resizes the window
 // freely, and answering every narrow shape with a switch to full screen would take the window
 // away from them; a resize is fitted with bars instead.
-void ScreenController::onScreenResized() { fit(); }
+void ScreenController::onScreenResized() {
+    fit();
+}
 
-void ScreenController::fit() { fitCamera(*this, authored_, haveAuthored_); }
+void ScreenController::fit() {
+    fitCamera(*this, authored_, haveAuthored_);
+}
 
 void ScreenController::describe(core::Registry& registry) {
     registry.add<ScreenController>("ScreenController");
 }
 
-void CameraResolution::awake() { fit(); }
+void CameraResolution::awake() {
+    fit();
+}
 
-void CameraResolution::onScreenResized() { fit(); }
+void CameraResolution::onScreenResized() {
+    fit();
+}
 
-void CameraResolution::fit() { fitCamera(*this, authored_, haveAuthored_); }
+void CameraResolution::fit() {
+    fitCamera(*this, authored_, haveAuthored_);
+}
 
 void CameraResolution::describe(core::Registry& registry) {
     registry.add<CameraResolution>("CameraResolution");

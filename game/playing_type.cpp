@@ -63,11 +63,13 @@ void PlayingType::OnBtnClick() {
         case Playing::Answer:
             if (gm) gm->Answering = true;
             break;
+        // One answer per prompt: a second click that lands before the prompt closes (two in
+        // one frame) must not count the meal twice.
         case Playing::Yes:
-            joinMeal();
+            if (systems::TimeSystem::mealTime) joinMeal();
             break;
         case Playing::No:
-            skipMeal();
+            if (systems::TimeSystem::mealTime) skipMeal();
             break;
         case Playing::Pause:
             core::setActive(Systems, true);

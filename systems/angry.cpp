@@ -44,7 +44,9 @@ void runGauge(core::PartRef<core::Slider>& gauge, core::Engine& engine, PlayingS
 
 }  // namespace
 
-void Angry::start() { startGauge(angry, engine(), angryNum, lastangryTime); }
+void Angry::start() {
+    startGauge(angry, engine(), angryNum, lastangryTime);
+}
 
 void Angry::update() {
     runGauge(angry, engine(), PlayingState::PlayingComputer, angryNum, lastangryTime, angryTime);
@@ -63,14 +65,18 @@ void Angry::describe(core::Registry& registry) {
         .classField("lastangryTime", &Angry::lastangryTime);
 }
 
-void Laughing::start() { startGauge(laughing, engine(), laughingNum, lastlaughingTime); }
+void Laughing::start() {
+    startGauge(laughing, engine(), laughingNum, lastlaughingTime);
+}
 
 void Laughing::update() {
     runGauge(laughing, engine(), PlayingState::PlayingPhone, laughingNum, lastlaughingTime,
              laughingTime);
 }
 
-void Laughing::resetClassDefaults() { lastlaughingTime = 0; }
+void Laughing::resetClassDefaults() {
+    lastlaughingTime = 0;
+}
 
 void Laughing::describe(core::Registry& registry) {
     registry.add<Laughing>("Laughing")

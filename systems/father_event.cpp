@@ -44,7 +44,9 @@ void FatherEvent::onDestroy() {
     engine().resources().releaseUnused();
 }
 
-void FatherEvent::resetClassDefaults() { pushingNum = 0; }
+void FatherEvent::resetClassDefaults() {
+    pushingNum = 0;
+}
 
 void FatherEvent::describe(core::Registry& registry) {
     registry.add<FatherEvent>("FatherEvent")

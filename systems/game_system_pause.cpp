@@ -16,7 +16,8 @@ namespace systems {
 namespace {
 
 void showAll(std::vector<core::ObjectRef>& list, bool on) {
-    for (auto& o : list) core::setActive(o, on);
+    for (auto& o : list)
+        core::setActive(o, on);
 }
 
 // The engine clock runs on through a pause, so every timer of the day moves by the pause's

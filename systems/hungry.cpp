@@ -17,7 +17,8 @@ constexpr std::size_t kActionButtons = 6;
 
 void showActionButtons(std::vector<core::ObjectRef>& buttons, bool on) {
     std::size_t n = std::min(buttons.size(), kActionButtons);
-    for (std::size_t i = 0; i < n; ++i) core::setActive(buttons[i], on);
+    for (std::size_t i = 0; i < n; ++i)
+        core::setActive(buttons[i], on);
 }
 
 }  // namespace
@@ -147,7 +148,7 @@ void Snack::resetClassDefaults() {
 void Snack::describe(core::Registry& registry) {
     registry.add<Snack>("Snack")
         .field("snack", &Snack::snack)
-        .field("snacktime", &Snack::snacktime)
+        .state("snacktime", &Snack::snacktime)
         .field("positionXmin", &Snack::positionXmin)
         .field("positionXmax", &Snack::positionXmax)
         .field("positionYmin", &Snack::positionYmin)

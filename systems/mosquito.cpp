@@ -76,7 +76,9 @@ void Mosquito::describe(core::Registry& registry) {
 
 // Reset when the mosquito first shows itself, before any touch can reach it: a first-frame
 // reset would come after that frame's touches and swallow one.
-void MosquitoSprite::awake() { cnt = 0; }
+void MosquitoSprite::awake() {
+    cnt = 0;
+}
 
 void MosquitoSprite::onTouch() {
     ++cnt;

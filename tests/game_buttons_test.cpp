@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "challenges/gpgs_ids.h"
+#include "game/progress.h"
 #include "save/keys.h"
 #include "tests/game_day_fixture.h"
 
@@ -46,6 +47,45 @@ TEST(GameButtons, MealsAreCountedAndReportedInWholeMultiplesOfTheDivisor) {
         EXPECT_DOUBLE_EQ(day.services().progress(challenges::GPGSIds::achievement_pro_starver),
                          c.reported);
     }
+}
+
+TEST(GameButtons, TwoClicksOnOnePromptCountOneMeal) {
+    for (const char* answer : {"Canvas/MealPrompt/Yes", "Canvas/MealPrompt/No"}) {
+        SCOPED_TRACE(answer);
+        Day day(1);
+        day.frame();
+        day.noVisits();
+        systems::Hungry::hungryNum = 2.0f;
+        raiseMealPrompt(day);
+        day.click(answer);  // both land in the same frame, before the prompt closes
+        day.click(answer);
+        day.frame();
+        EXPECT_EQ(save::read(day.prefs(), save::kMeal) + save::read(day.prefs(), save::kNoMeal), 1);
+        EXPECT_LE(systems::Hungry::hungryNum, 7.0f);
+    }
+}
+
+TEST(CountProgress, WholeMultiplesOnlyAndNothingForADivisorThatIsNotPositive) {
+    struct Case {
+        int count, divisor;
+        double percent;
+    };
+    const Case cases[] = {{34, 35, 0}, {35, 35, 100}, {70, 35, 200},
+                          {24, 25, 0}, {5, 0, 0},     {5, -3, 0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(game::countProgress(c.count, c.divisor), c.percent)
+            << c.count << " / " << c.divisor;
+}
+
+TEST(GameButtons, AMealDivisorSetToZeroReportsNothingInsteadOfStopping) {
+    Day day(1);
+    day.frame();
+    day.noVisits();
+    game::PlayingType::eatmeal = 0;
+    raiseMealPrompt(day);
+    day.press("Canvas/MealPrompt/Yes");
+    EXPECT_EQ(save::read(day.prefs(), save::kMeal), 1);
+    EXPECT_DOUBLE_EQ(day.services().progress(challenges::GPGSIds::achievement_yummy), 0.0);
 }
 
 TEST(GameButtons, SkippingAMealEndsAFoodComaAndLetsTheBoyWakeAgain) {

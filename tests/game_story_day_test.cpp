@@ -41,7 +41,7 @@ struct Player {
         else if (gm.AnsweringWait && gm.state() == State::Studying)
             day.click("Canvas/Buttons/Answer");
         else if (GameManager::next && gm.playingState() != PlayingState::Drawing &&
-                 !GameManager::laterespond)
+                 GameManager::btncnt == 0)
             day.click("Canvas/Buttons/Drawing");
     }
 };

@@ -27,8 +27,7 @@ struct Rgb {
 
 std::string solidSvg(const char* colour) {
     return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" )") +
-           R"(viewBox="0 0 100 100"><rect width="100" height="100" fill=")" + colour +
-           "\"/></svg>";
+           R"(viewBox="0 0 100 100"><rect width="100" height="100" fill=")" + colour + "\"/></svg>";
 }
 
 // A software target of the given size with a renderer on it, like the screenshot's.
@@ -188,6 +187,18 @@ TEST(OffscreenRender, LabelsAlignInsideTheirRectangle) {
     EXPECT_EQ(inkIn(f.target, 150, 10, 186, 30, kBlack), 0);
     EXPECT_EQ(inkIn(f.target, 6, 70, 40, 90, kBlack), 0);
     EXPECT_GT(inkIn(f.target, 150, 70, 186, 90, kBlack), 10);
+}
+
+TEST(OffscreenRender, ACaptionTooWideForItsBoxIsSetSmallerNotCutOrSpilled) {
+    RenderFixture f;
+    f.load(R"({"name": "Cam", "camera": {}},
+              {"name": "Long", "pos": [960, 540], "size": [600, 200],
+               "label": {"text": "다음 스테이지 / Next stage", "size": 200}})");
+    f.draw();
+    // The box spans x 66..126 of the target.
+    EXPECT_GT(inkIn(f.target, 66, 44, 126, 64, kBlack), 40);
+    EXPECT_EQ(inkIn(f.target, 0, 0, 64, 108, kBlack), 0);
+    EXPECT_EQ(inkIn(f.target, 128, 0, 192, 108, kBlack), 0);
 }
 
 TEST(OffscreenRender, NothingIsRasterisedAgainUntilItChanges) {

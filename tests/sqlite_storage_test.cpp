@@ -23,6 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One key per frame of the killed writer (appended: g++ 12 warns falsely about "f" + string).
+std::string frameKey(std::int32_t frame) {
+    std::string k = "f";
+    k += std::to_string(frame);
+    return k;
+}
+
 struct TempDir {
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "studyroom-sqlite-XXXXXX").string();
@@ -118,7 +125,7 @@ TEST_F(SqliteStorageTest, KilledProcessKeepsEveryFinishedFrame) {
         core::Prefs prefs(*storage, childLog);
         for (std::int32_t frame = 0;; ++frame) {
             prefs.setInt("frame", frame);
-            prefs.setInt("f" + std::to_string(frame), frame);
+            prefs.setInt(frameKey(frame), frame);
             prefs.setFloat("studyTime", static_cast<float>(frame) * 0.5f);
             if (!prefs.flush()) _exit(4);
             // Only a frame whose flush returned is reported as finished.
@@ -144,7 +151,7 @@ TEST_F(SqliteStorageTest, KilledProcessKeepsEveryFinishedFrame) {
     EXPECT_GE(prefs.getInt("frame", -1), finished);
     int missing = 0;
     for (std::int32_t f = 0; f <= finished; ++f)
-        if (prefs.getInt("f" + std::to_string(f), -1) != f) ++missing;
+        if (prefs.getInt(frameKey(f), -1) != f) ++missing;
     EXPECT_EQ(missing, 0);
 }
 

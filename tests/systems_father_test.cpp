@@ -87,7 +87,8 @@ TEST(SystemsFather, EveryVisitStartsTheCountAfresh) {
     FatherEvent::pushingNum = 10;
     d.fatherComesIn();
     d.step();
-    for (int i = 0; i < 4; ++i) d.touch(*d.father);
+    for (int i = 0; i < 4; ++i)
+        d.touch(*d.father);
     d.father->setActive(false);  // the day's end hides him mid-dance
     d.fatherComesIn();
     EXPECT_EQ(d.dance->cnt, 0);
@@ -99,11 +100,13 @@ TEST(SystemsFather, AfterFourEndlessDifficultyIncreasesHeNeedsTwentyTwoPushes) {
     game::Stage::stageDifficulty = 10;
     d.begin();  // the game manager has the stage write the endless mode's row
     ASSERT_EQ(FatherEvent::pushingNum, 10);
-    for (int i = 0; i < 4; ++i) systems::TimeSystem::difficultyRamp();
+    for (int i = 0; i < 4; ++i)
+        systems::TimeSystem::difficultyRamp();
     ASSERT_EQ(FatherEvent::pushingNum, 22);
     d.fatherComesIn();
     d.step();
-    for (int push = 1; push <= 21; ++push) d.touch(*d.father);
+    for (int push = 1; push <= 21; ++push)
+        d.touch(*d.father);
     EXPECT_TRUE(d.father->shown());
     d.touch(*d.father);
     EXPECT_FALSE(d.father->shown());

@@ -84,12 +84,14 @@ struct SystemsDay {
         step();
     }
     void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) fixture.step(kFrame);
+        for (int i = 0; i < frames; ++i)
+            fixture.step(kFrame);
     }
     // Runs frames until the clock has moved on by at least the given seconds.
     void runFor(float seconds) {
         float until = now() + seconds;
-        while (now() < until) step();
+        while (now() < until)
+            step();
     }
     void touch(core::Object& o) {
         engine().queueTouch(o);

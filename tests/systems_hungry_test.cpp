@@ -29,7 +29,8 @@ struct HungerDay : SystemsDay {
     }
     int shownButtons() const {
         int n = 0;
-        for (auto* b : actions) n += b->shown() ? 1 : 0;
+        for (auto* b : actions)
+            n += b->shown() ? 1 : 0;
         return n;
     }
     Hungry* hunger = nullptr;

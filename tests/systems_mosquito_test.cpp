@@ -119,7 +119,8 @@ TEST(SystemsMosquito, TheCatchingTouchEndsTheEventAndItsSoundStillPlays) {
             EXPECT_TRUE(Mosquito::going);
             EXPECT_EQ(d.sprite->cnt, touch) << "touches count across appearances";
             // Let this appearance end, so the next touch comes at another one.
-            while (d.mos->shown()) d.step();
+            while (d.mos->shown())
+                d.step();
         }
     }
     EXPECT_FALSE(Mosquito::going);
@@ -143,7 +144,8 @@ TEST(SystemsMosquito, ABuzzingMosquitoAddsToEveryStressStepUntilCaught) {
     auto stepDelta = [&] {
         float last = StressUI::lastStressTime;
         float before = StressUI::StressNum;
-        while (StressUI::lastStressTime == last) d.step();
+        while (StressUI::lastStressTime == last)
+            d.step();
         return StressUI::StressNum - before;
     };
     stepDelta();

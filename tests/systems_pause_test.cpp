@@ -75,7 +75,8 @@ struct PauseDay : SystemsDay {
                                 &snackSystem, &mosquitoSystem})
             menu->system.emplace_back(s);
         systems = menu->system;
-        for (auto* b : allButtons) menu->button.emplace_back(b);
+        for (auto* b : allButtons)
+            menu->button.emplace_back(b);
     }
     void open() { menuObject->setActive(true); }
     void resume() {
@@ -84,7 +85,8 @@ struct PauseDay : SystemsDay {
     }
     int shownButtons() const {
         int n = 0;
-        for (auto* b : allButtons) n += b->shown() ? 1 : 0;
+        for (auto* b : allButtons)
+            n += b->shown() ? 1 : 0;
         return n;
     }
     bool anySystemShown() const {
@@ -185,8 +187,8 @@ TEST(SystemsPause, NoGaugeMovesWhileTheMenuIsOpen) {
     Mosquito::going = true;
     d.step();
     d.open();
-    const float stress = StressUI::StressNum, hunger = Hungry::hungryNum,
-                anger = Angry::angryNum, laughter = d.laughing->laughingNum;
+    const float stress = StressUI::StressNum, hunger = Hungry::hungryNum, anger = Angry::angryNum,
+                laughter = d.laughing->laughingNum;
     d.runFor(10.0f);
     EXPECT_EQ(StressUI::StressNum, stress);
     EXPECT_EQ(Hungry::hungryNum, hunger);
@@ -217,14 +219,16 @@ TEST(SystemsPause, EachTimerFallsDueThePausedTimeLaterThanItWouldHave) {
         {"mosquito", &Mosquito::lastmos, d.mosquito->mostime},
     };
     std::vector<float> wouldBe;
-    for (auto& due : dues) wouldBe.push_back(*due.last + due.interval);
+    for (auto& due : dues)
+        wouldBe.push_back(*due.last + due.interval);
     d.open();
     d.runFor(10.0f);
     d.resume();
     float paused = GameSystemPause::pauseTime2 - GameSystemPause::pauseTime1;
     std::vector<float> firedAt(dues.size(), -1.0f);
     std::vector<float> last;
-    for (auto& due : dues) last.push_back(*due.last);
+    for (auto& due : dues)
+        last.push_back(*due.last);
     float until = d.now() + 8.0f;
     while (d.now() < until) {
         d.step();
@@ -242,14 +246,20 @@ TEST(SystemsPause, ContinueShowsEverythingAgainClosesTheMenuAndHidesTheFruitNoti
     PauseDay d;
     d.begin();
     d.fruitAlarm->setActive(true);
+    d.snackItem->setActive(true);
+    d.mos->setActive(true);
     d.open();
     d.runFor(1.0f);
     d.resume();
     EXPECT_FALSE(d.menuObject->shown());
     EXPECT_FALSE(GameSystemPause::playContinue);
-    for (auto& s : d.systems) EXPECT_TRUE(s->shown()) << s->name();
+    for (auto& s : d.systems)
+        EXPECT_TRUE(s->shown()) << s->name();
     EXPECT_EQ(d.shownButtons(), 7);
     EXPECT_FALSE(d.fruitAlarm->shown());
+    // A snack or mosquito that was up when the pause began waits for its next appearance.
+    EXPECT_FALSE(d.snackItem->shown());
+    EXPECT_FALSE(d.mos->shown());
     // The resume flags are their owners' to clear.
     EXPECT_TRUE(GameSystemPause::challengepause);
 }

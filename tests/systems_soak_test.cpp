@@ -51,43 +51,55 @@ struct Stored {
     std::vector<bool> cleared;
 };
 
-const save::IntKey kCounts[] = {save::kMeal,      save::kNoMeal,        save::kWarning,
-                                save::kEatFruit,  save::kDogVisit,      save::kFatherGameOver,
-                                save::kHighScore, save::kClearCount,    save::kCheckCall,
-                                save::kTutorial};
-const save::RealKey kTimes[] = {save::kPhoneTime, save::kComTime, save::kDrawTime,
-                                save::kSleepTime, save::kStudyTime};
+const save::IntKey kCounts[] = {
+    save::kMeal,           save::kNoMeal,    save::kWarning,    save::kEatFruit,  save::kDogVisit,
+    save::kFatherGameOver, save::kHighScore, save::kClearCount, save::kCheckCall, save::kTutorial};
+const save::RealKey kTimes[] = {save::kPhoneTime, save::kComTime, save::kDrawTime, save::kSleepTime,
+                                save::kStudyTime};
 
 void readStored(const core::Prefs& prefs, Stored& s, bool withStages) {
     s.counts.clear();
     s.times.clear();
-    for (auto k : kCounts) s.counts.push_back(save::read(prefs, k));
-    for (auto k : kTimes) s.times.push_back(save::read(prefs, k));
+    for (auto k : kCounts)
+        s.counts.push_back(save::read(prefs, k));
+    for (auto k : kTimes)
+        s.times.push_back(save::read(prefs, k));
     if (!withStages) return;
     s.cleared.clear();
-    for (auto k : save::kStageClear) s.cleared.push_back(save::read(prefs, k) == save::kClearValue);
+    for (auto k : save::kStageClear)
+        s.cleared.push_back(save::read(prefs, k) == save::kClearValue);
 }
 
 // The class-wide clock times of the day: each is set to the present time or moved forward by a
 // pause, never back, also across days.
 std::vector<float*> timers() {
-    return {&GameManager::lastFamilySpawn, &GameManager::t1,         &GameManager::doorOpeningTime,
-            &Hungry::lastHungryTime,       &TimeSystem::lastMealTime, &TimeSystem::lastTimeNum,
-            &TimeSystem::lastDifficultyUp, &Snack::lastSnack,         &Mosquito::lastmos,
-            &Angry::lastangryTime,         &Laughing::lastlaughingTime, &StressUI::lastStressTime,
-            &GameSystemPause::pauseTime1,  &GameSystemPause::pauseTime2};
+    return {&GameManager::lastFamilySpawn,
+            &GameManager::t1,
+            &GameManager::doorOpeningTime,
+            &Hungry::lastHungryTime,
+            &TimeSystem::lastMealTime,
+            &TimeSystem::lastTimeNum,
+            &TimeSystem::lastDifficultyUp,
+            &Snack::lastSnack,
+            &Mosquito::lastmos,
+            &Angry::lastangryTime,
+            &Laughing::lastlaughingTime,
+            &StressUI::lastStressTime,
+            &GameSystemPause::pauseTime1,
+            &GameSystemPause::pauseTime2};
 }
 
 // How a day of the soak came to its end.
 enum class Outcome { Lost, Cleared, Left, Unfinished, Broken };
 
 class Soak {
-public:
+  public:
     Soak() : session_(options()), bot_(20240917) {
         testing_support::resetDayDefaults();
         session_.recording().setCapacity(64);
         readStored(session_.prefs(), stored_, true);
-        for (float* t : timers()) lastTimers_.push_back(*t);
+        for (float* t : timers())
+            lastTimers_.push_back(*t);
     }
     ~Soak() { testing_support::resetDayDefaults(); }
 
@@ -116,13 +128,13 @@ public:
         // Most days a wild player presses something every few frames; some days a wary one
         // presses less often and keeps an eye on the door, so that days also run to their end.
         wary_ = bot_.range(0, 3) == 0;
-        int nextAction = pause();
+        int nextAction = nextPressIn();
         hungerShown_ = false;
         for (int frame = 0; frame < limit; ++frame) {
             if (wary_ && frame > 0) lookAtTheDoor();
             if (--nextAction <= 0) {
                 act();
-                nextAction = pause();
+                nextAction = nextPressIn();
             }
             session_.step();
             // Left for the stage selection, or Retry began a new day.
@@ -132,8 +144,7 @@ public:
             gm_ = gm;
             if (!check(n, stage, frame)) return Outcome::Broken;
             State s = gm->state();
-            if (endedAt < 0 && (s == State::Gameover || s == State::Clear)) { endedAt = frame;
-            if (std::getenv("SOAK_DEBUG")) std::printf("day %d wary %d stage %d frame %d state %d stress %.2f hunger %.2f anger %.2f door %d visiting %d ps %d\n", n, wary_, stage, frame, (int)s, StressUI::StressNum, Hungry::hungryNum, Angry::angryNum, (int)gm->doorTime, gm->visiting, (int)gm->playingState()); }
+            if (endedAt < 0 && (s == State::Gameover || s == State::Clear)) endedAt = frame;
             if (endedAt >= 0 && frame - endedAt > kAfterEnd)
                 return s == State::Gameover ? Outcome::Lost : Outcome::Cleared;
         }
@@ -142,7 +153,7 @@ public:
 
     core::Engine& engine() { return session_.engine(); }
 
-private:
+  private:
     void collectTargets() {
         buttons_.clear();
         touchables_.clear();
@@ -161,7 +172,8 @@ private:
                p->playingType == Playing::NextStage;
     }
 
-    int pause() { return wary_ ? bot_.range(60, 180) : bot_.range(1, 12); }
+    // Frames until the next random press.
+    int nextPressIn() { return wary_ ? bot_.range(60, 180) : bot_.range(1, 12); }
 
     void clickIfShown(const char* path) {
         core::Object* o = engine().findPath(path);
@@ -173,9 +185,9 @@ private:
         if (o && o->shown()) engine().queueTouch(*o);
     }
 
-    // What a careful player does on top of his random presses: answers a knock, studies while
-    // someone may look in and draws otherwise when stressed, eats snacks and meals when hungry,
-    // and gets rid of the mosquito and the father.
+    // What a careful player does on top of his random presses: studies while someone may look
+    // in and answers a knock once he does, unwinds between visits, eats snacks and meals when
+    // hungry, and gets rid of the mosquito and the father.
     void lookAtTheDoor() {
         GameManager& gm = *gm_;
         auto activity = gm.playingState();
@@ -211,15 +223,17 @@ private:
         for (auto& r : pool)
             if (core::Object* o = r.get(); o && o->shown()) shown_.push_back(o);
         if (shown_.empty()) return;
-        core::Object* pick = shown_[static_cast<std::size_t>(bot_.range(0, static_cast<int>(shown_.size())))];
+        core::Object* pick =
+            shown_[static_cast<std::size_t>(bot_.range(0, static_cast<int>(shown_.size())))];
         if (touch) {
             engine().queueTouch(*pick);
         } else {
             if (leavesTheDay(*pick) && bot_.range(0, 400) != 0) return;
             // The wary player never naps (waking up takes longer than a door takes to open) and
             // plays nothing while someone is at the door or in the room.
-            if (wary_ && (pick->name() == "Sleeping" || (!GameManager::next && pick->get<PlayingType>() &&
-                                                         pick->get<PlayingType>()->playingType <= Playing::Sleeping)))
+            if (wary_ && (pick->name() == "Sleeping" ||
+                          (!GameManager::next && pick->get<PlayingType>() &&
+                           pick->get<PlayingType>()->playingType <= Playing::Sleeping)))
                 return;
             engine().queueClick(*pick);
         }
@@ -227,8 +241,8 @@ private:
 
     bool check(int day, int stage, int frame) {
         auto where = [&] {
-            return "day " + std::to_string(day) + " (stage " + std::to_string(stage) +
-                   "), frame " + std::to_string(frame);
+            return "day " + std::to_string(day) + " (stage " + std::to_string(stage) + "), frame " +
+                   std::to_string(frame);
         };
         GameManager& gm = *gm_;
         if (lost_ && gm.state() != State::Gameover) {
@@ -257,7 +271,8 @@ private:
         bool shownNow = hungry && hungry->shown();
         bool ranThisFrame = shownNow && hungerShown_;
         hungerShown_ = shownNow;
-        if ((ranThisFrame && Hungry::hungryNum > 11.0f + kEps) || Hungry::hungryNum < -1.5f - kEps) {
+        if ((ranThisFrame && Hungry::hungryNum > 11.0f + kEps) ||
+            Hungry::hungryNum < -1.5f - kEps) {
             ADD_FAILURE() << where() << ": fullness " << Hungry::hungryNum;
             return false;
         }
@@ -332,10 +347,11 @@ TEST(SoakStoryDays, SeededDaysOfRandomPlayKeepEveryPromiseOfTheDay) {
     }
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf("[ soak     ] %d days (%d lost, %d cleared, %d left by a button, %d still going), "
-                "%lld frames in %.2f s: %.1f days per second\n",
-                days, outcomes[0], outcomes[1], outcomes[2], outcomes[3],
-                static_cast<long long>(frames), seconds, days / (seconds > 0 ? seconds : 1e-9));
+    std::printf(
+        "[ soak     ] %d days (%d lost, %d cleared, %d left by a button, %d still going), "
+        "%lld frames in %.2f s: %.1f days per second\n",
+        days, outcomes[0], outcomes[1], outcomes[2], outcomes[3], static_cast<long long>(frames),
+        seconds, days / (seconds > 0 ? seconds : 1e-9));
 }
 
 }  // namespace

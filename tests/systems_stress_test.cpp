@@ -27,11 +27,21 @@ struct StressDay : SystemsDay {
     }
     void act(PlayingState s) {
         switch (s) {
-            case PlayingState::PlayingComputer: gm->setPlayingComputer(); break;
-            case PlayingState::PlayingPhone: gm->setPlayingPhone(); break;
-            case PlayingState::Sleeping: gm->setSleeping(); break;
-            case PlayingState::Drawing: gm->setDrawing(); break;
-            case PlayingState::Studying: gm->setStudying(); break;
+            case PlayingState::PlayingComputer:
+                gm->setPlayingComputer();
+                break;
+            case PlayingState::PlayingPhone:
+                gm->setPlayingPhone();
+                break;
+            case PlayingState::Sleeping:
+                gm->setSleeping();
+                break;
+            case PlayingState::Drawing:
+                gm->setDrawing();
+                break;
+            case PlayingState::Studying:
+                gm->setStudying();
+                break;
         }
     }
     StressUI* stress = nullptr;
@@ -76,22 +86,22 @@ TEST_P(SystemsStressRates, EachStepMovesTheLevelByItsActivityRatePlusTheBuzz) {
     StressUI::mosActive = c.mosquito;
     ASSERT_TRUE(d.nextStep());
     float before = StressUI::StressNum;
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(d.nextStep());
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(d.nextStep());
     EXPECT_NEAR(StressUI::StressNum - before, 20 * c.perStep, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ByActivity, SystemsStressRates,
-    ::testing::Values(RateCase{PlayingState::Studying, false, 0.075f},
-                      RateCase{PlayingState::Studying, true, 0.1f},
-                      RateCase{PlayingState::PlayingComputer, false, -0.05f},
-                      RateCase{PlayingState::PlayingComputer, true, -0.025f},
-                      RateCase{PlayingState::PlayingPhone, true, -0.025f},
-                      RateCase{PlayingState::Sleeping, false, -0.1f},
-                      RateCase{PlayingState::Sleeping, true, -0.075f},
-                      RateCase{PlayingState::Drawing, false, -0.025f},
-                      // Drawing under a buzzing mosquito holds the level.
-                      RateCase{PlayingState::Drawing, true, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(ByActivity, SystemsStressRates,
+                         ::testing::Values(RateCase{PlayingState::Studying, false, 0.075f},
+                                           RateCase{PlayingState::Studying, true, 0.1f},
+                                           RateCase{PlayingState::PlayingComputer, false, -0.05f},
+                                           RateCase{PlayingState::PlayingComputer, true, -0.025f},
+                                           RateCase{PlayingState::PlayingPhone, true, -0.025f},
+                                           RateCase{PlayingState::Sleeping, false, -0.1f},
+                                           RateCase{PlayingState::Sleeping, true, -0.075f},
+                                           RateCase{PlayingState::Drawing, false, -0.025f},
+                                           // Drawing under a buzzing mosquito holds the level.
+                                           RateCase{PlayingState::Drawing, true, 0.0f}));
 
 struct FloorCase {
     PlayingState activity;

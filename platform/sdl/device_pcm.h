@@ -13,7 +13,7 @@ namespace platform::sdl {
 struct DeviceFormat {
     int frequency = 44100;
     SDL_AudioFormat format = AUDIO_S16SYS;
-    int channels = 2;
+    int channels = 1;
     int frameBytes() const { return SDL_AUDIO_BITSIZE(format) / 8 * channels; }
 };
 

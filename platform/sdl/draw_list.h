@@ -38,7 +38,9 @@ inline bool operator==(const DrawCommand& a, const DrawCommand& b) {
     return a.texture == b.texture && a.serial == b.serial && a.src == b.src && a.dst == b.dst &&
            a.color == b.color;
 }
-inline bool operator!=(const DrawCommand& a, const DrawCommand& b) { return !(a == b); }
+inline bool operator!=(const DrawCommand& a, const DrawCommand& b) {
+    return !(a == b);
+}
 
 // Numbers every texture a renderer's caches make, for DrawCommand::serial.
 class Serials {

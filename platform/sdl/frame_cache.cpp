@@ -35,8 +35,8 @@ bool sameFrame(const DrawList& a, const DrawList& b) {
 
 bool FrameCache::ensureTexture(int w, int h) {
     if (picture_ && w == w_ && h == h_) return true;
-    picture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     w, h));
+    picture_.reset(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
     w_ = w;
     h_ = h;
     valid_ = false;

@@ -10,9 +10,12 @@ struct Pair {
 };
 
 constexpr Pair kKeys[] = {
-    {SDLK_s, core::Key::S},           {SDLK_m, core::Key::M},
-    {SDLK_F11, core::Key::F11},       {SDLK_ESCAPE, core::Key::Escape},
-    {SDLK_SPACE, core::Key::Space},   {SDLK_RETURN, core::Key::Enter},
+    {SDLK_s, core::Key::S},
+    {SDLK_m, core::Key::M},
+    {SDLK_F11, core::Key::F11},
+    {SDLK_ESCAPE, core::Key::Escape},
+    {SDLK_SPACE, core::Key::Space},
+    {SDLK_RETURN, core::Key::Enter},
     {SDLK_KP_ENTER, core::Key::Enter},
 };
 

@@ -14,7 +14,9 @@ Uint8 channel(float v) {
     return static_cast<Uint8>(std::lround(c * 255.0f));
 }
 
-SDL_Color toSdl(core::Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+SDL_Color toSdl(core::Color c) {
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
 
 // The usual looks of a button that cannot be pressed now, and of one held down that has no
 // pressed picture of its own.
@@ -25,7 +27,9 @@ core::Color times(core::Color a, core::Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-int whole(float v) { return static_cast<int>(std::lround(v)); }
+int whole(float v) {
+    return static_cast<int>(std::lround(v));
+}
 
 constexpr std::uint64_t kSweepEvery = 600;
 
@@ -91,8 +95,7 @@ void SceneRenderer::addObject(const core::Object& o, double time, const core::Ob
     if (o.label()) addLabel(o, r);
 }
 
-void SceneRenderer::addImage(const core::Object& o, const PixelRect& r, double time,
-                             bool pressed) {
+void SceneRenderer::addImage(const core::Object& o, const PixelRect& r, double time, bool pressed) {
     if (r.w <= 0 || r.h <= 0) return;
     const core::Image* image = o.image();
     const std::string* sprite = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_audio.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/engine.h"
@@ -20,12 +21,24 @@ int mixerVolume(float v) {
 
 }  // namespace
 
-SdlAudio::SdlAudio(synth::SoundBank& bank, core::Log& log) : log_(log) {
+SdlAudio::SdlAudio(const std::string& dataDir, core::Log& log) : log_(log) {
+    // Reading every recipe first stops a broken one before any device is touched.
+    synth::SoundBank bank = synth::SoundBank::fromFolder(dataDir);
+    names_ = bank.names();
+    std::vector<double> seconds;
+    for (const std::string& name : names_) {
+        auto s = std::make_unique<Sound>();
+        s->seconds = bank.seconds(name);
+        seconds.push_back(s->seconds);
+        byName_.emplace(name, s.get());
+        sounds_.push_back(std::move(s));
+    }
+
     subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    // Our clips are mono at 44.1 kHz, so the mixer works in just that and SDL turns it into
+    // whatever the hardware wants: the buffers stay half the size of stereo ones.
     if (subsystem_ && Mix_OpenAudioDevice(device_.frequency, device_.format, device_.channels, 1024,
-                                          nullptr,
-                                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
-                                              SDL_AUDIO_ALLOW_CHANNELS_CHANGE) == 0) {
+                                          nullptr, 0) == 0) {
         open_ = true;
         int freq = 0, channels = 0;
         Uint16 format = 0;
@@ -33,32 +46,54 @@ SdlAudio::SdlAudio(synth::SoundBank& bank, core::Log& log) : log_(log) {
         device_ = {freq, format, channels};
         Mix_AllocateChannels(kFirstChannels);
         voices_.resize(kFirstChannels);
+        rendering_ = std::make_unique<ClipRenderer>(dataDir, names_, seconds, device_);
     } else {
         log_.line(std::string("audio: no sound device (") + SDL_GetError() + "), playing silent");
     }
+}
 
-    for (const std::string& name : bank.names()) {
-        auto s = std::make_unique<Sound>();
-        s->seconds = bank.seconds(name);
-        if (open_) {
-            if (!convertForDevice(bank.pcm(name), device_, s->pcm)) {
-                log_.line("audio: clip '" + name + "' cannot be converted: " + SDL_GetError());
-            } else if (!s->pcm.bytes.empty()) {
-                s->whole.reset(Mix_QuickLoad_RAW(s->pcm.bytes.data(),
-                                                 static_cast<Uint32>(s->pcm.bytes.size())));
-                if (s->pcm.loopStartByte > 0)
-                    s->repeat.reset(
-                        Mix_QuickLoad_RAW(s->pcm.bytes.data() + s->pcm.loopStartByte,
-                                          static_cast<Uint32>(s->pcm.bytes.size() -
-                                                              s->pcm.loopStartByte)));
-            }
+void SdlAudio::collectClips() {
+    if (!rendering_) return;
+    for (std::size_t i = 0; i < sounds_.size(); ++i) {
+        Sound& s = *sounds_[i];
+        DeviceClip clip;
+        bool ok = false;
+        if (s.ready || !rendering_->take(i, clip, ok)) continue;
+        s.ready = true;
+        if (!ok) {
+            log_.line("audio: clip '" + names_[i] + "' cannot be made for the device");
+            continue;
         }
-        byName_.emplace(name, s.get());
-        sounds_.push_back(std::move(s));
+        s.pcm = std::move(clip);
+        if (s.pcm.bytes.empty()) continue;
+        s.whole.reset(
+            Mix_QuickLoad_RAW(s.pcm.bytes.data(), static_cast<Uint32>(s.pcm.bytes.size())));
+        if (s.pcm.loopStartByte > 0)
+            s.repeat.reset(
+                Mix_QuickLoad_RAW(s.pcm.bytes.data() + s.pcm.loopStartByte,
+                                  static_cast<Uint32>(s.pcm.bytes.size() - s.pcm.loopStartByte)));
+    }
+    if (rendering_->allTaken()) rendering_.reset();
+    // What was asked for before its clip was ready starts now, as if it had just been asked.
+    for (std::size_t w = 0; w < waiting_.size();) {
+        const Waiting q = waiting_[w];
+        if (!q.sound->ready) {
+            ++w;
+            continue;
+        }
+        waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(w));
+        if (q.sound->whole) startOwn(q.source, *q.sound, q.volume, q.loop);
     }
 }
 
+void SdlAudio::finishLoading() {
+    if (!rendering_) return;
+    rendering_->waitAll();
+    collectClips();
+}
+
 SdlAudio::~SdlAudio() {
+    rendering_.reset();
     if (open_) {
         Mix_HaltChannel(-1);
         // The chunks point into buffers of ours; they go before the device does.
@@ -78,11 +113,21 @@ void SdlAudio::attach(const core::Engine& engine) {
     early.swap(early_);
     for (const Request& r : early) {
         switch (r.kind) {
-            case Request::OneShot: playOneShot(r.source, r.clip, r.volume); break;
-            case Request::Play: play(r.source, r.clip, r.volume, r.loop); break;
-            case Request::Stop: stop(r.source); break;
-            case Request::Pause: pause(r.source); break;
-            case Request::Volume: setVolume(r.source, r.volume); break;
+            case Request::OneShot:
+                playOneShot(r.source, r.clip, r.volume);
+                break;
+            case Request::Play:
+                play(r.source, r.clip, r.volume, r.loop);
+                break;
+            case Request::Stop:
+                stop(r.source);
+                break;
+            case Request::Pause:
+                pause(r.source);
+                break;
+            case Request::Volume:
+                setVolume(r.source, r.volume);
+                break;
         }
     }
 }
@@ -132,6 +177,7 @@ void SdlAudio::startOn(int channel, const Sound& s, float volume, bool loop) {
 void SdlAudio::playOneShot(int source, core::Clip clip, float volume) {
     if (!engine_) return early_.push_back({Request::OneShot, source, clip, volume, false});
     const Sound* s = soundOf(clip);
+    // A one-shot whose clip is still being made would come too late to mean anything.
     if (!open_ || !s || !s->whole) return;
     int c = freeChannel();
     if (c < 0) return;
@@ -144,23 +190,37 @@ void SdlAudio::play(int source, core::Clip clip, float volume, bool loop) {
     if (!engine_) return early_.push_back({Request::Play, source, clip, volume, loop});
     if (!open_) return;
     // A source has one clip of its own at a time: playing again starts it over.
-    int c = -1;
+    dropWaiting(source);
     for (std::size_t i = 0; i < voices_.size(); ++i)
         if (voices_[i].source == source && !voices_[i].oneShot) {
             Mix_HaltChannel(static_cast<int>(i));
             voices_[i] = Voice{};
-            c = static_cast<int>(i);
         }
     const Sound* s = soundOf(clip);
-    if (!s || !s->whole) return;
-    if (c < 0) c = freeChannel();
+    if (!s) return;
+    if (!s->ready) {
+        waiting_.push_back({source, s, volume, loop});
+        return;
+    }
+    if (s->whole) startOwn(source, *s, volume, loop);
+}
+
+void SdlAudio::startOwn(int source, const Sound& s, float volume, bool loop) {
+    int c = freeChannel();
     if (c < 0) return;
     voices_[static_cast<std::size_t>(c)].source = source;
-    startOn(c, *s, volume, loop);
+    startOn(c, s, volume, loop);
+}
+
+void SdlAudio::dropWaiting(int source) {
+    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
+                                  [source](const Waiting& w) { return w.source == source; }),
+                   waiting_.end());
 }
 
 void SdlAudio::stop(int source) {
     if (!engine_) return early_.push_back({Request::Stop, source, {}, 0, false});
+    dropWaiting(source);
     for (std::size_t i = 0; i < voices_.size(); ++i)
         if (voices_[i].source == source) {
             Mix_HaltChannel(static_cast<int>(i));
@@ -170,6 +230,7 @@ void SdlAudio::stop(int source) {
 
 void SdlAudio::pause(int source) {
     if (!engine_) return early_.push_back({Request::Pause, source, {}, 0, false});
+    dropWaiting(source);
     for (std::size_t i = 0; i < voices_.size(); ++i)
         if (voices_[i].source == source) {
             Mix_Pause(static_cast<int>(i));
@@ -179,6 +240,8 @@ void SdlAudio::pause(int source) {
 
 void SdlAudio::setVolume(int source, float volume) {
     if (!engine_) return early_.push_back({Request::Volume, source, {}, volume, false});
+    for (Waiting& w : waiting_)
+        if (w.source == source) w.volume = volume;
     for (std::size_t i = 0; i < voices_.size(); ++i)
         if (voices_[i].source == source) Mix_Volume(static_cast<int>(i), mixerVolume(volume));
 }
@@ -189,6 +252,7 @@ double SdlAudio::clipSeconds(core::Clip clip) const {
 }
 
 void SdlAudio::update(double) {
+    collectClips();
     // A tune with an intro: once the intro is over, its repeating part takes over the channel.
     for (std::size_t i = 0; i < voices_.size(); ++i) {
         Voice& v = voices_[i];

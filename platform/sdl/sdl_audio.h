@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/audio.h"
+#include "platform/sdl/clip_renderer.h"
 #include "platform/sdl/device_pcm.h"
 #include "platform/sdl/sdl_handles.h"
 
@@ -16,23 +17,24 @@ class Engine;
 class Log;
 }  // namespace core
 
-namespace synth {
-class SoundBank;
-}
-
 namespace platform::sdl {
 
-// The window's sound: every clip of the bank is rendered and converted for the device once, at
-// start-up, and the mixer plays those buffers. A source that plays its own clip keeps one
-// channel; one-shots take any free channel. Without a sound device it logs one line and stays
-// silent, still answering clip lengths.
+// The window's sound: every clip of the sound bank of dataDir (the game's data/ folder) is
+// rendered and converted for the device once, at start-up, and the mixer plays those buffers.
+// A source that plays its own clip keeps one channel; one-shots take any free channel. Without
+// a sound device it logs one line and stays silent, still answering clip lengths. A broken
+// recipe throws synth::RecipeError, naming its file and place.
 class SdlAudio : public core::AudioBackend {
   public:
-    SdlAudio(synth::SoundBank& bank, core::Log& log);
+    SdlAudio(const std::string& dataDir, core::Log& log);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
+    // The clips are synthesised on a thread of their own from the moment the device is open,
+    // and each frame hands the finished ones to the mixer; a clip asked for before it is ready
+    // starts playing when it is (a one-shot is let go). This waits for all of them.
+    void finishLoading();
     // Clip numbers are the engine's; what the game asks for before this is kept and done then.
     void attach(const core::Engine& engine);
     bool silent() const { return !open_; }
@@ -53,12 +55,19 @@ class SdlAudio : public core::AudioBackend {
         ChunkPtr whole;
         ChunkPtr repeat;  // from the loop point on; empty when the whole clip repeats
         double seconds = 0;
+        bool ready = false;  // made, or found impossible to make
     };
     struct Voice {
         int source = -1;
         bool oneShot = false;
         bool repeatNext = false;  // an intro is playing; its repeat follows
         const Sound* sound = nullptr;
+    };
+    struct Waiting {
+        int source;
+        const Sound* sound;
+        float volume;
+        bool loop;
     };
     struct Request {
         enum Kind { OneShot, Play, Stop, Pause, Volume } kind;
@@ -68,6 +77,9 @@ class SdlAudio : public core::AudioBackend {
         bool loop;
     };
 
+    void collectClips();
+    void startOwn(int source, const Sound& s, float volume, bool loop);
+    void dropWaiting(int source);
     const Sound* soundOf(core::Clip clip) const;
     int freeChannel();
     void startOn(int channel, const Sound& s, float volume, bool loop);
@@ -79,11 +91,14 @@ class SdlAudio : public core::AudioBackend {
     bool warnedFull_ = false;
     float master_ = 1;
     DeviceFormat device_;
-    std::vector<std::unique_ptr<Sound>> sounds_;
+    std::vector<std::string> names_;
+    std::vector<std::unique_ptr<Sound>> sounds_;  // in the order of names_
+    std::unique_ptr<ClipRenderer> rendering_;
     std::map<std::string, const Sound*, std::less<>> byName_;
     mutable std::vector<const Sound*> byClip_;  // resolved once per clip number
     mutable std::vector<bool> resolved_;
     std::vector<Voice> voices_;
+    std::vector<Waiting> waiting_;
     std::vector<Request> early_;
 };
 

@@ -19,11 +19,21 @@ void forwardRecordedSound(platform::RecordingAudio& heard, core::AudioBackend& o
     for (const auto& e : heard.events()) {
         core::Clip clip{e.clip};
         switch (e.kind) {
-            case Kind::OneShot: out.playOneShot(e.source, clip, e.volume); break;
-            case Kind::Play: out.play(e.source, clip, e.volume, e.loop); break;
-            case Kind::Stop: out.stop(e.source); break;
-            case Kind::Pause: out.pause(e.source); break;
-            case Kind::Volume: out.setVolume(e.source, e.volume); break;
+            case Kind::OneShot:
+                out.playOneShot(e.source, clip, e.volume);
+                break;
+            case Kind::Play:
+                out.play(e.source, clip, e.volume, e.loop);
+                break;
+            case Kind::Stop:
+                out.stop(e.source);
+                break;
+            case Kind::Pause:
+                out.pause(e.source);
+                break;
+            case Kind::Volume:
+                out.setVolume(e.source, e.volume);
+                break;
         }
     }
     heard.clear();

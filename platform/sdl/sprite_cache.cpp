@@ -14,6 +14,9 @@ namespace platform::sdl {
 
 namespace {
 
+// A first picture needs a score of sprites; beyond a few threads the gain is lost in memory.
+constexpr std::size_t kMostThreads = 4;
+
 SurfacePtr rasterise(const std::string& svg, int w, int h) {
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     if (!rw) return nullptr;
@@ -34,7 +37,8 @@ void rasteriseAll(const std::vector<const std::string*>& svgs, const std::vector
         for (std::size_t i = next++; i < n; i = next++)
             out[i] = rasterise(*svgs[i], sizes[2 * i], sizes[2 * i + 1]);
     };
-    std::size_t helpers = std::min<std::size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
+    std::size_t helpers =
+        std::min<std::size_t>({n, kMostThreads, std::max(1u, std::thread::hardware_concurrency())});
     std::vector<std::thread> threads;
     for (std::size_t t = 1; t < helpers; ++t)
         threads.emplace_back(work);
@@ -90,7 +94,8 @@ bool SpriteCache::rasterisePending() {
     for (std::size_t i = 0; i < pending_.size(); ++i) {
         Entry& e = *pending_[i].entry;
         SurfacePtr& surface = surfaces[i];
-        TexturePtr texture(surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr);
+        TexturePtr texture(surface ? SDL_CreateTextureFromSurface(renderer_, surface.get())
+                                   : nullptr);
         if (!texture) {
             e.broken = true;
             log_.line("sprite '" + e.name + "': cannot be drawn: " + SDL_GetError());
@@ -100,8 +105,8 @@ bool SpriteCache::rasterisePending() {
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         // Drawn at the size it was rasterised for, so the nearest pixel is the right one.
         SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
-        e.sizes.push_back({pending_[i].w, pending_[i].h, std::move(texture), surface->w,
-                           surface->h, serials_.take()});
+        e.sizes.push_back({pending_[i].w, pending_[i].h, std::move(texture), surface->w, surface->h,
+                           serials_.take()});
     }
     pending_.clear();
     return true;

@@ -9,7 +9,8 @@ namespace platform::sdl {
 
 std::string findFontFile(const std::string& dataDir, bool bold) {
     const char* name = bold ? "NanumGothicBold.ttf" : "NanumGothic.ttf";
-    for (const std::string& dir : {dataDir + "/fonts", std::string("/usr/share/fonts/truetype/nanum")}) {
+    for (const std::string& dir :
+         {dataDir + "/fonts", std::string("/usr/share/fonts/truetype/nanum")}) {
         std::string path = dir + "/" + name;
         std::error_code ec;
         if (std::filesystem::is_regular_file(path, ec)) return path;
@@ -17,8 +18,7 @@ std::string findFontFile(const std::string& dataDir, bool bold) {
     return {};
 }
 
-TextCache::TextCache(SDL_Renderer* renderer, std::string dataDir, core::Log& log,
-                     Serials& serials)
+TextCache::TextCache(SDL_Renderer* renderer, std::string dataDir, core::Log& log, Serials& serials)
     : renderer_(renderer),
       log_(log),
       serials_(serials),
@@ -28,7 +28,8 @@ TextCache::TextCache(SDL_Renderer* renderer, std::string dataDir, core::Log& log
     if (!ttf_.ok())
         log_.line(std::string("text: cannot start the font library: ") + TTF_GetError());
     else if (regular_.empty())
-        log_.line("text: no Nanum Gothic font in " + dataDir + "/fonts or the system; labels stay blank");
+        log_.line("text: no Nanum Gothic font in " + dataDir +
+                  "/fonts or the system; labels stay blank");
 }
 
 TTF_Font* TextCache::font(int pixelSize, bool bold) {
@@ -110,8 +111,8 @@ TextCache::Picture TextCache::get(const core::Object& owner, const core::TextLab
     TTF_SetFontWrappedAlign(f, label.align == core::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : label.align == core::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                    : TTF_WRAPPED_ALIGN_CENTER);
-    SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                0));
+    SurfacePtr s(
+        TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), SDL_Color{255, 255, 255, 255}, 0));
     if (!s) return {};
     e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (!e.texture) return {};

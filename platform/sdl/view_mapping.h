@@ -15,8 +15,7 @@ struct PixelRect {
 // A camera viewport (fractions, origin bottom left) on a target of the given pixel size.
 inline PixelRect viewportPixels(core::Rect viewport, int targetW, int targetH) {
     float w = static_cast<float>(targetW), h = static_cast<float>(targetH);
-    return {viewport.x * w, (1.0f - viewport.y - viewport.h) * h, viewport.w * w,
-            viewport.h * h};
+    return {viewport.x * w, (1.0f - viewport.y - viewport.h) * h, viewport.w * w, viewport.h * h};
 }
 
 // The centred 16:9 band of a target, for a scene without a camera.

@@ -15,7 +15,6 @@
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/synthetic_events.h"
 #include "platform/sdl/window_display.h"
-#include "platform/synth/sound_bank.h"
 
 namespace platform::sdl {
 
@@ -50,8 +49,9 @@ bool saveTarget(SDL_Renderer* renderer, const std::string& path, core::Log& log)
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (s && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
-                                  s->pitch) == 0 &&
+    if (s &&
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) ==
+            0 &&
         IMG_SavePNG(s.get(), path.c_str()) == 0)
         return true;
     log.line("window: cannot save " + path + ": " + SDL_GetError());
@@ -62,7 +62,9 @@ bool saveTarget(SDL_Renderer* renderer, const std::string& path, core::Log& log)
 
 struct WindowApp::Impl {
     Impl(WindowConfig c, core::Log& l)
-        : config(std::move(c)), log(l), display(config.screenshotDir, config.width, config.height) {}
+        : config(std::move(c)),
+          log(l),
+          display(config.screenshotDir, config.width, config.height) {}
     ~Impl() {
         frame.reset();
         scene.reset();
@@ -115,6 +117,15 @@ bool WindowApp::Impl::open() {
     }
     input = SyntheticInput(std::move(steps.steps));
 
+    // The sound device first: its clips are synthesised on a thread of its own while the
+    // window opens and the first frames are drawn.
+    try {
+        audio = std::make_unique<SdlAudio>(config.gameData, log);
+    } catch (const std::exception& e) {
+        log.line(std::string("sound: ") + e.what());
+        return false;
+    }
+
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log.line(std::string("window: no video: ") + SDL_GetError());
@@ -134,20 +145,13 @@ bool WindowApp::Impl::open() {
     renderer.reset(SDL_CreateRenderer(window.get(), -1, rflags));
     if (!renderer)
         renderer.reset(SDL_CreateRenderer(
-            window.get(), -1, SDL_RENDERER_SOFTWARE | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0)));
+            window.get(), -1,
+            SDL_RENDERER_SOFTWARE | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0)));
     if (!renderer) {
         log.line(std::string("window: no renderer: ") + SDL_GetError());
         return false;
     }
     display.attach(window.get(), renderer.get());
-
-    try {
-        synth::SoundBank bank = synth::SoundBank::fromFolder(config.gameData);
-        audio = std::make_unique<SdlAudio>(bank, log);
-    } catch (const std::exception& e) {
-        log.line(std::string("sound: ") + e.what());
-        return false;
-    }
     return true;
 }
 
@@ -158,7 +162,8 @@ std::optional<core::Vec2> WindowApp::Impl::virtualPoint(int x, int y) const {
     if (ww <= 0 || wh <= 0) return std::nullopt;
     // Mouse points are in window units; on a high-density screen the picture has more pixels.
     float px = static_cast<float>(x) * static_cast<float>(display.width()) / static_cast<float>(ww);
-    float py = static_cast<float>(y) * static_cast<float>(display.height()) / static_cast<float>(wh);
+    float py =
+        static_cast<float>(y) * static_cast<float>(display.height()) / static_cast<float>(wh);
     return toVirtual(scene->viewport(), px, py);
 }
 
@@ -170,7 +175,9 @@ void WindowApp::Impl::press(int x, int y, core::Engine& engine) {
     if (hit && hit->button()) pressed.reset(hit);
 }
 
-void WindowApp::Impl::track(int x, int y) { pointer = virtualPoint(x, y); }
+void WindowApp::Impl::track(int x, int y) {
+    pointer = virtualPoint(x, y);
+}
 
 const core::Object* WindowApp::Impl::heldButton() const {
     const core::Object* o = pressed.get();
@@ -180,11 +187,17 @@ const core::Object* WindowApp::Impl::heldButton() const {
 
 void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
     switch (e.type) {
-        case SDL_QUIT: quit = true; break;
+        case SDL_QUIT:
+            quit = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: quit = true; break;
-                case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    quit = true;
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimised = true;
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN:
@@ -192,8 +205,11 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
                     minimised = false;
                     mustShow = true;
                     break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: mustShow = true; break;
-                default: break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    mustShow = true;
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_RENDER_TARGETS_RESET:
@@ -204,7 +220,9 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) press(e.button.x, e.button.y, engine);
             break;
-        case SDL_MOUSEMOTION: track(e.motion.x, e.motion.y); break;
+        case SDL_MOUSEMOTION:
+            track(e.motion.x, e.motion.y);
+            break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) pressed.reset();
             break;
@@ -213,7 +231,8 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
             core::Key k = keyOf(e.key.keysym.sym);
             if (k == core::Key::F11) {
                 fullscreen = !fullscreen;
-                SDL_SetWindowFullscreen(window.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                SDL_SetWindowFullscreen(window.get(),
+                                        fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
             } else if (k == core::Key::M) {
                 muted = !muted;
                 audio->setMasterVolume(muted ? 0.0f : 1.0f);
@@ -222,7 +241,8 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -254,12 +274,15 @@ void WindowApp::Impl::pushSynthetic(const SyntheticStep& s, std::vector<std::str
                 SDL_PushEvent(&e);
             }
             break;
-        case SyntheticStep::Shot: shots.push_back(s.text); break;
+        case SyntheticStep::Shot:
+            shots.push_back(s.text);
+            break;
         case SyntheticStep::Quit:
             e.type = SDL_QUIT;
             SDL_PushEvent(&e);
             break;
-        case SyntheticStep::Wait: break;
+        case SyntheticStep::Wait:
+            break;
     }
 }
 
@@ -277,7 +300,8 @@ int WindowApp::Impl::run(core::Engine& engine) {
     int hz = SDL_GetWindowDisplayMode(window.get(), &mode) == 0 && mode.refresh_rate > 0
                  ? mode.refresh_rate
                  : 60;
-    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+    auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
     long frames = 0;
     std::vector<std::string> shots;
     SDL_Event e;
@@ -327,18 +351,26 @@ WindowApp::WindowApp(WindowConfig config, core::Log& log)
 
 WindowApp::~WindowApp() = default;
 
-bool WindowApp::open() { return impl_->open(); }
+bool WindowApp::open() {
+    return impl_->open();
+}
 
 core::AudioBackend& WindowApp::audio() {
     if (impl_->audio) return *impl_->audio;
     return impl_->noAudio;
 }
 
-core::Display& WindowApp::display() { return impl_->display; }
+core::Display& WindowApp::display() {
+    return impl_->display;
+}
 
-int WindowApp::run(core::Engine& engine) { return impl_->run(engine); }
+int WindowApp::run(core::Engine& engine) {
+    return impl_->run(engine);
+}
 
-void WindowApp::setBeforeFrame(std::function<void()> hook) { impl_->beforeFrame = std::move(hook); }
+void WindowApp::setBeforeFrame(std::function<void()> hook) {
+    impl_->beforeFrame = std::move(hook);
+}
 
 std::optional<std::chrono::steady_clock::time_point> WindowApp::firstFrameShown() const {
     return impl_->firstFrame;
