@@ -14,6 +14,7 @@
 #include "bench/window_figures.h"
 #include "core/registry.h"
 #include "game/register_game.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/window_app.h"
 
 int main(int argc, char** argv) {
@@ -47,7 +48,11 @@ int main(int argc, char** argv) {
 
     long frame = 0, steadyFrom = frames / 2, allocsAtSteady = 0;
     window.setBeforeFrame([&] {
-        if (++frame == steadyFrom) allocsAtSteady = bench_alloc::count.load();
+        if (++frame != steadyFrom) return;
+        // The clips are made on a thread of their own, whose allocations are not the frame's.
+        if (auto* sound = dynamic_cast<platform::sdl::SdlAudio*>(&window.audio()))
+            sound->finishLoading();
+        allocsAtSteady = bench_alloc::count.load();
     });
     window.run(session.engine());
     long steadyAllocs = bench_alloc::count.load() - allocsAtSteady;

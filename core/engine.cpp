@@ -472,26 +472,30 @@ bool Engine::keyDown(Key k) const {
 }
 
 Object* Engine::pointerAt(Vec2 p) {
-    Object* button = nullptr;
-    Object* touchable = nullptr;
-    // Later in scene order is drawn on top, so the last hit wins.
+    // The topmost thing under the pointer takes it, as on a phone: pictures on top (a panel, the
+    // dim behind a prompt) shield what lies below them. A hit on a button's icon or caption
+    // counts for the button that holds it.
+    Object* top = nullptr;
     visitShown([&](Object& o) {
         Rect r = o.screenRect();
-        if (o.button() && o.button()->interactable && r.contains(p.x, p.y)) button = &o;
+        bool hit = false;
         if (o.touch()) {
             float m = o.touch()->margin;
-            Rect t{r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m};
-            if (t.contains(p.x, p.y)) touchable = &o;
+            hit = Rect{r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}.contains(p.x, p.y);
+        } else if (o.button() || o.image()) {
+            hit = r.w > 0 && r.h > 0 && r.contains(p.x, p.y);
         }
+        if (hit) top = &o;
         return true;
     });
-    if (button) {
-        queueClick(*button);
-        return button;
-    }
-    if (touchable) {
-        queueTouch(*touchable);
-        return touchable;
+    for (Object* o = top; o; o = o->parent())
+        if (o->button() && o->button()->interactable) {
+            queueClick(*o);
+            return o;
+        }
+    if (top && top->touch()) {
+        queueTouch(*top);
+        return top;
     }
     return nullptr;
 }

@@ -256,6 +256,30 @@ TEST(EngineInput, ClicksAndTouchesReachOnlyShownObjectsButtonsBeforeWorldObjects
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(EngineInput, APictureOnTopShieldsWhatIsBelowButAnIconCountsForItsButton) {
+    EngineFixture f;
+    int clicks = 0;
+    auto& button = f.engine->createObject("Button");
+    button.position = {500, 500, 0};
+    button.size = {200, 200};
+    button.addButton().onClick.push_back({[&] { ++clicks; }, "test"});
+    auto& icon = f.engine->createObject("Icon", &button);
+    icon.size = {100, 100};
+    icon.addImage();
+    auto& dim = f.engine->createObject("Dim");
+    dim.position = {960, 540, 0};
+    dim.size = {1920, 1080};
+    dim.addImage();
+    dim.setActive(false);
+    f.engine->activateNewObjects();
+    EXPECT_EQ(f.engine->pointerAt({500, 500}), &button);  // on the icon
+    EXPECT_EQ(f.engine->pointerAt({590, 590}), &button);  // on the button around it
+    dim.setActive(true);
+    EXPECT_EQ(f.engine->pointerAt({500, 500}), nullptr);
+    f.step();
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST(EngineInput, KeyDownHoldsForExactlyOneFrame) {
     EngineFixture f;
     f.engine->queueKey(core::Key::S);

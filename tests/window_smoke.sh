@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The desktop window under a virtual X server: it opens on the game day, a scripted click on the
-# Pause button changes what is drawn, and the S key saves fsd.png enlarged by the camera's
-# SuperSize. Usage: window_smoke.sh STUDYROOM_BINARY [SOURCE_ROOT]. Exit 77 (skipped) without
+# Pause button changes what is drawn, the S key saves fsd.png enlarged by the camera's
+# SuperSize, and after each resize the picture keeps 16:9 with black bars. Usage: window_smoke.sh STUDYROOM_BINARY [SOURCE_ROOT]. Exit 77 (skipped) without
 # xvfb-run.
 set -euo pipefail
 
@@ -41,8 +41,13 @@ print(round(x * 1280 / 1920), round(y * 720 / 1080), size)
 PY
 )
 
-export STUDYROOM_WINDOW_EVENTS="wait 20; shot $work/before.png; click $pause_x $pause_y; wait 10; shot $work/after.png; key S; wait 5; quit"
+export STUDYROOM_WINDOW_EVENTS="wait 20; shot $work/before.png; click $pause_x $pause_y; wait 10; \
+shot $work/after.png; key S; wait 5; resize 1000 800; wait 15; shot $work/narrow.png; \
+resize 1400 600; wait 15; shot $work/wide.png; quit"
 status=0
+# In a sanitizer build: the software GL driver and D-Bus keep a few blocks to the end of the
+# process, which is theirs to answer for; our own leaks are the unit tests' business.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 xvfb-run -a -s "-screen 0 1920x1080x24" "$binary" --data-dir "$work/save" --seed 5 \
   >"$work/out.txt" 2>&1 || status=$?
 if [[ $status -ne 0 ]]; then
@@ -109,6 +114,27 @@ if lit < samples // 2:
     failures.append("the first frame is mostly black: the scene was not drawn")
 if changed < samples // 2:
     failures.append(f"the click on Pause changed only {changed} of {samples} sampled pixels")
+def black(rows, bpp, x0, x1, y0, y1):
+    return all(sum(rows[y][x * bpp:x * bpp + 3]) < 30
+               for y in range(y0, y1, 5) for x in range(x0, x1, 5))
+
+def lit(rows, bpp, x, y):
+    return sum(rows[y][x * bpp:x * bpp + 3]) > 60
+
+# 1000 x 800: the 16:9 picture is 562 high, bars of 119 above and below.
+nw, nh, nbpp, narrow = read_png(work + "/narrow.png")
+if (nw, nh) != (1000, 800):
+    failures.append(f"after the resize to 1000 x 800 the window drew {nw} x {nh}")
+elif not (black(narrow, nbpp, 0, 1000, 0, 112) and black(narrow, nbpp, 0, 1000, 688, 800)
+          and lit(narrow, nbpp, 500, 400)):
+    failures.append("at 1000 x 800 the picture has no black bars above and below")
+# 1400 x 600: the picture is 1067 wide, bars of 167 left and right.
+ww, wh, wbpp, wide = read_png(work + "/wide.png")
+if (ww, wh) != (1400, 600):
+    failures.append(f"after the resize to 1400 x 600 the window drew {ww} x {wh}")
+elif not (black(wide, wbpp, 0, 160, 0, 600) and black(wide, wbpp, 1240, 1400, 0, 600)
+          and lit(wide, wbpp, 700, 300)):
+    failures.append("at 1400 x 600 the picture has no black bars left and right")
 try:
     fw, fh = png_size(work + "/save/fsd.png")
     if (fw, fh) != (1280 * super_size, 720 * super_size):

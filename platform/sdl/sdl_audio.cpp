@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 
 #include "core/engine.h"
 #include "core/log.h"
@@ -25,11 +26,11 @@ SdlAudio::SdlAudio(const std::string& dataDir, core::Log& log) : log_(log) {
     // Reading every recipe first stops a broken one before any device is touched.
     synth::SoundBank bank = synth::SoundBank::fromFolder(dataDir);
     names_ = bank.names();
-    std::vector<double> seconds;
+    dataDir_ = dataDir;
     for (const std::string& name : names_) {
         auto s = std::make_unique<Sound>();
         s->seconds = bank.seconds(name);
-        seconds.push_back(s->seconds);
+        seconds_.push_back(s->seconds);
         byName_.emplace(name, s.get());
         sounds_.push_back(std::move(s));
     }
@@ -46,7 +47,6 @@ SdlAudio::SdlAudio(const std::string& dataDir, core::Log& log) : log_(log) {
         device_ = {freq, format, channels};
         Mix_AllocateChannels(kFirstChannels);
         voices_.resize(kFirstChannels);
-        rendering_ = std::make_unique<ClipRenderer>(dataDir, names_, seconds, device_);
     } else {
         log_.line(std::string("audio: no sound device (") + SDL_GetError() + "), playing silent");
     }
@@ -73,7 +73,7 @@ void SdlAudio::collectClips() {
                 Mix_QuickLoad_RAW(s.pcm.bytes.data() + s.pcm.loopStartByte,
                                   static_cast<Uint32>(s.pcm.bytes.size() - s.pcm.loopStartByte)));
     }
-    if (rendering_->allTaken()) rendering_.reset();
+    if (rendering_->allTaken()) { rendering_.reset(); malloc_trim(0); }
     // What was asked for before its clip was ready starts now, as if it had just been asked.
     for (std::size_t w = 0; w < waiting_.size();) {
         const Waiting q = waiting_[w];
@@ -86,7 +86,14 @@ void SdlAudio::collectClips() {
     }
 }
 
+void SdlAudio::startLoading() {
+    if (!open_ || started_) return;
+    started_ = true;
+    rendering_ = std::make_unique<ClipRenderer>(dataDir_, names_, seconds_, device_);
+}
+
 void SdlAudio::finishLoading() {
+    startLoading();
     if (!rendering_) return;
     rendering_->waitAll();
     collectClips();

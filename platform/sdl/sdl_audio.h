@@ -31,9 +31,12 @@ class SdlAudio : public core::AudioBackend {
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // The clips are synthesised on a thread of their own from the moment the device is open,
-    // and each frame hands the finished ones to the mixer; a clip asked for before it is ready
-    // starts playing when it is (a one-shot is let go). This waits for all of them.
+    // Starts synthesising the clips on a thread of their own; each frame then hands the
+    // finished ones to the mixer, and a clip asked for before it is ready starts playing when
+    // it is (a one-shot is let go). The window starts this once its first picture is out, so
+    // that the two never hold memory for their work at the same time.
+    void startLoading();
+    // Starts if need be and waits for every clip.
     void finishLoading();
     // Clip numbers are the engine's; what the game asks for before this is kept and done then.
     void attach(const core::Engine& engine);
@@ -91,7 +94,10 @@ class SdlAudio : public core::AudioBackend {
     bool warnedFull_ = false;
     float master_ = 1;
     DeviceFormat device_;
+    std::string dataDir_;
     std::vector<std::string> names_;
+    std::vector<double> seconds_;
+    bool started_ = false;
     std::vector<std::unique_ptr<Sound>> sounds_;  // in the order of names_
     std::unique_ptr<ClipRenderer> rendering_;
     std::map<std::string, const Sound*, std::less<>> byName_;

@@ -39,6 +39,9 @@ ParsedSteps parseSyntheticSteps(const std::string& text) {
         } else if (word == "click") {
             s.kind = SyntheticStep::Click;
             ok = static_cast<bool>(in >> s.a >> s.b);
+        } else if (word == "resize") {
+            s.kind = SyntheticStep::Resize;
+            ok = static_cast<bool>(in >> s.a >> s.b) && s.a > 0 && s.b > 0;
         } else if (word == "key") {
             s.kind = SyntheticStep::Key;
             ok = static_cast<bool>(in >> s.text) && validKey(s.text);

@@ -10,13 +10,14 @@ namespace platform::sdl {
 //   wait N        let N frames pass
 //   click X Y     press and release the left mouse button at window point (X, Y)
 //   key NAME      press and release a key: S, M, F11, Escape, Space or Enter
+//   resize W H    make the window W x H, as a player dragging its border would
 //   shot FILE     save the coming frame exactly as the window draws it, as a PNG; the steps
 //                 after it start with the frame after
 //   quit          close the window
 // for example STUDYROOM_WINDOW_EVENTS="wait 30; click 1100 600; wait 5; shot b.png; quit".
 struct SyntheticStep {
-    enum Kind { Wait, Click, Key, Shot, Quit } kind = Wait;
-    int a = 0, b = 0;  // frames, or the click's point
+    enum Kind { Wait, Click, Key, Resize, Shot, Quit } kind = Wait;
+    int a = 0, b = 0;  // frames, the click's point or the new size
     std::string text;  // key name or file
 };
 

@@ -35,6 +35,9 @@ class NoAudio : public core::AudioBackend {
 // timer of the day fall due at once.
 constexpr double kLongestFrame = 1.0 / 3.0;
 
+constexpr int kSettleFrames = 8;
+constexpr std::chrono::milliseconds kRefreshEvery{500};
+
 // Paces the loop at the display's rate in frames that present nothing.
 void waitForNextFrame(std::chrono::steady_clock::time_point& next,
                       std::chrono::steady_clock::duration period) {
@@ -71,7 +74,8 @@ struct WindowApp::Impl {
         audio.reset();
         renderer.reset();
         window.reset();
-        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        // All of SDL, not just video: its D-Bus link to the desktop goes only with SDL_Quit.
+        if (video) SDL_Quit();
     }
 
     bool open();
@@ -101,7 +105,9 @@ struct WindowApp::Impl {
     bool fullscreen = false;
     bool muted = false;
     bool quit = false;
-    bool mustShow = true;  // the window lost its picture, or has none yet
+    // Frames still to present whatever they show: the window lost its picture, has none yet or
+    // changed size (a resized window takes a few frames to settle on its new buffers).
+    int mustShow = kSettleFrames;
     std::optional<std::chrono::steady_clock::time_point> firstFrame;
     std::function<void()> beforeFrame;
 };
@@ -203,7 +209,7 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_EXPOSED:
                     minimised = false;
-                    mustShow = true;
+                    mustShow = kSettleFrames;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     mustShow = true;
@@ -215,7 +221,7 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             if (frame) frame->invalidate();
-            mustShow = true;
+            mustShow = kSettleFrames;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) press(e.button.x, e.button.y, engine);
@@ -274,6 +280,9 @@ void WindowApp::Impl::pushSynthetic(const SyntheticStep& s, std::vector<std::str
                 SDL_PushEvent(&e);
             }
             break;
+        case SyntheticStep::Resize:
+            SDL_SetWindowSize(window.get(), s.a, s.b);
+            break;
         case SyntheticStep::Shot:
             shots.push_back(s.text);
             break;
@@ -296,6 +305,7 @@ int WindowApp::Impl::run(core::Engine& engine) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     Clock::time_point nextFrame = last;
+    Clock::time_point lastShown = last;
     SDL_DisplayMode mode{};
     int hz = SDL_GetWindowDisplayMode(window.get(), &mode) == 0 && mode.refresh_rate > 0
                  ? mode.refresh_rate
@@ -328,14 +338,20 @@ int WindowApp::Impl::run(core::Engine& engine) {
         engine.step(dt < kLongestFrame ? dt : kLongestFrame);
 
         bool changed = frame->update(scene->build(engine, heldButton()));
-        if (changed || mustShow || !shots.empty()) {
+        // Now and then the picture goes out anyway, in case the window lost it unannounced.
+        bool stale = Clock::now() - lastShown > kRefreshEvery;
+        if (changed || mustShow > 0 || stale || !shots.empty()) {
             frame->show();
             for (const std::string& path : shots)
                 saveTarget(renderer.get(), display.resolve(path), log);
             SDL_RenderPresent(renderer.get());
             nextFrame = Clock::now();
-            mustShow = false;
-            if (!firstFrame) firstFrame = Clock::now();
+            lastShown = Clock::now();
+            if (mustShow > 0) --mustShow;
+            if (!firstFrame) {
+                firstFrame = Clock::now();
+                audio->startLoading();
+            }
         } else if (config.vsync) {
             // Nothing new to show: the screen keeps the last picture, and the loop sleeps
             // instead of waiting for a present.
