@@ -113,6 +113,9 @@ class Engine {
     const Registry& registry() const { return *ctx_.registry; }
     const std::string& dataDir() const { return ctx_.dataDir; }
     FramePool& framePool() { return framePool_; }
+    // The window replaces the headless sound and screen before its first scene loads.
+    void setAudio(AudioBackend& audio) { ctx_.audio = &audio; }
+    void setDisplay(Display& display) { ctx_.display = &display; }
 
     // Clip names are interned once; a frame only passes numbers around.
     Clip clip(std::string_view name);

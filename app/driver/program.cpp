@@ -84,6 +84,13 @@ int runProgram(const Options& o, const ProgramSetup& setup, std::ostream& out, s
             << "(or --headless --frames N)\n";
         return 1;
     }
+    if (setup.renderScreenshot) {
+        core::FixedDisplay& screen = session->fixedDisplay();
+        core::Engine& engine = session->engine();
+        screen.shooter = [&setup, &screen, &engine](const std::string& path, int scale) {
+            return setup.renderScreenshot(engine, path, scale, screen.width(), screen.height());
+        };
+    }
     try {
         return runHeadless(*session, o, out, err, setup.name);
     } catch (const std::exception& e) {

@@ -7,8 +7,9 @@
 #include "app/options.h"
 
 namespace core {
+class Engine;
 class Registry;
-}
+}  // namespace core
 
 namespace app {
 
@@ -21,6 +22,10 @@ struct ProgramSetup {
     std::function<void(core::Registry&)> registerTypes;
     // Opens the window and plays until it closes; empty in a build without one.
     std::function<int(Session&, const Options&)> runWindow;
+    // Draws what the game shows into a PNG without any display (the headless `screenshot`);
+    // empty in a build without a renderer, where the command then fails.
+    std::function<bool(core::Engine&, const std::string& path, int scale, int width, int height)>
+        renderScreenshot;
 };
 
 // Everything after the flags: builds the session, sets the stage, then either hands over to

@@ -4,9 +4,31 @@
 #include <exception>
 #include <numeric>
 
-#include "platform/synth/sound_bank.h"
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/synth/music.h"
+#include "platform/synth/synth.h"
 
 namespace platform::sdl {
+
+namespace {
+
+// A clip from its recipe file, where the sound bank finds it too: data/sounds/NAME.json for the
+// effects and loops, data/music/NAME.json for the tunes.
+synth::Pcm renderClip(const std::string& dataDir, const std::string& name) {
+    for (bool music : {false, true}) {
+        std::string path = dataDir + (music ? "/music/" : "/sounds/") + name + ".json";
+        std::ifstream in(path, std::ios::binary);
+        if (!in) continue;
+        nlohmann::json recipe = nlohmann::json::parse(in);
+        return music ? synth::renderMusic(recipe, path) : synth::renderSound(recipe, path);
+    }
+    return {};
+}
+
+}  // namespace
 
 ClipRenderer::ClipRenderer(std::string dataDir, std::vector<std::string> names,
                            const std::vector<double>& seconds, DeviceFormat device)
@@ -27,14 +49,13 @@ ClipRenderer::~ClipRenderer() {
 }
 
 void ClipRenderer::work() {
-    // One thread, and each clip in a bank of its own that takes the clip's samples with it as
-    // soon as they are converted: memory holds one tune in the making, never the bank twice.
+    // One thread, one clip at a time, each handed over with the very samples the synthesiser
+    // made: memory holds one tune in the making, never a second copy of the clips.
     for (std::size_t i : order_) {
         if (stop_) return;
         Slot& s = *slots_[i];
         try {
-            synth::SoundBank one = synth::SoundBank::fromFolder(dataDir_);
-            s.ok = convertForDevice(one.pcm(names_[i]), device_, s.clip);
+            s.ok = convertForDevice(renderClip(dataDir_, names_[i]), device_, s.clip);
         } catch (const std::exception&) {
             s.ok = false;  // the caller logs a clip that cannot be made
         }

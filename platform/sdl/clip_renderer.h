@@ -11,10 +11,9 @@
 
 namespace platform::sdl {
 
-// Synthesises the clips of the game's sound bank for the device on a thread of its own, from
-// the moment the device opens, so that the window shows its first picture without waiting for
-// the tunes. Short clips come first: the effects are ready within a few frames, the tunes a
-// little later.
+// Synthesises the clips of the game's sound bank for the device on a thread of its own, so
+// that the window shows its first picture without waiting for the tunes. Short clips come
+// first: the effects are ready within a few frames, the tunes a little later.
 class ClipRenderer {
   public:
     // dataDir: the game's data/ folder, whose recipes have been read and checked already;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <malloc.h>
 
 #include "core/engine.h"
 #include "core/log.h"
@@ -65,15 +64,14 @@ void SdlAudio::collectClips() {
             continue;
         }
         s.pcm = std::move(clip);
-        if (s.pcm.bytes.empty()) continue;
-        s.whole.reset(
-            Mix_QuickLoad_RAW(s.pcm.bytes.data(), static_cast<Uint32>(s.pcm.bytes.size())));
+        if (s.pcm.size() == 0) continue;
+        s.whole.reset(Mix_QuickLoad_RAW(s.pcm.data(), static_cast<Uint32>(s.pcm.size())));
         if (s.pcm.loopStartByte > 0)
             s.repeat.reset(
-                Mix_QuickLoad_RAW(s.pcm.bytes.data() + s.pcm.loopStartByte,
-                                  static_cast<Uint32>(s.pcm.bytes.size() - s.pcm.loopStartByte)));
+                Mix_QuickLoad_RAW(s.pcm.data() + s.pcm.loopStartByte,
+                                  static_cast<Uint32>(s.pcm.size() - s.pcm.loopStartByte)));
     }
-    if (rendering_->allTaken()) { rendering_.reset(); malloc_trim(0); }
+    if (rendering_->allTaken()) rendering_.reset();
     // What was asked for before its clip was ready starts now, as if it had just been asked.
     for (std::size_t w = 0; w < waiting_.size();) {
         const Waiting q = waiting_[w];

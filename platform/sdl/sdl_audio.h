@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/audio.h"
@@ -20,10 +19,11 @@ class Log;
 namespace platform::sdl {
 
 // The window's sound: every clip of the sound bank of dataDir (the game's data/ folder) is
-// rendered and converted for the device once, at start-up, and the mixer plays those buffers.
-// A source that plays its own clip keeps one channel; one-shots take any free channel. Without
-// a sound device it logs one line and stays silent, still answering clip lengths. A broken
-// recipe throws synth::RecipeError, naming its file and place.
+// synthesised for the device once, at start-up, into buffers of ours that the mixer plays.
+// A source that plays its own clip keeps one channel; one-shots take any free channel; volumes
+// are 0..1 of the mixer's scale, times the master volume. Without a sound device it logs one
+// line and stays silent, still answering clip lengths. A broken recipe throws
+// synth::RecipeError, naming its file and place.
 class SdlAudio : public core::AudioBackend {
   public:
     SdlAudio(const std::string& dataDir, core::Log& log);
