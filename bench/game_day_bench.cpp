@@ -14,16 +14,7 @@
 
 namespace {
 
-// Plays nothing and remembers nothing, so the figures are the game's alone.
-class SilentAudio : public core::AudioBackend {
-  public:
-    void playOneShot(int, core::Clip, float) override {}
-    void play(int, core::Clip, float, bool) override {}
-    void stop(int) override {}
-    void pause(int) override {}
-    void setVolume(int, float) override {}
-    double clipSeconds(core::Clip) const override { return 1.0; }
-};
+using SilentAudio = core::SilentAudio;
 
 // A careful player, as a tester would play: draws between visits, studies the moment anyone
 // comes, answers each knock once studying, joins every meal, eats every snack and pushes his

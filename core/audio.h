@@ -35,6 +35,17 @@ class AudioBackend {
     virtual void setMasterVolume(float) {}
 };
 
+// Plays nothing: where there is no sound to be had, and for measurements of the game alone.
+class SilentAudio : public AudioBackend {
+  public:
+    void playOneShot(int, Clip, float) override {}
+    void play(int, Clip, float, bool) override {}
+    void stop(int) override {}
+    void pause(int) override {}
+    void setVolume(int, float) override {}
+    double clipSeconds(Clip) const override { return 0; }
+};
+
 class AudioSource {
   public:
     Clip clip;

@@ -21,26 +21,11 @@
 #include "systems/mosquito.h"
 #include "systems/stress_ui.h"
 #include "systems/time_system.h"
+#include "tests/class_defaults.h"
 
 namespace game_testing {
 
-// Every class-wide field back to its process-start value, so that no test inherits another's
-// day. Days within one test keep what the previous day left, as the game does.
-inline void resetClassDefaults() {
-    game::GameManager::resetClassDefaults();
-    game::Stage::resetClassDefaults();
-    game::PlayingType::resetClassDefaults();
-    systems::TimeSystem::resetClassDefaults();
-    systems::StressUI::resetClassDefaults();
-    systems::Angry::resetClassDefaults();
-    systems::Laughing::resetClassDefaults();
-    systems::Hungry::resetClassDefaults();
-    systems::Snack::resetClassDefaults();
-    systems::Mosquito::resetClassDefaults();
-    systems::MosquitoSprite::resetClassDefaults();
-    systems::FatherEvent::resetClassDefaults();
-    systems::GameSystemPause::resetClassDefaults();
-}
+inline void resetClassDefaults() { testing_support::resetAllClassDefaults(); }
 
 // Whether the gauges, the snack, the mosquito and the statistics run. Most tests of the day
 // itself keep them still, so that a stress or hunger game over never gets in their way.

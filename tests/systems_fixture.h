@@ -14,27 +14,12 @@
 #include "systems/mosquito.h"
 #include "systems/stress_ui.h"
 #include "systems/time_system.h"
+#include "tests/class_defaults.h"
 #include "tests/engine_fixture.h"
 
 namespace testing_support {
 
-// Every class-wide field of the game day back to its process-start value, so that one test
-// does not inherit another's day.
-inline void resetDayDefaults() {
-    game::GameManager::resetClassDefaults();
-    game::Stage::resetClassDefaults();
-    game::PlayingType::resetClassDefaults();
-    systems::TimeSystem::resetClassDefaults();
-    systems::StressUI::resetClassDefaults();
-    systems::Angry::resetClassDefaults();
-    systems::Laughing::resetClassDefaults();
-    systems::Hungry::resetClassDefaults();
-    systems::Snack::resetClassDefaults();
-    systems::Mosquito::resetClassDefaults();
-    systems::MosquitoSprite::resetClassDefaults();
-    systems::FatherEvent::resetClassDefaults();
-    systems::GameSystemPause::resetClassDefaults();
-}
+inline void resetDayDefaults() { testing_support::resetAllClassDefaults(); }
 
 // A game day built in code: a game manager whose family never comes to the door (so only the
 // system under test moves), and whatever objects the test adds after it in scene order.

@@ -20,16 +20,7 @@ namespace platform::sdl {
 
 namespace {
 
-// Until the sound device is open, and when opening the window failed.
-class NoAudio : public core::AudioBackend {
-  public:
-    void playOneShot(int, core::Clip, float) override {}
-    void play(int, core::Clip, float, bool) override {}
-    void stop(int) override {}
-    void pause(int) override {}
-    void setVolume(int, float) override {}
-    double clipSeconds(core::Clip) const override { return 0; }
-};
+using NoAudio = core::SilentAudio;
 
 // A stall (a dragged window, a breakpoint, a minimised window coming back) must not make every
 // timer of the day fall due at once.
