@@ -15,8 +15,7 @@
 int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     double ageAtMain = bench_window::processAge();
-    long frames = argc > 1 ? std::atol(argv[1]) : 1200;
-    if (frames <= 0) frames = 1200;
+    long frames = bench_window::framesFromArgs(argc, argv);
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "empty_window_bench: %s\n", SDL_GetError());

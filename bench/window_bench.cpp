@@ -20,8 +20,7 @@
 int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     double ageAtMain = bench_window::processAge();
-    long frames = argc > 1 ? std::atol(argv[1]) : 1200;
-    if (frames <= 0) frames = 1200;
+    long frames = bench_window::framesFromArgs(argc, argv);
 
     core::Log windowLog;
     platform::sdl::WindowConfig config;

@@ -7,12 +7,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 
 namespace bench_window {
+
+// Both programs take the number of frames as their one argument, 1200 when absent or bad.
+inline long framesFromArgs(int argc, char** argv) {
+    long frames = argc > 1 ? std::atol(argv[1]) : 1200;
+    return frames > 0 ? frames : 1200;
+}
 
 // Seconds since the process was started by the kernel (to 1/100 s), so the loading of the
 // program and its libraries counts too; -1 if unknown.

@@ -481,7 +481,6 @@ class SceneLoader::Builder : public FieldLoadContext {
         for (auto& f : t->fields)
             if (f.sceneSupplied && f.required && !given.count(f.name))
                 objectFault(path, typeName + "." + f.name + ": required field left empty");
-        checks_.push_back({&comp, t, path});
     }
 
     void resolveDeferred() {
@@ -508,28 +507,19 @@ class SceneLoader::Builder : public FieldLoadContext {
         }
     }
 
-    struct DeferredClick {
+    // A part setting that names other objects, read once the whole tree exists.
+    struct DeferredRef {
         Object* obj;
         std::string path;
         json value;
     };
-    void bindClick(const DeferredClick& d);
+    void bindClick(const DeferredRef& d);
 
     struct DeferredField {
         Component* comp;
         const FieldInfo* field;
         std::string where;
         json value;
-    };
-    struct DeferredScroll {
-        Object* obj;
-        std::string path;
-        json value;
-    };
-    struct Check {
-        Component* comp;
-        const TypeInfo* type;
-        std::string path;
     };
 
     Engine& engine_;
@@ -539,12 +529,11 @@ class SceneLoader::Builder : public FieldLoadContext {
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<std::string> faults_;
     std::vector<DeferredField> deferredFields_;
-    std::vector<DeferredClick> deferredClicks_;
-    std::vector<DeferredScroll> deferredScroll_;
-    std::vector<Check> checks_;
+    std::vector<DeferredRef> deferredClicks_;
+    std::vector<DeferredRef> deferredScroll_;
 };
 
-void SceneLoader::Builder::bindClick(const DeferredClick& d) {
+void SceneLoader::Builder::bindClick(const DeferredRef& d) {
     where_ = d.path + ": button: onClick";
     std::string call, targetPath;
     if (d.value.is_string()) {

@@ -1,5 +1,7 @@
 #include "app/session/session.h"
 
+#include <exception>
+
 #include "challenges/gpgs_ids.h"
 #include "core/memory_storage.h"
 #include "platform/sqlite/sqlite_storage.h"
@@ -31,6 +33,17 @@ Session::Session(SessionOptions options)
     ctx.systemLanguage = options_.language;
     ctx.seed = options_.seed;
     engine_ = std::make_unique<core::Engine>(std::move(ctx));
+    // Headless, a one-time sound "plays" for as long as its recipe says. The recipes were
+    // written for the window; a game data folder without them just counts a second per clip.
+    try {
+        sounds_.emplace(synth::SoundBank::fromFolder(options_.gameData));
+        recording_.lengthOf = [this](core::Clip c) {
+            const std::string& name = engine_->clipName(c);
+            return sounds_->has(name) ? sounds_->seconds(name) : 1.0;
+        };
+    } catch (const std::exception& e) {
+        log_.line(std::string("sound recipes: ") + e.what());
+    }
     engine_->addEndOfFrameHook([this] {
         prefs_->flush();
         services_->pump();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/display.h"
@@ -13,6 +14,7 @@
 #include "core/registry.h"
 #include "core/storage.h"
 #include "platform/headless/recording_audio.h"
+#include "platform/synth/sound_bank.h"
 
 namespace app {
 
@@ -65,6 +67,7 @@ class Session {
     std::unique_ptr<core::Prefs> prefs_;
     std::unique_ptr<core::LocalGameServices> services_;
     core::Registry registry_;
+    std::optional<synth::SoundBank> sounds_;  // clip lengths for the headless sound
     platform::RecordingAudio recording_;
     core::FixedDisplay fixedDisplay_;
     std::unique_ptr<core::Engine> engine_;

@@ -58,8 +58,7 @@ class WindowApp {
     int run(core::Engine& engine);
 
     // Runs at the start of every frame, after display() has taken the window's new size and
-    // before a resize is announced and the step runs: for a host that keeps screen and sound
-    // state of its own in step with the window.
+    // before a resize is announced and the step runs (the window benchmark counts frames here).
     void setBeforeFrame(std::function<void()> hook);
 
     // When the first frame reached the screen, for start-up measurements.
@@ -70,10 +69,9 @@ class WindowApp {
     std::unique_ptr<Impl> impl_;
 };
 
-// Opens the window on a session that was made before it, on the headless recording sound and
-// fixed screen (session_bridge.cpp), loads the first scene of the options and plays until the
-// window closes. A program that makes its session after the window, on audio() and display(),
-// does not need it.
+// Opens the window for a session that was made before it: the window's sound and screen take
+// the place of the headless ones (session_bridge.cpp), the first scene of the options loads and
+// the game plays until the window closes.
 int runWindow(app::Session& session, const app::Options& options);
 
 }  // namespace platform::sdl
