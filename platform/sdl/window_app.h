@@ -27,7 +27,8 @@ struct WindowConfig {
     std::string gameData;       // the game's data/ folder: sounds, music, fonts
     std::string screenshotDir;  // where screenshots with a relative name go
     // Benchmarks draw as fast as they can for a set number of frames (0: until closed), each
-    // frame advancing the game's clock by a fixed step (0: by the real time).
+    // frame counting as fixedStep seconds of real time (0: the real time). Either way the game
+    // itself moves in its own 1/60 s steps.
     bool vsync = true;
     long frameLimit = 0;
     double fixedStep = 0;
