@@ -155,6 +155,9 @@ void GameManager::setGameover() {
 void GameManager::setClear() {
     if (state_ == State::Gameover) return;
     state_ = State::Clear;
+    // The clock that clears the day may hide this object in the same breath, and the frame
+    // update would never get to the end of the day: it runs here first.
+    clearBlock();
 }
 
 void GameManager::setWarning() {

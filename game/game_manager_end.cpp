@@ -36,6 +36,9 @@ void GameManager::clearBlock() {
     core::setActive(backgroundAudio, false);
     silenceSoundEffects();
     hideButtons();
+    // A cleared day sends a dancing father out with his tunes; a lost one keeps the room as
+    // it was when the boy was caught.
+    core::setActive(FatherEvent, false);
 }
 
 void GameManager::takeEndlessScore() {
