@@ -13,11 +13,6 @@ class Engine;
 class Log;
 }  // namespace core
 
-namespace app {
-class Session;
-struct Options;
-}  // namespace app
-
 namespace platform::sdl {
 
 struct WindowConfig {
@@ -69,10 +64,5 @@ class WindowApp {
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// Opens the window for a session that was made before it: the window's sound and screen take
-// the place of the headless ones (session_bridge.cpp), the first scene of the options loads and
-// the game plays until the window closes.
-int runWindow(app::Session& session, const app::Options& options);
 
 }  // namespace platform::sdl
