@@ -5,6 +5,7 @@
 #include "core/parts.h"
 #include "game/boy_looks.h"
 #include "game/stage.h"
+#include "game/stage_numbers.h"
 #include "save/keys.h"
 #include "systems/angry.h"
 #include "systems/game_system_pause.h"
@@ -62,7 +63,7 @@ void GameManager::start() {
     systems::GameSystemPause::pauseBool = false;
 
     // The last stage has no next one: its button plays it again.
-    if (Stage::stageDifficulty == 7)
+    if (Stage::stageDifficulty == kLastStoryStage)
         if (core::TextLabel* caption = nextButton.get()) caption->setText("Retry");
 }
 

@@ -6,20 +6,14 @@
 #include "challenges/gpgs_ids.h"
 #include "core/engine.h"
 #include "core/game_services.h"
+#include "game/day_buttons.h"
 #include "game/game_manager.h"
 #include "game/stage.h"
+#include "game/stage_numbers.h"
 #include "save/keys.h"
 #include "systems/time_system.h"
 
 namespace game {
-
-namespace {
-
-constexpr int kEndlessStage = 10;
-// The end of the day hides the in-game buttons; retry and next-stage are not among them.
-constexpr std::size_t kEndOfDayButtons = 14;
-
-}  // namespace
 
 void GameManager::gameOverBlock() {
     core::setActive(GameOverAudio, true);

@@ -9,6 +9,7 @@
 #include "game/game_manager.h"
 #include "game/progress.h"
 #include "game/stage.h"
+#include "game/stage_numbers.h"
 #include "save/keys.h"
 #include "systems/game_system_pause.h"
 #include "systems/hungry.h"
@@ -19,7 +20,6 @@ namespace game {
 namespace {
 
 constexpr float kMealFullness = 5.0f;
-constexpr int kLastStage = 7;
 
 // The story player owns the number of the story to play. It is reached by name, so this button
 // keeps working in a build or a scene without it.
@@ -114,11 +114,11 @@ void PlayingType::skipMeal() {
 void PlayingType::nextStage() {
     // The last stage is played again; elsewhere one button raises the stage once, however
     // often it is pressed.
-    if (Stage::stageDifficulty != kLastStage && !btncnt) {
+    if (Stage::stageDifficulty != kLastStoryStage && !btncnt) {
         ++Stage::stageDifficulty;
         btncnt = true;
     }
-    if (Stage::stageDifficulty >= 2 && Stage::stageDifficulty <= kLastStage)
+    if (Stage::stageDifficulty > kFirstStoryStage && Stage::stageDifficulty <= kLastStoryStage)
         chooseStory(engine(), Stage::stageDifficulty);
     core::setActive(scenarioCanvas, true);
     core::setActive(Hide, false);

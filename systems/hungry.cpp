@@ -4,6 +4,7 @@
 
 #include "core/engine.h"
 #include "core/registry.h"
+#include "game/day_buttons.h"
 #include "game/game_manager.h"
 #include "save/keys.h"
 #include "systems/game_system_pause.h"
@@ -13,12 +14,11 @@ namespace systems {
 
 namespace {
 
-constexpr std::size_t kActionButtons = 6;
 // Where overeating leaves fullness until the next hunger step: above the gauge's top.
 constexpr float kOverfull = 11.0f;
 
 void showActionButtons(std::vector<core::ObjectRef>& buttons, bool on) {
-    std::size_t n = std::min(buttons.size(), kActionButtons);
+    std::size_t n = std::min(buttons.size(), game::kActionButtons);
     for (std::size_t i = 0; i < n; ++i)
         core::setActive(buttons[i], on);
 }
@@ -102,7 +102,7 @@ void Hungry::describe(core::Registry& registry) {
         .field("hungry", &Hungry::hungry)
         .field("hungryTime", &Hungry::hungryTime)
         .field("button", &Hungry::button)
-        .atLeast(kActionButtons)
+        .atLeast(game::kActionButtons)
         .state("fullSleeptime", &Hungry::fullSleeptime)
         .state("fullsleepDuring", &Hungry::fullsleepDuring)
         .state("lasttime", &Hungry::lasttime)
