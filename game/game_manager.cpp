@@ -3,6 +3,7 @@
 
 #include "core/engine.h"
 #include "core/parts.h"
+#include "core/saturating.h"
 #include "game/boy_looks.h"
 #include "game/stage.h"
 #include "game/stage_numbers.h"
@@ -159,7 +160,7 @@ void GameManager::setWarning() {
 }
 
 core::Routine GameManager::lateRespond(PlayingState play, State stat) {
-    ++btncnt;
+    btncnt = core::saturatingAdd(btncnt, 1);
     laterespond = true;
     co_await wait(kWakeUpDelay);
     // A day lost while he was waking up stays lost.

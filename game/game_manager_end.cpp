@@ -1,11 +1,13 @@
 // The end of the day: a lost day offers Retry (and in the endless mode keeps the best time), a
 // cleared day shows its panel. Both run every frame until the scene is replaced.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "challenges/gpgs_ids.h"
 #include "core/engine.h"
 #include "core/game_services.h"
+#include "core/saturating.h"
 #include "game/day_buttons.h"
 #include "game/game_manager.h"
 #include "game/stage.h"
@@ -37,7 +39,9 @@ void GameManager::clearBlock() {
 
 void GameManager::takeEndlessScore() {
     flag = false;
-    int score = systems::TimeSystem::timeMinute * 60 + systems::TimeSystem::timeSecond;
+    // The minutes are unbounded: a day long enough (or a script) would overflow the seconds.
+    int score = core::clampToInt32(std::int64_t{systems::TimeSystem::timeMinute} * 60 +
+                                   systems::TimeSystem::timeSecond);
     core::Prefs& prefs = engine().prefs();
     int best = save::read(prefs, save::kHighScore);
     engine().log().line("myScore :               " + std::to_string(score));

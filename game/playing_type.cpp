@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "core/game_services.h"
 #include "core/registry.h"
+#include "core/saturating.h"
 #include "game/game_manager.h"
 #include "game/progress.h"
 #include "game/stage.h"
@@ -115,7 +116,7 @@ void PlayingType::nextStage() {
     // The last stage is played again; elsewhere one button raises the stage once, however
     // often it is pressed.
     if (Stage::stageDifficulty != kLastStoryStage && !btncnt) {
-        ++Stage::stageDifficulty;
+        Stage::stageDifficulty = core::saturatingAdd(Stage::stageDifficulty, 1);
         btncnt = true;
     }
     if (Stage::stageDifficulty > kFirstStoryStage && Stage::stageDifficulty <= kLastStoryStage)

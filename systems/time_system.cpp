@@ -7,6 +7,7 @@
 #include "core/engine.h"
 #include "core/game_services.h"
 #include "core/registry.h"
+#include "core/saturating.h"
 #include "game/day_buttons.h"
 #include "game/game_manager.h"
 #include "game/stage.h"
@@ -136,9 +137,11 @@ void TimeSystem::update() {
 }
 
 void TimeSystem::endlessStep(float now) {
-    if (++timeSecond >= 60) {
+    // Saturating: a script may have set the fields to anything.
+    timeSecond = core::saturatingAdd(timeSecond, 1);
+    if (timeSecond >= 60) {
         timeSecond = 0;
-        ++timeMinute;
+        timeMinute = core::saturatingAdd(timeMinute, 1);
     }
     if (now >= lastMealTime + mealLong) {
         lastMealTime = now;
@@ -163,9 +166,10 @@ void TimeSystem::endlessStep(float now) {
 void TimeSystem::storyStep() {
     // Before the time moves on: the evening comes with the step to 16:10, the night with 20:10.
     WindowChange();
-    if (++timeMinute >= 6) {
+    timeMinute = core::saturatingAdd(timeMinute, 1);
+    if (timeMinute >= 6) {
         timeMinute = 0;
-        ++timeHour;
+        timeHour = core::saturatingAdd(timeHour, 1);
     }
     if ((timeHour == kLunch || timeHour == kDinner) && timeMinute == 0) raiseStoryMeal();
     ClockText text;
@@ -209,9 +213,9 @@ void TimeSystem::difficultyRamp() {
     using game::GameManager;
     if (GameManager::EventProb >= 3) GameManager::EventProb -= 1;
     if (GameManager::eventTime <= 5) GameManager::eventTime += 1;
-    FatherEvent::pushingNum += 3;
+    FatherEvent::pushingNum = core::saturatingAdd(FatherEvent::pushingNum, 3);
     if (Mosquito::mosProb >= 3) Mosquito::mosProb -= 1;
-    MosquitoSprite::catchMos += 2;
+    MosquitoSprite::catchMos = core::saturatingAdd(MosquitoSprite::catchMos, 2);
 }
 
 // ---------------------------------------------------------------- systems and looks
