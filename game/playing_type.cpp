@@ -10,6 +10,7 @@
 #include "game/progress.h"
 #include "game/stage.h"
 #include "save/keys.h"
+#include "story/dialogue.h"
 #include "systems/game_system_pause.h"
 #include "systems/hungry.h"
 #include "systems/time_system.h"
@@ -20,15 +21,6 @@ namespace {
 
 constexpr float kMealFullness = 5.0f;
 constexpr int kLastStage = 7;
-
-// The story player owns the number of the story to play. It is reached by name, so this button
-// keeps working in a build or a scene without it.
-void chooseStory(core::Engine& engine, int stage) {
-    const core::TypeInfo* dialogue = engine.registry().type("dialogue");
-    if (!dialogue) return;
-    if (const core::ClassFieldInfo* f = dialogue->classField("SceneNum"))
-        f->set(core::Value(static_cast<std::int64_t>(stage)));
-}
 
 }  // namespace
 
@@ -119,7 +111,7 @@ void PlayingType::nextStage() {
         btncnt = true;
     }
     if (Stage::stageDifficulty >= 2 && Stage::stageDifficulty <= kLastStage)
-        chooseStory(engine(), Stage::stageDifficulty);
+        story::dialogue::SceneNum = Stage::stageDifficulty;
     core::setActive(scenarioCanvas, true);
     core::setActive(Hide, false);
 }
