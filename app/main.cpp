@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/session/data_location.h"
 #include "game/register_game.h"
+#include "story/tutorial_table.h"
 
 #if defined(STUDYROOM_HAVE_SDL) && __has_include("platform/sdl/window_app.h")
 #include "app/window_session.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     setup.registerTypes = game::registerGame;
+    setup.checkGameData = story::checkStoryData;
 #ifdef STUDYROOM_WINDOW
     setup.runWindow = [](app::Session& s, const app::Options& o) { return app::runWindow(s, o); };
     setup.renderScreenshot = [](core::Engine& e, const std::string& path, int scale, int w, int h) {

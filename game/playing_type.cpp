@@ -12,6 +12,7 @@
 #include "game/stage.h"
 #include "game/stage_numbers.h"
 #include "save/keys.h"
+#include "story/dialogue.h"
 #include "systems/game_system_pause.h"
 #include "systems/hungry.h"
 #include "systems/time_system.h"
@@ -21,15 +22,6 @@ namespace game {
 namespace {
 
 constexpr float kMealFullness = 5.0f;
-
-// The story player owns the number of the story to play. It is reached by name, so this button
-// keeps working in a build or a scene without it.
-void chooseStory(core::Engine& engine, int stage) {
-    const core::TypeInfo* dialogue = engine.registry().type("dialogue");
-    if (!dialogue) return;
-    if (const core::ClassFieldInfo* f = dialogue->classField("SceneNum"))
-        f->set(core::Value(static_cast<std::int64_t>(stage)));
-}
 
 }  // namespace
 
@@ -120,7 +112,7 @@ void PlayingType::nextStage() {
         btncnt = true;
     }
     if (Stage::stageDifficulty > kFirstStoryStage && Stage::stageDifficulty <= kLastStoryStage)
-        chooseStory(engine(), Stage::stageDifficulty);
+        story::dialogue::SceneNum = Stage::stageDifficulty;
     core::setActive(scenarioCanvas, true);
     core::setActive(Hide, false);
 }
