@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/session/data_location.h"
 #include "game/register_game.h"
+#include "story/tutorial_table.h"
 
 #ifdef STUDYROOM_WINDOW_MODULE
 #include "app/window_layer.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     setup.registerTypes = game::registerGame;
+    setup.checkGameData = story::checkStoryData;
 #ifdef STUDYROOM_WINDOW_MODULE
     // The window module is loaded only here, when a window or a picture is first asked for.
     app::WindowModule window;

@@ -46,8 +46,8 @@ std::string usage(const std::string& program, const Options& defaults) {
            "                      $XDG_DATA_HOME/studyroom or ~/.local/share/studyroom)\n"
            "  --lang ko|en        the device language (default: from LANGUAGE, LC_ALL, LANG)\n"
            "  --scene NAME        the first scene (default " +
-           defaults.scene +
-           ")\n"
+           defaults.scene + "; " + defaults.stageScene +
+           " with --stage)\n"
            "  --stage N           the stage number before the first scene loads\n"
            "  --screen WxH        headless screen size in pixels (default 1920x1080)\n"
            "  --help              this text\n";
@@ -133,7 +133,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const Environme
         r.error = std::move(msg);
         return r;
     };
-    bool seedGiven = false, dataDirGiven = false, langGiven = false;
+    bool seedGiven = false, dataDirGiven = false, langGiven = false, sceneGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string flag = args[i], value;
         bool inlineValue = false;
@@ -159,6 +159,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const Environme
         }
         if (flag == "--data-dir") dataDirGiven = true;
         if (flag == "--lang") langGiven = true;
+        if (flag == "--scene") sceneGiven = true;
         if (auto err = readFlag(flag, value, o, seedGiven); !err.empty()) return fail(err);
     }
     if (o.frames && !o.script.empty()) return fail("--frames and --script exclude each other");
@@ -166,6 +167,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const Environme
     if (o.headless && o.script.empty() && !o.frames)
         return fail("--headless needs --script FILE or --frames N");
 
+    if (o.stage && !sceneGiven) o.scene = o.stageScene;
     if (!seedGiven) {
         o.seed = env.timeSeed();
         o.seedFromTime = true;

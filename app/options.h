@@ -17,7 +17,9 @@ struct Options {
     double step = 1.0 / 60.0;
     std::string dataDir;  // the player's data folder; "" keeps the store in memory
     std::string language = "en";
-    std::string scene = "InGame";
+    std::string scene = "Main";
+    // The first scene of a run that names a stage but no scene: a stage means a game day.
+    std::string stageScene = "InGame";
     std::optional<int> stage;
     std::optional<long long> frames;
     int screenWidth = 1920, screenHeight = 1080;

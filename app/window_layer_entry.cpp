@@ -1,7 +1,7 @@
 // Built into studyroom_window.so, never into the program: the module's entry point.
 #include "app/window_layer.h"
+#include "app/window_session.h"
 #include "platform/sdl/offscreen.h"
-#include "platform/sdl/window_app.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ bool screenshot(core::Engine& engine, const std::string& path, int scale, int wi
     return platform::sdl::renderScreenshot(engine, path, scale, width, height);
 }
 
-const app::WindowLayer kLayer{&platform::sdl::runWindow, &screenshot};
+const app::WindowLayer kLayer{&app::runWindow, &screenshot};
 
 }  // namespace
 

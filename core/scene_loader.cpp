@@ -314,7 +314,7 @@ class SceneLoader::Builder : public FieldLoadContext {
     }
 
     void readLabel(Object& obj, const json& v, const std::string& path) {
-        checkKeys(v, path, "label", {"text", "color", "size", "align", "bold"});
+        checkKeys(v, path, "label", {"text", "color", "size", "align", "bold", "wrap"});
         auto& l = obj.addLabel();
         if (!v.is_object()) return;
         if (v.contains("text")) {
@@ -342,6 +342,12 @@ class SceneLoader::Builder : public FieldLoadContext {
                 objectFault(path, "label: align: expected left, center or right");
         }
         if (v.contains("bold")) l.bold = v["bold"].is_boolean() && v["bold"].get<bool>();
+        if (v.contains("wrap")) {
+            if (!v["wrap"].is_boolean())
+                objectFault(path, "label: wrap: expected true or false");
+            else
+                l.wrap = v["wrap"].get<bool>();
+        }
     }
 
     void readImage(Object& obj, const json& v, const std::string& path) {

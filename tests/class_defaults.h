@@ -3,6 +3,7 @@
 #include "game/game_manager.h"
 #include "game/playing_type.h"
 #include "game/stage.h"
+#include "story/dialogue.h"
 #include "systems/angry.h"
 #include "systems/father_event.h"
 #include "systems/game_system_pause.h"
@@ -29,6 +30,7 @@ inline void resetAllClassDefaults() {
     systems::MosquitoSprite::resetClassDefaults();
     systems::FatherEvent::resetClassDefaults();
     systems::GameSystemPause::resetClassDefaults();
+    story::dialogue::resetClassDefaults();
 }
 
 }  // namespace testing_support

@@ -157,8 +157,10 @@ TEST(GameButtons, ThePauseButtonOpensTheMenuAndMainLeavesForTheStageSelection) {
     EXPECT_TRUE(day.shown("Canvas/PauseMenu"));
     day.press("Canvas/PauseMenu/Main");
     EXPECT_EQ(day.engine().sceneName(), "StageSelect");
-    // The stand-in leads back into a day of the same stage.
-    day.press("Canvas/Play");
+    // Back in through the stage's button and its story's Skip.
+    save::write(day.prefs(), save::kTutorial, 1);
+    day.press("Canvas/Stages/Stage1");
+    day.press("Canvas/ScenarioCanvas/Skip");
     EXPECT_EQ(day.engine().sceneName(), "InGame");
 }
 

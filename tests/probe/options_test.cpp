@@ -61,8 +61,12 @@ TEST(Options, DefaultsComeFromTheEnvironment) {
     EXPECT_TRUE(r.options.seedFromTime);
     EXPECT_DOUBLE_EQ(r.options.step, 1.0 / 60.0);
     EXPECT_EQ(r.options.dataDir, "/home/p/.local/share/studyroom");
-    EXPECT_EQ(r.options.scene, "InGame");
+    EXPECT_EQ(r.options.scene, "Main");
     EXPECT_FALSE(r.options.stage);
+    // A stage alone jumps into its day; a scene named as well wins.
+    EXPECT_EQ(parse({"--stage", "3"}).options.scene, "InGame");
+    EXPECT_EQ(parse({"--stage", "3", "--scene", "StageSelect"}).options.scene, "StageSelect");
+    EXPECT_EQ(parse({"--scene=Credit", "--stage=2"}).options.scene, "Credit");
     EXPECT_EQ(r.options.screenWidth, 1920);
     EXPECT_EQ(r.options.screenHeight, 1080);
     EXPECT_EQ(parse({}, {{"STUDYROOM_DATA_DIR", "/srv/save"}}).options.dataDir, "/srv/save");
@@ -118,9 +122,12 @@ TEST(Options, RefusesUnknownFlagsAndBadValues) {
 TEST(Options, TheCallerGivesItsOwnDefaults) {
     app::Options d;
     d.scene = "Probe";
+    d.stageScene = "ProbeDay";
     auto r = app::parseOptions({}, fakeEnvironment({}), d);
     EXPECT_EQ(r.options.scene, "Probe");
-    EXPECT_NE(app::usage("p", d).find("(default Probe)"), std::string::npos);
+    EXPECT_EQ(app::parseOptions({"--stage", "1"}, fakeEnvironment({}), d).options.scene,
+              "ProbeDay");
+    EXPECT_NE(app::usage("p", d).find("(default Probe; ProbeDay with --stage)"), std::string::npos);
 }
 
 }  // namespace
