@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frontend/language_option.h"
+#include "frontend/music_volume.h"
 #include "game/game_manager.h"
 #include "game/playing_type.h"
 #include "game/stage.h"
@@ -29,6 +31,8 @@ inline void resetAllClassDefaults() {
     systems::MosquitoSprite::resetClassDefaults();
     systems::FatherEvent::resetClassDefaults();
     systems::GameSystemPause::resetClassDefaults();
+    frontend::LanguageOption::resetClassDefaults();
+    frontend::MusicVolume::resetClassDefaults();
 }
 
 }  // namespace testing_support
