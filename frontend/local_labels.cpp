@@ -86,13 +86,16 @@ void Localization::describe(core::Registry& registry) {
 }
 
 void LabelLocal::onEnable() {
-    fill(object().label(), byRule(engine().prefs()), {korean, english});
+    core::TextLabel* target = label ? label.get() : object().label();
+    fill(target, byRule(engine().prefs()), {korean, english});
 }
 
 void LabelLocal::describe(core::Registry& registry) {
     registry.add<LabelLocal>("LabelLocal")
         .field("korean", &LabelLocal::korean)
-        .field("english", &LabelLocal::english);
+        .field("english", &LabelLocal::english)
+        .field("label", &LabelLocal::label)
+        .optional();
 }
 
 }  // namespace frontend

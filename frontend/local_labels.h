@@ -63,14 +63,16 @@ class Localization : public core::Component {
     static void describe(core::Registry& registry);
 };
 
-// Any other two-language text of a scene (captions, button labels): the label of its own
-// object gets `korean` or `english` by the language rule each time the object is shown, so a
-// panel opened later in the game never flashes the other language.
+// Any other two-language text of a scene (captions, button labels): `label`, or the label of
+// its own object, gets `korean` or `english` by the language rule each time this object is
+// shown, so a panel opened later in the game never flashes the other language. A caption that
+// the game itself rewrites later is filled from a shown object instead, once at the load.
 class LabelLocal : public core::Component {
   public:
     void onEnable() override;
     static void describe(core::Registry& registry);
     std::string korean, english;
+    core::PartRef<core::TextLabel> label;
 };
 
 }  // namespace frontend
