@@ -85,9 +85,9 @@ void Localization::describe(core::Registry& registry) {
     registry.add<Localization>("Localization");
 }
 
-void LabelLocal::onEnable() {
+void LabelLocal::fill() {
     core::TextLabel* target = label ? label.get() : object().label();
-    fill(target, byRule(engine().prefs()), {korean, english});
+    frontend::fill(target, byRule(engine().prefs()), {korean, english});
 }
 
 void LabelLocal::describe(core::Registry& registry) {

@@ -65,11 +65,16 @@ class Localization : public core::Component {
 
 // Any other two-language text of a scene (captions, button labels): `label`, or the label of
 // its own object, gets `korean` or `english` by the language rule each time this object is
-// shown, so a panel opened later in the game never flashes the other language. A caption that
+// shown and on its first frame, so a panel opened later in the game never flashes the other
+// language. A caption that
 // the game itself rewrites later is filled from a shown object instead, once at the load.
 class LabelLocal : public core::Component {
   public:
-    void onEnable() override;
+    void onEnable() override { fill(); }
+    // Again on the first frame: the language settings of the same scene set the flag on
+    // theirs, after the scene's objects have been shown.
+    void start() override { fill(); }
+    void fill();
     static void describe(core::Registry& registry);
     std::string korean, english;
     core::PartRef<core::TextLabel> label;
