@@ -4,6 +4,7 @@
 
 #include "challenges/gpgs_ids.h"
 #include "core/memory_storage.h"
+#include "frontend/game_day_volumes.h"
 #include "platform/sqlite/sqlite_storage.h"
 
 namespace app {
@@ -19,6 +20,7 @@ Session::Session(SessionOptions options)
     }
     challenges::GPGSIds::load(options_.gameData + "/game-services.json");
     prefs_ = std::make_unique<core::Prefs>(*storage_, log_);
+    frontend::storeFirstLaunchVolumes(*prefs_);
     services_ = std::make_unique<core::LocalGameServices>(*storage_, log_);
     if (options_.registerTypes) options_.registerTypes(registry_);
 
