@@ -17,6 +17,10 @@ namespace systems {
 void registerSystems(core::Registry& registry);
 }  // namespace systems
 
+namespace challenges {
+void registerChallenges(core::Registry& registry);
+}  // namespace challenges
+
 namespace frontend {
 void registerFrontend(core::Registry& registry);
 }  // namespace frontend
