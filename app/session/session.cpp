@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/session/user_name.h"
 #include "challenges/gpgs_ids.h"
 #include "core/memory_storage.h"
 #include "platform/sqlite/sqlite_storage.h"
@@ -19,7 +20,7 @@ Session::Session(SessionOptions options)
     }
     challenges::GPGSIds::load(options_.gameData + "/game-services.json");
     prefs_ = std::make_unique<core::Prefs>(*storage_, log_);
-    services_ = std::make_unique<core::LocalGameServices>(*storage_, log_);
+    services_ = std::make_unique<core::LocalGameServices>(*storage_, log_, systemUserName());
     if (options_.registerTypes) options_.registerTypes(registry_);
 
     core::EngineContext ctx;
