@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/session/user_name.h"
 #include "challenges/gpgs_ids.h"
 #include "core/memory_storage.h"
 #include "frontend/game_day_volumes.h"
@@ -21,7 +22,7 @@ Session::Session(SessionOptions options)
     challenges::GPGSIds::load(options_.gameData + "/game-services.json");
     prefs_ = std::make_unique<core::Prefs>(*storage_, log_);
     frontend::storeFirstLaunchVolumes(*prefs_);
-    services_ = std::make_unique<core::LocalGameServices>(*storage_, log_);
+    services_ = std::make_unique<core::LocalGameServices>(*storage_, log_, systemUserName());
     if (options_.registerTypes) options_.registerTypes(registry_);
 
     core::EngineContext ctx;
