@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "core/retry_backoff.h"
 #include "core/storage.h"
 
 namespace core {
@@ -86,6 +87,7 @@ class LocalGameServices : public GameServicesClient {
     Records unsavedProgress_;
     Records unsavedScores_;
     bool saveFailing_ = false;
+    RetryBackoff retry_;  // a failing store is not asked again every frame
 
     bool leaderboardRequested_ = false;
     std::string requestedLeaderboard_;
