@@ -34,8 +34,10 @@ constexpr double kMaxFps = 240;
 SceneError::SceneError(std::vector<std::string> faults)
     : std::runtime_error([&] {
           std::string all;
-          for (auto& f : faults)
+          for (auto& f : faults) {
+              f = printable(f);
               all += f + "\n";
+          }
           if (!all.empty()) all.pop_back();
           return all;
       }()),

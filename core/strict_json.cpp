@@ -133,7 +133,27 @@ JsonPlace JsonPlace::operator/(std::size_t index) const {
 }
 
 std::string JsonPlace::message(const std::string& what) const {
-    return file_ + ": " + (path_.empty() ? std::string() : path_ + ": ") + what;
+    return printable(file_ + ": " + (path_.empty() ? std::string() : path_ + ": ") + what);
+}
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 void JsonPlace::fail(const std::string& what) const {

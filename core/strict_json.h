@@ -87,6 +87,10 @@ JsonDocument parseJson(const std::string& text, const std::string& file, JsonLim
 JsonDocument readJsonFile(const std::string& path, const std::string& shown = {},
                           JsonLimits limits = {});
 
+// Text from a file made safe for a one-line message: control characters are written as
+// escapes ("\n"), so a name with a line break cannot split or forge a message.
+std::string printable(std::string_view text);
+
 // What a value is, in the words of a message ("text", "a list").
 std::string jsonKindName(const nlohmann::json& j);
 
