@@ -4,7 +4,11 @@
 
 #include "challenges/gpgs_ids.h"
 #include "core/memory_storage.h"
+#ifdef STUDYROOM_WEB
+#include "platform/web/file_slots.h"
+#else
 #include "platform/sqlite/sqlite_storage.h"
+#endif
 
 namespace app {
 
@@ -14,7 +18,14 @@ Session::Session(SessionOptions options)
     if (options_.saveDir.empty()) {
         storage_ = std::make_unique<core::MemoryStorage>();
     } else {
-        storage_ = platform::openSqliteStorage(options_.saveDir, log_);
+        if (options_.openStore)
+            storage_ = options_.openStore(options_.saveDir, log_);
+        else
+#ifdef STUDYROOM_WEB
+            storage_ = platform::web::openFolderStorage(options_.saveDir, log_);
+#else
+            storage_ = platform::openSqliteStorage(options_.saveDir, log_);
+#endif
         if (!storage_->inMemory()) log_.openFile(options_.saveDir + "/studyroom.log");
     }
     challenges::GPGSIds::load(options_.gameData + "/game-services.json");
