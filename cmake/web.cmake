@@ -27,15 +27,17 @@ set_property(TARGET studyroom APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/p
 
 file(GLOB PAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/*.cpp)
 if(PAGE_SOURCES)
-  add_executable(studyroom_page ${PAGE_SOURCES})
+  # The flags are the desktop program's, read from the page's address.
+  add_executable(studyroom_page ${PAGE_SOURCES} ${CMAKE_SOURCE_DIR}/app/options.cpp)
   target_link_libraries(studyroom_page PRIVATE studyroom_driver studyroom_game studyroom_platform)
-  # The game's text data goes into the module's package; sprites are loaded by the browser
-  # itself and fonts are converted by tools/web_build.sh.
+  # The game's data goes into the module's package (the browser decodes the sprites from it);
+  # the fonts are converted by tools/web_build.sh.
   set(page_data ${CMAKE_SOURCE_DIR}/data)
   target_link_options(studyroom_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-    -sEXPORTED_RUNTIME_METHODS=[UTF8ToString] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
-    --preload-file ${page_data}@/data --exclude-file *.svg --exclude-file *.ttf
-    --exclude-file *.otf)
-  file(GLOB_RECURSE page_data_files CONFIGURE_DEPENDS ${page_data}/*.json ${page_data}/*.csv)
+    -sEXPORTED_RUNTIME_METHODS=[UTF8ToString,ccall] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
+    "SHELL:--preload-file ${page_data}@/data"
+    "SHELL:--exclude-file *.ttf" "SHELL:--exclude-file *.otf")
+  file(GLOB_RECURSE page_data_files CONFIGURE_DEPENDS ${page_data}/*.json ${page_data}/*.csv
+    ${page_data}/*.svg)
   set_property(TARGET studyroom_page APPEND PROPERTY LINK_DEPENDS ${page_data_files})
 endif()
