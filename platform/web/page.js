@@ -405,6 +405,14 @@
 
     // The running game, for the browser test's questions (test_hooks.cpp).
     started: function (pagePointer) {
+      function askText(hook, path) {
+        var out = Module._malloc(1024);
+        Module.ccall(hook, null, ['number', 'string', 'number', 'number'],
+          [pagePointer, path, out, 1024]);
+        var text = Module.UTF8ToString(out);
+        Module._free(out);
+        return text;
+      }
       page.test = {
         rect: function (path) {
           var out = Module._malloc(16);
@@ -416,16 +424,18 @@
           return r && { x: r[0], y: r[1], w: r[2], h: r[3] };
         },
         look: function (path) {
-          var out = Module._malloc(256);
-          Module.ccall('studyroom_test_look', null, ['number', 'string', 'number', 'number'],
-            [pagePointer, path, out, 256]);
-          var text = Module.UTF8ToString(out);
-          Module._free(out);
-          return text;
+          return askText('studyroom_test_look', path);
+        },
+        text: function (path) {
+          return askText('studyroom_test_text', path);
         },
         prefInt: function (key, absent) {
           return Module.ccall('studyroom_test_pref_int', 'number', ['number', 'string', 'number'],
             [pagePointer, key, absent]);
+        },
+        set: function (className, field, value) {
+          return Module.ccall('studyroom_test_set', 'number', ['number', 'string', 'string', 'number'],
+            [pagePointer, className, field, value]) === 1;
         },
         time: function () {
           return Module.ccall('studyroom_test_time', 'number', ['number'], [pagePointer]);

@@ -1,6 +1,7 @@
 // What the browser test asks the running game (tests/web/page_test.js, through
 // StudyRoomPage.test): where an object is on the page, what it shows, what the store holds.
-// They only read; every action of a test is a real touch on the canvas.
+// Every action of a test is a real touch on the canvas; the one write is a set-up of a
+// class-wide number, as a driver script's `set` (a day that does not end in stress, say).
 #include <emscripten.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/engine.h"
 #include "core/object.h"
 #include "core/prefs.h"
+#include "core/registry.h"
 #include "platform/common/looks.h"
 #include "platform/web/page/page.h"
 
@@ -41,8 +43,26 @@ EMSCRIPTEN_KEEPALIVE void studyroom_test_look(Page* page, const char* path, char
     out[n] = 0;
 }
 
+// The text of a shown object's label ("" none), into a buffer of the given size.
+EMSCRIPTEN_KEEPALIVE void studyroom_test_text(Page* page, const char* path, char* out, int size) {
+    std::string text;
+    const core::Object* o = page->session().engine().findPath(path);
+    if (o && o->shown() && o->label()) text = o->label()->text;
+    if (size <= 0) return;
+    std::size_t n = text.copy(out, static_cast<std::size_t>(size - 1));
+    out[n] = 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int studyroom_test_pref_int(Page* page, const char* key, int absent) {
     return page->session().prefs().getInt(key, absent);
+}
+
+// Writes the class-wide number Class.field; 0 when the game has no such field or refuses it.
+EMSCRIPTEN_KEEPALIVE int studyroom_test_set(Page* page, const char* className, const char* field,
+                                            double value) {
+    const core::TypeInfo* t = page->session().registry().type(className);
+    const core::ClassFieldInfo* f = t ? t->classField(field) : nullptr;
+    return f && f->set(core::Value{value}) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE double studyroom_test_time(Page* page) {
