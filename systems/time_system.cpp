@@ -8,6 +8,8 @@
 #include "core/game_services.h"
 #include "core/registry.h"
 #include "core/saturating.h"
+#include "frontend/ingame_local.h"
+#include "frontend/language_rule.h"
 #include "game/day_buttons.h"
 #include "game/game_manager.h"
 #include "game/stage.h"
@@ -27,9 +29,6 @@ constexpr int kDinner = 18;
 constexpr int kEvening = 16;
 constexpr int kNight = 20;
 
-constexpr std::string_view kMealKorean = "식사 시간이다! 밥을 먹을까?";
-constexpr std::string_view kMealEnglish = "Meal Time! Should I join?";
-
 void append(ClockText& out, std::string_view s) {
     std::size_t room = sizeof out.chars - static_cast<std::size_t>(out.length);
     std::size_t n = s.size() < room ? s.size() : room;
@@ -41,17 +40,6 @@ void append(ClockText& out, int v) {
     char* end = out.chars + sizeof out.chars;
     auto r = std::to_chars(out.chars + out.length, end, v);
     if (r.ec == std::errc()) out.length = static_cast<int>(r.ptr - out.chars);
-}
-
-// The language the player chose. The flag belongs to the language settings, which register it
-// under this name; until they have started it reads 0 (Korean).
-int languageFlag(const core::Engine& engine) {
-    const core::TypeInfo* t = engine.registry().type("LanguageOption");
-    const core::ClassFieldInfo* f = t ? t->classField("LanguageCheck") : nullptr;
-    if (!f) return 0;
-    core::Value v = f->get();
-    const auto* i = std::get_if<std::int64_t>(&v);
-    return i ? static_cast<int>(*i) : 0;
 }
 
 }  // namespace
@@ -146,13 +134,8 @@ void TimeSystem::endlessStep(float now) {
     if (now >= lastMealTime + mealLong) {
         lastMealTime = now;
         mealTime = true;
-        int flag = languageFlag(engine());
-        if (core::TextLabel* question = mealTextlocal.get()) {
-            if (flag == 0)
-                question->setText(kMealKorean);
-            else if (flag == 1)
-                question->setText(kMealEnglish);
-        }
+        // The endless day asks in the flag's language alone.
+        frontend::fill(mealTextlocal.get(), frontend::byFlag(), frontend::kMealQuestion);
         mealRamp();
     }
     if (now >= lastDifficultyUp + difficultyUp) {
@@ -179,13 +162,9 @@ void TimeSystem::storyStep() {
 
 void TimeSystem::raiseStoryMeal() {
     mealTime = true;
-    core::TextLabel* question = mealTextlocal.get();
-    if (!question) return;
     // A stored choice of English wins over a flag that says Korean, never the other way round.
-    int flag = languageFlag(engine());
-    const core::Prefs& prefs = engine().prefs();
-    if (flag == 0 || save::read(prefs, save::kLanguage) == 0) question->setText(kMealKorean);
-    if (flag == 1 || save::read(prefs, save::kLanguage) == 1) question->setText(kMealEnglish);
+    frontend::fill(mealTextlocal.get(), frontend::byRule(engine().prefs()),
+                   frontend::kMealQuestion);
 }
 
 void TimeSystem::clearStage() {

@@ -214,7 +214,7 @@ TEST(GameManagerDay, TheLastStageOffersRetryInsteadOfANextStage) {
         Day day(stage);
         day.frame();
         EXPECT_EQ(day.text("Canvas/ClearPanel/NextStage"),
-                  stage == 7 ? "Retry" : "다음 스테이지 / Next")
+                  stage == 7 ? "Retry" : "다음 스테이지")
             << stage;
     }
 }
