@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/driver/numbers.h"
+#include "frontend/language_rule.h"
 #include "platform/sqlite/data_dir.h"
 
 namespace app {
@@ -24,12 +25,15 @@ Environment Environment::process() {
     return env;
 }
 
+std::string deviceLanguage(std::string_view localeOrTag) {
+    return frontend::isKoreanDevice(localeOrTag) ? "ko" : "en";
+}
+
 std::string languageFromEnvironment(const Environment& env) {
-    // The order gettext reads them in: the first one set decides.
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LANG"}) {
+    // The order gettext reads them in for messages: the first one set decides.
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         std::string v = env.variable(name);
-        if (v.empty()) continue;
-        return v.rfind("ko", 0) == 0 ? "ko" : "en";
+        if (!v.empty()) return deviceLanguage(v);
     }
     return "en";
 }
@@ -44,7 +48,9 @@ std::string usage(const std::string& program, const Options& defaults) {
            "  --step S            seconds per headless frame (default 1/60)\n"
            "  --data-dir DIR      the player's data folder (default: $STUDYROOM_DATA_DIR, else\n"
            "                      $XDG_DATA_HOME/studyroom or ~/.local/share/studyroom)\n"
-           "  --lang ko|en        the device language (default: from LANGUAGE, LC_ALL, LANG)\n"
+           "  --lang ko|en        the device language (default: from LANGUAGE, LC_ALL, "
+           "LC_MESSAGES,\n"
+           "                      LANG)\n"
            "  --scene NAME        the first scene (default " +
            defaults.scene + "; " + defaults.stageScene +
            " with --stage)\n"

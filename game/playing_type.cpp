@@ -6,9 +6,11 @@
 #include "core/engine.h"
 #include "core/game_services.h"
 #include "core/registry.h"
+#include "core/saturating.h"
 #include "game/game_manager.h"
 #include "game/progress.h"
 #include "game/stage.h"
+#include "game/stage_numbers.h"
 #include "save/keys.h"
 #include "story/dialogue.h"
 #include "systems/game_system_pause.h"
@@ -20,7 +22,6 @@ namespace game {
 namespace {
 
 constexpr float kMealFullness = 5.0f;
-constexpr int kLastStage = 7;
 
 }  // namespace
 
@@ -106,11 +107,11 @@ void PlayingType::skipMeal() {
 void PlayingType::nextStage() {
     // The last stage is played again; elsewhere one button raises the stage once, however
     // often it is pressed.
-    if (Stage::stageDifficulty != kLastStage && !btncnt) {
-        ++Stage::stageDifficulty;
+    if (Stage::stageDifficulty != kLastStoryStage && !btncnt) {
+        Stage::stageDifficulty = core::saturatingAdd(Stage::stageDifficulty, 1);
         btncnt = true;
     }
-    if (Stage::stageDifficulty >= 2 && Stage::stageDifficulty <= kLastStage)
+    if (Stage::stageDifficulty > kFirstStoryStage && Stage::stageDifficulty <= kLastStoryStage)
         story::dialogue::SceneNum = Stage::stageDifficulty;
     core::setActive(scenarioCanvas, true);
     core::setActive(Hide, false);

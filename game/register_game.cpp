@@ -6,6 +6,7 @@ void registerGame(core::Registry& registry) {
     registerGameDay(registry);
     systems::registerSystems(registry);
     story::registerStory(registry);
+    challenges::registerChallenges(registry);
     frontend::registerFrontend(registry);
 }
 

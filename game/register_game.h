@@ -21,6 +21,10 @@ namespace story {
 void registerStory(core::Registry& registry);
 }  // namespace story
 
+namespace challenges {
+void registerChallenges(core::Registry& registry);
+}  // namespace challenges
+
 namespace frontend {
 void registerFrontend(core::Registry& registry);
 }  // namespace frontend

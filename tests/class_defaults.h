@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frontend/language_option.h"
+#include "frontend/music_volume.h"
 #include "game/game_manager.h"
 #include "game/playing_type.h"
 #include "game/stage.h"
@@ -31,6 +33,8 @@ inline void resetAllClassDefaults() {
     systems::FatherEvent::resetClassDefaults();
     systems::GameSystemPause::resetClassDefaults();
     story::dialogue::resetClassDefaults();
+    frontend::LanguageOption::resetClassDefaults();
+    frontend::MusicVolume::resetClassDefaults();
 }
 
 }  // namespace testing_support

@@ -19,6 +19,7 @@ SessionOptions sessionOptions(const Options& o, const ProgramSetup& setup) {
     SessionOptions s;
     s.gameData = setup.gameData;
     s.saveDir = o.dataDir;
+    if (s.saveDir.empty()) s.noSaveDir = "no save folder is known (HOME is not set)";
     s.seed = o.seed;
     s.language = o.language;
     s.step = o.step;

@@ -80,14 +80,26 @@ TEST(Options, DefaultsComeFromTheEnvironment) {
         {{{"LANG", "ko_KR.UTF-8"}}, "ko"},
         {{{"LANG", "en_US.UTF-8"}}, "en"},
         {{{"LANG", "C"}}, "en"},
-        // The first one set decides: LANGUAGE, then LC_ALL, then LANG.
+        // The first one set decides: LANGUAGE, then LC_ALL, then LC_MESSAGES, then LANG.
         {{{"LANGUAGE", "ko"}, {"LANG", "en_GB.UTF-8"}}, "ko"},
+        {{{"LANGUAGE", "ko:en"}, {"LC_ALL", "C"}}, "ko"},
         {{{"LC_ALL", "en_US.UTF-8"}, {"LANG", "ko_KR.UTF-8"}}, "en"},
         {{{"LANGUAGE", ""}, {"LC_ALL", "ko_KR.eucKR"}}, "ko"},
+        {{{"LC_MESSAGES", "ko_KR.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "ko"},
+        {{{"LC_ALL", "en_US.UTF-8"}, {"LC_MESSAGES", "ko_KR.UTF-8"}}, "en"},
+        {{{"LC_MESSAGES", "C"}, {"LANG", "ko_KR.UTF-8"}}, "en"},
     };
     for (auto& c : cases)
         EXPECT_EQ(parse({}, c.vars).options.language, c.language);
     EXPECT_EQ(parse({"--lang", "en"}, {{"LANG", "ko_KR.UTF-8"}}).options.language, "en");
+    EXPECT_EQ(parse({"--lang", "ko"}, {{"LC_ALL", "de_DE.UTF-8"}}).options.language, "ko");
+}
+
+TEST(Options, ABrowsersLanguageTagReadsLikeALocale) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ko-KR", "ko"}, {"ko", "ko"}, {"en-US", "en"}, {"ja-JP", "en"}, {"", "en"}, {"k", "en"}};
+    for (auto& [tag, language] : cases)
+        EXPECT_EQ(app::deviceLanguage(tag), language) << tag;
 }
 
 TEST(Options, RefusesUnknownFlagsAndBadValues) {
