@@ -45,8 +45,6 @@ class GameManager : public core::Component {
     void onDestroy() override;
 
     static void describe(core::Registry& registry);
-    // Restores the class-wide defaults (tests that run many days in one process).
-    static void resetClassDefaults();
 
     // --- scene-supplied
     std::vector<core::ObjectRef> button = std::vector<core::ObjectRef>(14);
@@ -137,8 +135,6 @@ class GameManager : public core::Component {
     void countFatherGameOver();
     void silenceSoundEffects();
     void hideButtons();
-
-    void dropReferences();
 
     State state_ = State::Studying;
     PlayingState playingState_ = PlayingState::PlayingComputer;
