@@ -14,7 +14,8 @@ struct Trivial : core::Component {
 struct Sleeper : core::Component {
     void start() override { startRoutine(loop()); }
     core::Routine loop() {
-        for (;;) co_await wait(1000.0f);
+        for (;;)
+            co_await wait(1000.0f);
     }
 };
 
@@ -22,28 +23,34 @@ void BM_FrameOf100ObjectsWith3Components(benchmark::State& state) {
     testing_support::EngineFixture f;
     for (int i = 0; i < 100; ++i) {
         auto& o = f.engine->createObject("O" + std::to_string(i));
-        for (int k = 0; k < 3; ++k) o.add<Trivial>();
+        for (int k = 0; k < 3; ++k)
+            o.add<Trivial>();
     }
     f.engine->activateNewObjects();
-    for (int i = 0; i < 10; ++i) f.step();
+    for (int i = 0; i < 10; ++i)
+        f.step();
     long before = bench_alloc::count.load();
-    for (auto _ : state) f.step();
+    for (auto _ : state)
+        f.step();
     long allocs = bench_alloc::count.load() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
-    state.counters["ns_per_component_update"] = benchmark::Counter(
-        300.0 * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component_update"] =
+        benchmark::Counter(300.0 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameOf100ObjectsWith3Components);
 
 void BM_FrameWith10WaitingRoutines(benchmark::State& state) {
     testing_support::EngineFixture f;
-    for (int i = 0; i < 10; ++i) f.engine->createObject("R" + std::to_string(i)).add<Sleeper>();
+    for (int i = 0; i < 10; ++i)
+        f.engine->createObject("R" + std::to_string(i)).add<Sleeper>();
     f.engine->activateNewObjects();
-    for (int i = 0; i < 10; ++i) f.step();
+    for (int i = 0; i < 10; ++i)
+        f.step();
     long before = bench_alloc::count.load();
-    for (auto _ : state) f.step();
+    for (auto _ : state)
+        f.step();
     long allocs = bench_alloc::count.load() - before;
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
