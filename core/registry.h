@@ -393,7 +393,7 @@ class Registry {
     TypeBuilder<C> add(std::string name) {
         auto t = std::make_unique<TypeInfo>();
         t->name = name;
-        t->create = [] { return std::make_unique<C>(); };
+        t->create = [] { return makeComponent<C>(); };
         if constexpr (requires { C::resetClassDefaults(); })
             t->ownReset = [] { C::resetClassDefaults(); };
         TypeInfo& ref = *t;

@@ -401,7 +401,7 @@ class SceneLoader::Builder : public FieldLoadContext {
     }
 
     void readLabel(Object& obj, const json& v, const JsonPlace& p) {
-        JsonFields f(v, p, {"text", "color", "size", "align", "bold"});
+        JsonFields f(v, p, {"text", "color", "size", "align", "bold", "wrap"});
         auto& l = obj.addLabel();
         l.text = f.text("text", l.text);
         if (const json* c = f.find("color")) l.color = readColor(*c, f.at("color"));
@@ -418,6 +418,7 @@ class SceneLoader::Builder : public FieldLoadContext {
                 f.at("align").fail("expected left, center or right, not \"" + a + "\"");
         }
         l.bold = f.boolean("bold", l.bold);
+        l.wrap = f.boolean("wrap", l.wrap);
     }
 
     void readImage(Object& obj, const json& v, const JsonPlace& p) {

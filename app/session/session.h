@@ -21,6 +21,9 @@ namespace app {
 struct SessionOptions {
     std::string gameData;  // the game's data/ folder
     std::string saveDir;   // the player's data folder; empty keeps everything in memory
+    // Why saveDir is empty when the player did not ask for that: the game then says, in the
+    // log and on screen, that progress will not be saved.
+    std::string noSaveDir;
     std::uint64_t seed = 1;
     std::string language = "en";  // the device's system language
     double step = 1.0 / 60.0;     // headless frame time
@@ -31,6 +34,9 @@ struct SessionOptions {
     // Sound backend; headless records.
     core::AudioBackend* audio = nullptr;
     core::Display* display = nullptr;
+    // Opens the player's store in saveDir; empty: the build's own (SQLite on the desktop, a
+    // folder of files in the node build). The page brings the browser's storage this way.
+    std::function<std::unique_ptr<core::Storage>(const std::string& saveDir, core::Log&)> openStore;
 };
 
 // Everything one run of the game needs, wired together: log, store, services, registry and
@@ -50,6 +56,10 @@ class Session {
     core::FixedDisplay& fixedDisplay() { return fixedDisplay_; }
     const SessionOptions& options() const { return options_; }
     bool savesToDisk() const { return !storage_->inMemory(); }
+    // Why progress is not being saved this session ("" when it is, or memory was asked for);
+    // shown on screen for the whole session.
+    const std::string& savingOff() const { return savingOff_; }
+    static constexpr const char* kNoticeName = "SaveNotice";
 
     // One headless frame of the configured step.
     void step() { engine_->step(options_.step); }
@@ -61,9 +71,12 @@ class Session {
     void flush();
 
   private:
+    void showSavingOff();
+
     SessionOptions options_;
     core::Log log_;
     std::unique_ptr<core::Storage> storage_;
+    std::string savingOff_;
     std::unique_ptr<core::Prefs> prefs_;
     std::unique_ptr<core::LocalGameServices> services_;
     core::Registry registry_;
