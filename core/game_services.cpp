@@ -94,9 +94,14 @@ void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
 }
 
 void LocalGameServices::pump() {
-    if ((!unsavedProgress_.empty() || !unsavedScores_.empty()) && retry_.due()) {
+    ++pumps_;
+    if ((!unsavedProgress_.empty() || !unsavedScores_.empty()) && retry_.due(pumps_)) {
         if (!unsavedProgress_.empty()) save(kAchievements, unsavedProgress_);
         if (!unsavedScores_.empty()) save(kScores, unsavedScores_);
+        if (unsavedProgress_.empty() && unsavedScores_.empty())
+            retry_.succeeded();
+        else
+            retry_.failed(pumps_);
     }
     if (pendingSignIns_.empty()) return;
     // A callback may sign in again; that one is answered on the next pump, never re-entrantly.
@@ -132,10 +137,8 @@ void LocalGameServices::save(const char* table, Records& unsaved) {
     if (storage_.commit(table, entries)) {
         unsaved.clear();
         saveFailing_ = false;
-        retry_.succeeded();
         return;
     }
-    retry_.failed();
     // Kept for the next pump; logged once, not on every retry.
     if (!saveFailing_)
         log_.line(std::string("game services: could not save ") + table + "; will retry");

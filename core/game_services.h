@@ -87,7 +87,9 @@ class LocalGameServices : public GameServicesClient {
     Records unsavedProgress_;
     Records unsavedScores_;
     bool saveFailing_ = false;
-    RetryBackoff retry_;  // a failing store is not asked again every frame
+    // A failing store is not asked again every frame: after 1, 2, 4 ... up to 256 pumps.
+    RetryBackoff retry_{1, 256};
+    double pumps_ = 0;
 
     bool leaderboardRequested_ = false;
     std::string requestedLeaderboard_;
