@@ -6,11 +6,11 @@
 #include "app/options.h"
 #include "app/session/data_location.h"
 #include "game/register_game.h"
+#include "story/tutorial_table.h"
 
-#if defined(STUDYROOM_HAVE_SDL) && __has_include("platform/sdl/window_app.h")
-#include "platform/sdl/offscreen.h"
-#include "platform/sdl/window_app.h"
-#define STUDYROOM_WINDOW 1
+#ifdef STUDYROOM_WINDOW_MODULE
+#include "app/window_layer.h"
+#include "core/engine.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -36,12 +36,28 @@ int main(int argc, char** argv) {
         return 1;
     }
     setup.registerTypes = game::registerGame;
-#ifdef STUDYROOM_WINDOW
-    setup.runWindow = [](app::Session& s, const app::Options& o) {
-        return platform::sdl::runWindow(s, o);
+    setup.checkGameData = story::checkStoryData;
+#ifdef STUDYROOM_WINDOW_MODULE
+    // The window module is loaded only here, when a window or a picture is first asked for.
+    app::WindowModule window;
+    setup.runWindow = [&window, &name](app::Session& s, const app::Options& o) {
+        std::string why;
+        const app::WindowLayer* layer = window.get(why);
+        if (!layer) {
+            std::cerr << name << ": cannot open the window: " << why << '\n';
+            return 1;
+        }
+        return layer->runWindow(s, o);
     };
-    setup.renderScreenshot = [](core::Engine& e, const std::string& path, int scale, int w, int h) {
-        return platform::sdl::renderScreenshot(e, path, scale, w, h);
+    setup.renderScreenshot = [&window](core::Engine& e, const std::string& path, int scale, int w,
+                                       int h) {
+        std::string why;
+        const app::WindowLayer* layer = window.get(why);
+        if (!layer) {
+            e.log().line("screenshot: cannot load the window module: " + why);
+            return false;
+        }
+        return layer->renderScreenshot(e, path, scale, w, h);
     };
 #endif
     return app::runProgram(parsed.options, setup, std::cout, std::cerr);

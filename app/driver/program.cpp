@@ -68,6 +68,15 @@ int runHeadless(Session& session, const Options& o, std::ostream& out, std::ostr
 }  // namespace
 
 int runProgram(const Options& o, const ProgramSetup& setup, std::ostream& out, std::ostream& err) {
+    if (setup.checkGameData) {
+        std::vector<std::string> faults = setup.checkGameData(setup.gameData);
+        if (!faults.empty()) {
+            err << setup.name << ": cannot start, the game's data is broken:\n";
+            for (const std::string& f : faults)
+                err << "  " << f << '\n';
+            return 1;
+        }
+    }
     std::unique_ptr<Session> session;
     try {
         session = std::make_unique<Session>(sessionOptions(o, setup));

@@ -3,9 +3,15 @@
 #include <chrono>
 #include <exception>
 
+#include "app/session/user_name.h"
 #include "challenges/gpgs_ids.h"
 #include "core/memory_storage.h"
+#include "frontend/game_day_volumes.h"
+#ifdef STUDYROOM_WEB
+#include "platform/web/file_slots.h"
+#else
 #include "platform/sqlite/sqlite_storage.h"
+#endif
 
 namespace app {
 
@@ -21,13 +27,21 @@ Session::Session(SessionOptions options)
             log_.line("prefs: " + options_.noSaveDir + "; progress will not be saved this session");
         storage_ = std::make_unique<core::MemoryStorage>(options_.noSaveDir);
     } else {
-        storage_ = platform::openSqliteStorage(options_.saveDir, log_);
+        if (options_.openStore)
+            storage_ = options_.openStore(options_.saveDir, log_);
+        else
+#ifdef STUDYROOM_WEB
+            storage_ = platform::web::openFolderStorage(options_.saveDir, log_);
+#else
+            storage_ = platform::openSqliteStorage(options_.saveDir, log_);
+#endif
         if (!storage_->inMemory()) log_.openFile(options_.saveDir + "/studyroom.log");
     }
     savingOff_ = storage_->savingOff();
     challenges::GPGSIds::load(options_.gameData + "/game-services.json");
     prefs_ = std::make_unique<core::Prefs>(*storage_, log_);
-    services_ = std::make_unique<core::LocalGameServices>(*storage_, log_);
+    frontend::storeFirstLaunchVolumes(*prefs_);
+    services_ = std::make_unique<core::LocalGameServices>(*storage_, log_, systemUserName());
     if (options_.registerTypes) options_.registerTypes(registry_);
 
     core::EngineContext ctx;
