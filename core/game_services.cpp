@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <locale>
+#include <sstream>
 
 namespace core {
 
@@ -12,6 +15,11 @@ namespace {
 
 const char* const kAchievements = "achievements";
 const char* const kScores = "scores";
+const char* const kBoards = "leaderboard";
+const char* const kPlayer = "player";
+const char* const kNameKey = "name";
+// Long enough for any name, short enough for a leaderboard row.
+constexpr std::size_t kNameLength = 16;
 
 // The store has no 64-bit integer, so scores are kept as decimal text.
 bool parseScore(const std::string& text, std::int64_t& out) {
@@ -26,18 +34,104 @@ auto lookup(const Map& m, std::string_view key, typename Map::mapped_type absent
     return it == m.end() ? absent : it->second;
 }
 
+bool continuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+std::size_t codePoints(std::string_view s) {
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return !continuationByte(c); }));
+}
+
+void eraseLastCodePoint(std::string& s) {
+    while (!s.empty() && continuationByte(s.back()))
+        s.pop_back();
+    if (!s.empty()) s.pop_back();
+}
+
+std::string trimmed(const std::string& s) {
+    auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace
 
 GameServicesClient::~GameServicesClient() = default;
 
-LocalGameServices::LocalGameServices(Storage& storage, Log& log) : storage_(storage), log_(log) {
+std::string percentText(double percent) {
+    // Beyond the largest real there is nothing to keep but the largest real.
+    if (std::isinf(percent)) percent = percent > 0 ? DBL_MAX : -DBL_MAX;
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(17);
+    out << percent;
+    return out.str();
+}
+
+std::optional<double> storedPercent(const StoredValue& v) {
+    if (const auto* f = std::get_if<float>(&v)) return static_cast<double>(*f);
+    const auto* text = std::get_if<std::string>(&v);
+    if (!text) return std::nullopt;
+    std::istringstream in(*text);
+    in.imbue(std::locale::classic());
+    double d = 0;
+    if (!(in >> d) || !in.eof() || std::isnan(d)) return std::nullopt;
+    return d;
+}
+
+ServicesClock ServicesClock::system() {
+    return {[] {
+                using namespace std::chrono;
+                return static_cast<std::int64_t>(
+                    duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+            },
+            localDayOf};
+}
+
+LocalGameServices::LocalGameServices(Storage& storage, Log& log, std::string defaultName,
+                                     ServicesClock clock)
+    : storage_(storage), log_(log), defaultName_(std::move(defaultName)), clock_(std::move(clock)) {
+    if (defaultName_.empty()) defaultName_ = "player";
+    load();
+}
+
+void LocalGameServices::load() {
     for (const auto& e : storage_.loadAll(kAchievements))
-        if (const auto* pct = std::get_if<float>(&e.value)) progress_[e.key] = *pct;
+        if (auto pct = storedPercent(e.value)) progress_[e.key] = *pct;
+    for (const auto& e : storage_.loadAll(kPlayer))
+        if (const auto* name = std::get_if<std::string>(&e.value); name && e.key == kNameKey)
+            chosenName_ = *name;
+    for (const auto& e : storage_.loadAll(kBoards)) {
+        const auto* text = std::get_if<std::string>(&e.value);
+        auto key = parseBoardKey(e.key);
+        auto entry = text ? parseBoardValue(*text) : std::nullopt;
+        if (key && entry) boards_[key->leaderboard].restore(key->span, key->player, *entry);
+    }
+    std::uint64_t order = 0;
+    for (const auto& [id, board] : boards_)
+        order = std::max(order, board.lastOrder());
+    for (auto& [id, board] : boards_)
+        board.continueOrderAfter(order);
     for (const auto& e : storage_.loadAll(kScores)) {
         std::int64_t score = 0;
         const auto* text = std::get_if<std::string>(&e.value);
-        if (text && parseScore(*text, score)) best_[e.key] = score;
+        if (!text || !parseScore(*text, score)) continue;
+        best_[e.key] = score;
+        // A best kept before the boards had players and dates becomes this player's all-time
+        // entry, so that it is still shown and still has to be beaten.
+        LocalBoard& board = boards_[e.key];
+        if (!board.empty()) continue;
+        BoardEntry old{score, 0, 0};
+        board.restore(Span::AllTime, playerName(), old);
+        unsaved_[kBoards].insert_or_assign(boardKey(e.key, Span::AllTime, playerName()),
+                                           boardValue(old));
     }
+    if (!unsaved_.empty()) save(kBoards, unsaved_[kBoards]);
+}
+
+const std::string& LocalGameServices::playerName() const {
+    return chosenName_.empty() ? defaultName_ : chosenName_;
 }
 
 void LocalGameServices::activate(bool debugLog) {
@@ -47,7 +141,61 @@ void LocalGameServices::activate(bool debugLog) {
 }
 
 void LocalGameServices::signIn(std::function<void(bool)> done) {
+    ++signInsStarted_;
     pendingSignIns_.push_back(std::move(done));
+    if (!chosenName_.empty()) {
+        signInOutcome_ = true;
+        return;
+    }
+    if (namePromptOpen_) return;  // the open prompt answers this one too
+    namePromptOpen_ = true;
+    promptText_ = defaultName_;
+    promptFresh_ = true;
+}
+
+void LocalGameServices::typeText(std::string_view text) {
+    if (!namePromptOpen_) return;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\b') {
+            if (promptFresh_)
+                promptText_.clear();
+            else
+                eraseLastCodePoint(promptText_);
+            promptFresh_ = false;
+        } else if (c == '\n' || c == '\r') {
+            confirmNamePrompt();
+            if (!namePromptOpen_) return;
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\t') {
+            continue;
+        } else {
+            // The offered name goes as soon as the player types a name of his own.
+            if (promptFresh_) promptText_.clear();
+            promptFresh_ = false;
+            std::size_t len = 1;
+            while (i + len < text.size() && continuationByte(text[i + len]))
+                ++len;
+            if (codePoints(promptText_) < kNameLength) promptText_.append(text.substr(i, len));
+            i += len - 1;
+        }
+    }
+}
+
+void LocalGameServices::confirmNamePrompt() {
+    if (!namePromptOpen_) return;
+    std::string name = trimmed(promptText_);
+    if (name.empty()) return;
+    chosenName_ = name;
+    namePromptOpen_ = false;
+    unsaved_[kPlayer].insert_or_assign(kNameKey, chosenName_);
+    save(kPlayer, unsaved_[kPlayer]);
+    signInOutcome_ = true;
+}
+
+void LocalGameServices::cancelNamePrompt() {
+    if (!namePromptOpen_) return;
+    namePromptOpen_ = false;
+    signInOutcome_ = false;
 }
 
 void LocalGameServices::signOut() {
@@ -63,28 +211,32 @@ void LocalGameServices::reportProgress(const std::string& achievementId, double 
     ++counts_[achievementId];
     if (debugLog_) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%g", percent);
+        std::snprintf(buf, sizeof buf, "%.17g", percent);
         debug("game services: progress " + achievementId + " " + buf);
     }
     if (std::isnan(percent)) return;
     auto it = progress_.find(achievementId);
     if (it != progress_.end() && percent <= it->second) return;
     progress_[achievementId] = percent;
-    // The store keeps 32-bit reals; a percent beyond their range would not convert.
-    unsavedProgress_.insert_or_assign(
-        achievementId, static_cast<float>(std::clamp(percent, -double(FLT_MAX), double(FLT_MAX))));
-    save(kAchievements, unsavedProgress_);
+    unsaved_[kAchievements].insert_or_assign(achievementId, percentText(percent));
+    save(kAchievements, unsaved_[kAchievements]);
 }
 
 void LocalGameServices::reportScore(std::int64_t score, const std::string& leaderboardId) {
     ++counts_[leaderboardId];
     last_[leaderboardId] = score;
     if (debugLog_) debug("game services: score " + leaderboardId + " " + std::to_string(score));
+    LocalBoard& board = boards_[leaderboardId];
+    const std::string& player = playerName();
+    for (Span span : board.report(player, score, clock_.now(), clock_.dayOf))
+        unsaved_[kBoards].insert_or_assign(boardKey(leaderboardId, span, player),
+                                           boardValue(*board.find(span, player)));
+    if (!unsaved_[kBoards].empty()) save(kBoards, unsaved_[kBoards]);
     auto it = best_.find(leaderboardId);
     if (it != best_.end() && it->second >= score) return;
     best_[leaderboardId] = score;
-    unsavedScores_.insert_or_assign(leaderboardId, std::to_string(score));
-    save(kScores, unsavedScores_);
+    unsaved_[kScores].insert_or_assign(leaderboardId, std::to_string(score));
+    save(kScores, unsaved_[kScores]);
 }
 
 void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
@@ -93,17 +245,40 @@ void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
     if (debugLog_) debug("game services: show leaderboard " + leaderboardId);
 }
 
+void LocalGameServices::showAchievements() {
+    achievementsRequested_ = true;
+    debug("game services: show achievements");
+}
+
+std::vector<BoardRow> LocalGameServices::leaderboardRows(std::string_view leaderboardId,
+                                                         Span span) const {
+    auto it = boards_.find(leaderboardId);
+    if (it == boards_.end()) return {};
+    return it->second.rows(span, playerName(), clock_.now(), clock_.dayOf);
+}
+
 void LocalGameServices::pump() {
-    if (!unsavedProgress_.empty()) save(kAchievements, unsavedProgress_);
-    if (!unsavedScores_.empty()) save(kScores, unsavedScores_);
-    if (pendingSignIns_.empty()) return;
+    bool pending = false;
+    for (const auto& entry : unsaved_)
+        pending = pending || !entry.second.empty();
+    // A failing store is asked again only when the back-off says so, not on every frame.
+    if (pending && retry_.due())
+        for (auto& [table, records] : unsaved_)
+            if (!records.empty()) save(table.c_str(), records);
+    if (!signInOutcome_ || pendingSignIns_.empty()) return;
     // A callback may sign in again; that one is answered on the next pump, never re-entrantly.
+    const bool ok = *signInOutcome_;
+    signInOutcome_.reset();
     std::vector<std::function<void(bool)>> due;
     due.swap(pendingSignIns_);
-    signedIn_ = true;
-    debug("game services: signed in as the local player");
+    if (ok) {
+        signedIn_ = true;
+        debug("game services: signed in as " + playerName());
+    } else {
+        debug("game services: sign-in cancelled");
+    }
     for (auto& done : due)
-        if (done) done(true);
+        if (done) done(ok);
 }
 
 double LocalGameServices::progress(std::string_view achievementId) const {
@@ -130,8 +305,10 @@ void LocalGameServices::save(const char* table, Records& unsaved) {
     if (storage_.commit(table, entries)) {
         unsaved.clear();
         saveFailing_ = false;
+        retry_.succeeded();
         return;
     }
+    retry_.failed();
     // Kept for the next pump; logged once, not on every retry.
     if (!saveFailing_)
         log_.line(std::string("game services: could not save ") + table + "; will retry");

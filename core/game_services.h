@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/local_board.h"
 #include "core/log.h"
+#include "core/retry_backoff.h"
 #include "core/storage.h"
 
 namespace core {
@@ -29,19 +32,43 @@ class GameServicesClient {
     virtual void reportProgress(const std::string& achievementId, double percent) = 0;
     virtual void reportScore(std::int64_t score, const std::string& leaderboardId) = 0;
     virtual void showLeaderboard(const std::string& leaderboardId) = 0;
+    // The service's own list of the game's achievements.
+    virtual void showAchievements() {}
 
     // Delivers completion callbacks on the frame loop; called once per frame.
     virtual void pump() {}
+
+    // Text typed on a keyboard, for the service's own prompts ("\b" erases, "\n" confirms).
+    virtual void typeText(std::string_view) {}
+    // A prompt of the service is waiting for typed text: the window keeps its key shortcuts off.
+    virtual bool wantsText() const { return false; }
 };
 
-// The service of a game without a network account: one local player who is always there.
-// Achievements keep the highest percent ever reported, leaderboards the best score; both live
-// in the player's store beside the preferences and are committed on every report. The
-// leaderboard is an overlay drawn by the front end, which watches leaderboardRequested().
+// How the local service names an achievement in its list.
+struct AchievementInfo {
+    std::string id;
+    std::string nameKorean;
+    std::string nameEnglish;
+};
+
+// The clock of the local leaderboards: Unix seconds now, and the local day of a moment.
+struct ServicesClock {
+    std::function<std::int64_t()> now;
+    DayOf dayOf;
+    static ServicesClock system();
+};
+
+// The service of a game without a network account, for the players of this device. Signing in
+// asks once for the player's name and keeps it. Achievements keep the highest percent ever
+// reported, exactly as sent; leaderboards the best score of each named player for today, this
+// week and all time. Everything lives in the player's store beside the preferences and is
+// committed on every report. Its displays are drawn over the game by ServicesOverlay, which
+// watches the requests below.
 class LocalGameServices : public GameServicesClient {
   public:
-    // Storage and log must outlive this object.
-    LocalGameServices(Storage& storage, Log& log);
+    // Storage and log must outlive this object. defaultName: what the name prompt offers.
+    LocalGameServices(Storage& storage, Log& log, std::string defaultName = "player",
+                      ServicesClock clock = ServicesClock::system());
 
     void activate(bool debugLog) override;
     bool isActivated() const override { return activated_; }
@@ -51,44 +78,91 @@ class LocalGameServices : public GameServicesClient {
     void reportProgress(const std::string& achievementId, double percent) override;
     void reportScore(std::int64_t score, const std::string& leaderboardId) override;
     void showLeaderboard(const std::string& leaderboardId) override;
+    void showAchievements() override;
     void pump() override;
+    void typeText(std::string_view text) override;
+    bool wantsText() const override { return namePromptOpen_; }
 
     // Highest percent ever reported; -1 if never.
     double progress(std::string_view achievementId) const;
-    // Best score ever reported; 0 if none.
+    // Best score ever reported on this device; 0 if none.
     std::int64_t bestScore(std::string_view leaderboardId) const;
     // Latest score reported in this process; 0 if none.
     std::int64_t lastScore(std::string_view leaderboardId) const;
     // Reports received for an achievement or leaderboard in this process.
     int reportCount(std::string_view id) const;
+    // Sign-ins started in this process (each asks the service once).
+    int signInsStarted() const { return signInsStarted_; }
+
+    // --- the player
+    // The name scores are kept under: the one chosen at sign-in, else the default.
+    const std::string& playerName() const;
+    const std::string& defaultName() const { return defaultName_; }
+    bool hasChosenName() const { return !chosenName_.empty(); }
+
+    // --- the name prompt of the first sign-in
+    bool namePromptOpen() const { return namePromptOpen_; }
+    // What the prompt shows now: the default at first, then what has been typed.
+    const std::string& promptText() const { return promptText_; }
+    // Confirms the prompt's text (an empty or blank text keeps the prompt open), or cancels.
+    void confirmNamePrompt();
+    void cancelNamePrompt();
+
+    // --- the displays
+    void setAchievementList(std::vector<AchievementInfo> list) {
+        achievementList_ = std::move(list);
+    }
+    const std::vector<AchievementInfo>& achievementList() const { return achievementList_; }
+    std::vector<BoardRow> leaderboardRows(std::string_view leaderboardId, Span span) const;
+    std::int64_t now() const { return clock_.now(); }
 
     bool leaderboardRequested() const { return leaderboardRequested_; }
     const std::string& requestedLeaderboard() const { return requestedLeaderboard_; }
     void clearLeaderboardRequest() { leaderboardRequested_ = false; }
+    bool achievementsRequested() const { return achievementsRequested_; }
+    void clearAchievementsRequest() { achievementsRequested_ = false; }
 
   private:
     using Records = std::map<std::string, StoredValue, std::less<>>;
+    void load();
     void save(const char* table, Records& unsaved);
     void debug(const std::string& text);
 
     Storage& storage_;
     Log& log_;
+    std::string defaultName_;
+    ServicesClock clock_;
     bool activated_ = false;
     bool debugLog_ = false;
     bool signedIn_ = false;
+    int signInsStarted_ = 0;
     std::vector<std::function<void(bool)>> pendingSignIns_;
+    std::optional<bool> signInOutcome_;  // answered on the next pump
+
+    std::string chosenName_;
+    bool namePromptOpen_ = false;
+    std::string promptText_;
+    bool promptFresh_ = false;  // still the offered name, not yet typed over
 
     std::map<std::string, double, std::less<>> progress_;
     std::map<std::string, std::int64_t, std::less<>> best_;
     std::map<std::string, std::int64_t, std::less<>> last_;
     std::map<std::string, int, std::less<>> counts_;
+    std::map<std::string, LocalBoard, std::less<>> boards_;
     // Records whose commit failed; the next pump tries them again.
-    Records unsavedProgress_;
-    Records unsavedScores_;
+    std::map<std::string, Records, std::less<>> unsaved_;
     bool saveFailing_ = false;
+    RetryBackoff retry_;  // a failing store is not asked again every frame
 
+    std::vector<AchievementInfo> achievementList_;
     bool leaderboardRequested_ = false;
     std::string requestedLeaderboard_;
+    bool achievementsRequested_ = false;
 };
+
+// A percent as the store keeps it: decimal text that reads back as the same 64-bit real.
+std::string percentText(double percent);
+// Reads what percentText wrote, and the 32-bit reals of older files.
+std::optional<double> storedPercent(const StoredValue& v);
 
 }  // namespace core

@@ -17,6 +17,14 @@ namespace systems {
 void registerSystems(core::Registry& registry);
 }  // namespace systems
 
+namespace story {
+void registerStory(core::Registry& registry);
+}  // namespace story
+
+namespace challenges {
+void registerChallenges(core::Registry& registry);
+}  // namespace challenges
+
 namespace frontend {
 void registerFrontend(core::Registry& registry);
 }  // namespace frontend

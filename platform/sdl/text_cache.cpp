@@ -51,7 +51,8 @@ bool TextCache::current(const Entry& e, const core::Object& owner, const core::T
     if (e.owner.get() != &owner) return false;
     if (e.pixelSize != pixelSize || e.boxW != boxW || e.boxH != boxH) return false;
     if (e.revision == label.revision) return true;
-    return e.bold == label.bold && e.align == label.align && e.text == label.text;
+    return e.bold == label.bold && e.wrap == label.wrap && e.align == label.align &&
+           e.text == label.text;
 }
 
 int TextCache::lineWidth(std::string_view line, int pixelSize, bool bold) {
@@ -65,6 +66,15 @@ int TextCache::lineWidth(std::string_view line, int pixelSize, bool bold) {
 int TextCache::lineSkip(int pixelSize, bool bold) {
     TTF_Font* f = font(pixelSize, bold);
     return f ? TTF_FontLineSkip(f) : 0;
+}
+
+int TextCache::wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapW) {
+    TTF_Font* f = font(pixelSize, bold);
+    if (!f) return -1;
+    std::string all(text);
+    SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, all.c_str(), SDL_Color{255, 255, 255, 255},
+                                                static_cast<Uint32>(wrapW)));
+    return s ? s->h : -1;
 }
 
 TextCache::Picture TextCache::get(const core::Object& owner, const core::TextLabel& label,
@@ -82,18 +92,21 @@ TextCache::Picture TextCache::get(const core::Object& owner, const core::TextLab
     e.boxW = boxW;
     e.boxH = boxH;
     e.bold = label.bold;
+    e.wrap = label.wrap;
     e.align = label.align;
     e.texture.reset();
     e.w = e.h = 0;
     if (label.text.empty() || pixelSize <= 0) return {};
-    TTF_Font* f =
-        font(fittedTextSize(label.text, pixelSize, label.bold, boxW, boxH, *this), label.bold);
+    const int size =
+        labelTextSize(label.text, label.wrap, pixelSize, label.bold, boxW, boxH, *this);
+    const int wrapW = wrapWidth(label.wrap, boxW);
+    TTF_Font* f = font(size, label.bold);
     if (!f) return {};
     TTF_SetFontWrappedAlign(f, label.align == core::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : label.align == core::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                    : TTF_WRAPPED_ALIGN_CENTER);
-    SurfacePtr s(
-        TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), SDL_Color{255, 255, 255, 255}, 0));
+    SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(
+        f, label.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapW)));
     if (!s) return {};
     e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (!e.texture) return {};

@@ -57,6 +57,7 @@ class TextCache : private TextMeasure {
         std::string text;
         int pixelSize = 0, boxW = 0, boxH = 0;
         bool bold = false;
+        bool wrap = false;
         core::Align align = core::Align::Center;
         TexturePtr texture;
         int w = 0, h = 0;
@@ -67,6 +68,7 @@ class TextCache : private TextMeasure {
                  int pixelSize, int boxW, int boxH) const;
     int lineWidth(std::string_view line, int pixelSize, bool bold) override;
     int lineSkip(int pixelSize, bool bold) override;
+    int wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapW) override;
 
     TtfLibrary ttf_;
     SDL_Renderer* renderer_;

@@ -429,6 +429,9 @@
         text: function (path) {
           return askText('studyroom_test_text', path);
         },
+        scene: function () {
+          return askText('studyroom_test_scene', '');
+        },
         prefInt: function (key, absent) {
           return Module.ccall('studyroom_test_pref_int', 'number', ['number', 'string', 'number'],
             [pagePointer, key, absent]);

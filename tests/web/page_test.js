@@ -97,12 +97,20 @@ async function main() {
       fail(`${what} did not happen within ${seconds} s`);
     };
 
-    // The page loads and draws its first frame.
+    // The page loads, draws its first frame and opens on the title, as the desktop program.
     await page.goto(base + '?seed=7');
     await started();
     figures.firstFrameMs = Math.round(await page.evaluate(() => StudyRoomPage.firstFrameMs));
     if (await page.title() === '') fail('the page has no title');
+    const first = await ask('scene');
+    if (first !== 'Main') fail(`the page opened on ${first}, not on the title`);
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: path.join(out, 'title.png') });
     noErrors('loading');
+
+    // A day of stage 1 (the flags of the desktop program, from the address).
+    await page.goto(base + '?seed=7&scene=InGame&stage=1');
+    await started();
 
     // A tap on the phone button: the boy takes out his phone; a tap on the book: he studies.
     if (!(await ask('look', 'Room/Boy/Studying')).startsWith('boy_study')) fail('the boy does not start studying');
@@ -126,7 +134,7 @@ async function main() {
     figures.gameStepsPerSecondAt4xThrottling = Math.round((after[2] - before[2]) / secs * 10) / 10;
 
     // On the fast clock the meal prompt comes at 12:00; every knock on the way is answered.
-    await page.goto(base + '?seed=7&fast=12');
+    await page.goto(base + '?seed=7&scene=InGame&stage=1&fast=12');
     await started();
     if (await ask('prefInt', 'Meal', -1) !== -1) fail('a fresh browser already has a stored Meal');
     // Set-up, as the driver scripts do: a boy who studies all morning without stress.

@@ -1,0 +1,63 @@
+#include "challenges/google_play_login_system.h"
+
+#include "challenges/gpgs_ids.h"
+#include "challenges/language.h"
+#include "core/engine.h"
+#include "core/game_services.h"
+#include "core/registry.h"
+
+namespace challenges {
+
+GooglePlayLoginSystem::GooglePlayLoginSystem() : leaderBoardId(GPGSIds::leaderboard_leaderboard) {}
+
+void GooglePlayLoginSystem::Login() {
+    core::GameServicesClient& services = engine().services();
+    services.activate(true);
+    if (services.isSignedIn()) return;
+    // The answer may come after this screen is gone: it touches nothing but the log.
+    core::Log& log = engine().log();
+    services.signIn([&log](bool ok) { log.line(ok ? "인증성공" : "인증실패"); });
+}
+
+void GooglePlayLoginSystem::Logout() {
+    engine().services().signOut();
+}
+
+void GooglePlayLoginSystem::RankingLeaderboard() {
+    engine().services().showLeaderboard(leaderBoardId);
+}
+
+void GooglePlayLoginSystem::ShowAchievements() {
+    engine().services().showAchievements();
+}
+
+void GooglePlayLoginSystem::describe(core::Registry& registry) {
+    registry.add<GooglePlayLoginSystem>("GooglePlayLoginSystem")
+        .field("leaderBoardId", &GooglePlayLoginSystem::leaderBoardId)
+        .method("Login", &GooglePlayLoginSystem::Login)
+        .method("Logout", &GooglePlayLoginSystem::Logout)
+        .method("RankingLeaderboard", &GooglePlayLoginSystem::RankingLeaderboard)
+        .method("ShowAchievements", &GooglePlayLoginSystem::ShowAchievements);
+}
+
+void SignInLabel::update() {
+    core::TextLabel* l = label.get();
+    if (!l) return;
+    const bool signedIn = engine().services().isSignedIn();
+    const bool english = languagePick(engine()).english;
+    if (!signedIn) {
+        l->setText(english ? "Sign in" : "로그인");
+        return;
+    }
+    // The local service knows the name; a platform service shows its own.
+    std::string name;
+    if (auto* local = dynamic_cast<core::LocalGameServices*>(&engine().services()))
+        name = local->playerName();
+    l->setText((english ? "Signed in: " : "로그인됨: ") + name);
+}
+
+void SignInLabel::describe(core::Registry& registry) {
+    registry.add<SignInLabel>("SignInLabel").field("label", &SignInLabel::label);
+}
+
+}  // namespace challenges

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace core {
+class Engine;
+}
+
+namespace challenges {
+
+// Which texts a two-language label writes, by the game's language rule: Korean when the
+// language flag or the stored choice says Korean, then English when either says English (so
+// English wins when both are written). The flag belongs to the language settings, reached by
+// name; until they start it reads 0.
+struct LanguagePick {
+    bool korean = false;
+    bool english = false;
+};
+LanguagePick languagePick(const core::Engine& engine);
+
+}  // namespace challenges

@@ -1,0 +1,24 @@
+#include "challenges/challenge_local.h"
+#include "challenges/challenge_score.h"
+#include "challenges/google_play_login_system.h"
+#include "challenges/page_button.h"
+#include "challenges/scan_chall.h"
+#include "challenges/update_challenge.h"
+#include "challenges/view_contents_control.h"
+#include "core/registry.h"
+#include "game/register_game.h"
+
+namespace challenges {
+
+void registerChallenges(core::Registry& registry) {
+    ChallengeScore::describe(registry);
+    ChallengeLocal::describe(registry);
+    ScanChall::describe(registry);
+    UpdateChallenge::describe(registry);
+    ViewContentsControl::describe(registry);
+    PageButton::describe(registry);
+    GooglePlayLoginSystem::describe(registry);
+    SignInLabel::describe(registry);
+}
+
+}  // namespace challenges
