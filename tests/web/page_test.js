@@ -105,7 +105,7 @@ async function main() {
     const first = await ask('scene');
     if (first !== 'Main') fail(`the page opened on ${first}, not on the title`);
     await page.waitForTimeout(500);
-    await page.screenshot({ path: path.join(out, 'title.png') });
+    await page.screenshot({ path: path.join(out, 'title.png'), scale: 'css' });
     noErrors('loading');
 
     // A day of stage 1 (the flags of the desktop program, from the address).
@@ -120,7 +120,7 @@ async function main() {
     await tap('Canvas/Buttons/Studying');
     await until('the boy back at his books', async () => (await ask('look', 'Room/Boy/Studying')).startsWith('boy_study') &&
       (await ask('look', 'Room/Boy/Phone')) === '', 5);
-    await page.screenshot({ path: path.join(out, 'page.png') });
+    await page.screenshot({ path: path.join(out, 'page.png'), scale: 'css' });
 
     // Frames per second with the CPU slowed four times, over a few seconds of play.
     const cdp = await context.newCDPSession(page);
@@ -148,7 +148,7 @@ async function main() {
     }, 120);
     const noon = await ask('text', clock);
     if (noon.replace(/\s/g, '') !== '12:00') fail(`the meal prompt came at ${noon}, not 12:00`);
-    await page.screenshot({ path: path.join(out, 'meal.png') });
+    await page.screenshot({ path: path.join(out, 'meal.png'), scale: 'css' });
     await tap('Canvas/MealPrompt/Yes');
     await until('the meal counted in the store', async () => (await ask('prefInt', 'Meal', -1)) === 1, 5);
 

@@ -119,7 +119,8 @@ void CanvasRenderer::addLabel(const core::Object& o, const PixelRect& r) {
     float y = r.y + (r.h - static_cast<float>(t->h)) * 0.5f;
     const core::Color& c = label.color;
     list_.insert(list_.end(), {kText, static_cast<float>(t->id), std::round(x), std::round(y),
-                               clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)});
+                               static_cast<float>(t->w), static_cast<float>(t->h), clamp01(c.r),
+                               clamp01(c.g), clamp01(c.b), clamp01(c.a)});
 }
 
 const CanvasRenderer::Text* CanvasRenderer::text(const core::Object& o,
