@@ -69,10 +69,9 @@ class TextCache : private TextMeasure {
     TTF_Font* font(int pixelSize, bool bold);
     bool current(const Entry& e, const core::Object& owner, const core::TextLabel& label,
                  int pixelSize, int boxW, int boxH) const;
-    // The size at which TEXT, broken into lines of WRAPW pixels, fits BOXH.
-    int wrappedSize(const std::string& text, int pixelSize, bool bold, int wrapW, int boxH);
     int lineWidth(std::string_view line, int pixelSize, bool bold) override;
     int lineSkip(int pixelSize, bool bold) override;
+    int wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapW) override;
 
     TtfLibrary ttf_;
     SDL_Renderer* renderer_;
