@@ -7,7 +7,11 @@
 #include "challenges/gpgs_ids.h"
 #include "core/memory_storage.h"
 #include "frontend/game_day_volumes.h"
+#ifdef STUDYROOM_WEB
+#include "platform/web/file_slots.h"
+#else
 #include "platform/sqlite/sqlite_storage.h"
+#endif
 
 namespace app {
 
@@ -23,7 +27,14 @@ Session::Session(SessionOptions options)
             log_.line("prefs: " + options_.noSaveDir + "; progress will not be saved this session");
         storage_ = std::make_unique<core::MemoryStorage>(options_.noSaveDir);
     } else {
-        storage_ = platform::openSqliteStorage(options_.saveDir, log_);
+        if (options_.openStore)
+            storage_ = options_.openStore(options_.saveDir, log_);
+        else
+#ifdef STUDYROOM_WEB
+            storage_ = platform::web::openFolderStorage(options_.saveDir, log_);
+#else
+            storage_ = platform::openSqliteStorage(options_.saveDir, log_);
+#endif
         if (!storage_->inMemory()) log_.openFile(options_.saveDir + "/studyroom.log");
     }
     savingOff_ = storage_->savingOff();
@@ -70,16 +81,18 @@ Session::~Session() {
     flush();
 }
 
-// A line across the top of the screen, above every scene, for the whole session: the player
-// who plays on must know that this session's progress will be gone.
+// A line along the bottom left of the screen, above every scene, for the whole session: the
+// player who plays on must know that this session's progress will be gone. There it covers
+// the floor of the room and no clock, gauge or button of any scene.
 void Session::showSavingOff() {
+    constexpr float kWidth = 1040, kHeight = 48;
     core::Object& notice = engine_->createObject(kNoticeName);
     engine_->keepAcrossLoads(notice);
-    notice.position = {core::kVirtualWidth * 0.5f, 28, 0};
-    notice.size = {core::kVirtualWidth, 56};
+    notice.position = {kWidth * 0.5f, core::kVirtualHeight - kHeight * 0.5f, 0};
+    notice.size = {kWidth, kHeight};
     notice.addImage().color = {0, 0, 0, 0.7f};
     core::TextLabel& text = notice.addLabel();
-    text.fontSize = 30;
+    text.fontSize = 26;
     text.color = {1.0f, 0.85f, 0.3f, 1};
     text.setText("Progress is not being saved: " + savingOff_);
 }
