@@ -3,9 +3,11 @@
 #include <exception>
 
 #include "app/session/user_name.h"
+#include "challenges/catalogue.h"
 #include "challenges/gpgs_ids.h"
 #include "core/memory_storage.h"
 #include "platform/sqlite/sqlite_storage.h"
+#include "systems/time_system.h"
 
 namespace app {
 
@@ -45,14 +47,27 @@ Session::Session(SessionOptions options)
     } catch (const std::exception& e) {
         log_.line(std::string("sound recipes: ") + e.what());
     }
+    std::vector<core::AchievementInfo> achievements;
+    for (const challenges::Challenge& c : challenges::catalogue())
+        achievements.push_back(
+            {*c.achievement, std::string(c.nameKorean), std::string(c.nameEnglish)});
+    services_->setAchievementList(std::move(achievements));
+    // The leaderboard shows the best time as the endless day's clock shows it.
+    overlay_ = std::make_unique<core::ServicesOverlay>(*engine_, *services_, [](std::int64_t s) {
+        systems::ClockText text;
+        return std::string(
+            systems::formatEndlessClock(text, static_cast<int>(s / 60), static_cast<int>(s % 60)));
+    });
     engine_->addEndOfFrameHook([this] {
         prefs_->flush();
         services_->pump();
+        overlay_->refresh();
     });
 }
 
 Session::~Session() {
     // Components may write keys as they go; destroy the scene first, then save.
+    overlay_.reset();
     engine_.reset();
     flush();
 }
