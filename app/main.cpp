@@ -6,10 +6,11 @@
 #include "app/options.h"
 #include "app/session/data_location.h"
 #include "game/register_game.h"
+#include "story/tutorial_table.h"
 
 #if defined(STUDYROOM_HAVE_SDL) && __has_include("platform/sdl/window_app.h")
+#include "app/window_session.h"
 #include "platform/sdl/offscreen.h"
-#include "platform/sdl/window_app.h"
 #define STUDYROOM_WINDOW 1
 #endif
 
@@ -36,10 +37,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     setup.registerTypes = game::registerGame;
+    setup.checkGameData = story::checkStoryData;
 #ifdef STUDYROOM_WINDOW
-    setup.runWindow = [](app::Session& s, const app::Options& o) {
-        return platform::sdl::runWindow(s, o);
-    };
+    setup.runWindow = [](app::Session& s, const app::Options& o) { return app::runWindow(s, o); };
     setup.renderScreenshot = [](core::Engine& e, const std::string& path, int scale, int w, int h) {
         return platform::sdl::renderScreenshot(e, path, scale, w, h);
     };

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/driver/numbers.h"
+#include "frontend/language_rule.h"
 #include "platform/sqlite/data_dir.h"
 
 namespace app {
@@ -24,12 +25,15 @@ Environment Environment::process() {
     return env;
 }
 
+std::string deviceLanguage(std::string_view localeOrTag) {
+    return frontend::isKoreanDevice(localeOrTag) ? "ko" : "en";
+}
+
 std::string languageFromEnvironment(const Environment& env) {
-    // The order gettext reads them in: the first one set decides.
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LANG"}) {
+    // The order gettext reads them in for messages: the first one set decides.
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         std::string v = env.variable(name);
-        if (v.empty()) continue;
-        return v.rfind("ko", 0) == 0 ? "ko" : "en";
+        if (!v.empty()) return deviceLanguage(v);
     }
     return "en";
 }
@@ -44,10 +48,12 @@ std::string usage(const std::string& program, const Options& defaults) {
            "  --step S            seconds per headless frame (default 1/60)\n"
            "  --data-dir DIR      the player's data folder (default: $STUDYROOM_DATA_DIR, else\n"
            "                      $XDG_DATA_HOME/studyroom or ~/.local/share/studyroom)\n"
-           "  --lang ko|en        the device language (default: from LANGUAGE, LC_ALL, LANG)\n"
+           "  --lang ko|en        the device language (default: from LANGUAGE, LC_ALL, "
+           "LC_MESSAGES,\n"
+           "                      LANG)\n"
            "  --scene NAME        the first scene (default " +
-           defaults.scene +
-           ")\n"
+           defaults.scene + "; " + defaults.stageScene +
+           " with --stage)\n"
            "  --stage N           the stage number before the first scene loads\n"
            "  --screen WxH        headless screen size in pixels (default 1920x1080)\n"
            "  --help              this text\n";
@@ -133,7 +139,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const Environme
         r.error = std::move(msg);
         return r;
     };
-    bool seedGiven = false, dataDirGiven = false, langGiven = false;
+    bool seedGiven = false, dataDirGiven = false, langGiven = false, sceneGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string flag = args[i], value;
         bool inlineValue = false;
@@ -159,6 +165,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const Environme
         }
         if (flag == "--data-dir") dataDirGiven = true;
         if (flag == "--lang") langGiven = true;
+        if (flag == "--scene") sceneGiven = true;
         if (auto err = readFlag(flag, value, o, seedGiven); !err.empty()) return fail(err);
     }
     if (o.frames && !o.script.empty()) return fail("--frames and --script exclude each other");
@@ -166,6 +173,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const Environme
     if (o.headless && o.script.empty() && !o.frames)
         return fail("--headless needs --script FILE or --frames N");
 
+    if (o.stage && !sceneGiven) o.scene = o.stageScene;
     if (!seedGiven) {
         o.seed = env.timeSeed();
         o.seedFromTime = true;

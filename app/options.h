@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -17,7 +18,9 @@ struct Options {
     double step = 1.0 / 60.0;
     std::string dataDir;  // the player's data folder; "" keeps the store in memory
     std::string language = "en";
-    std::string scene = "InGame";
+    std::string scene = "Main";
+    // The first scene of a run that names a stage but no scene: a stage means a game day.
+    std::string stageScene = "InGame";
     std::optional<int> stage;
     std::optional<long long> frames;
     int screenWidth = 1920, screenHeight = 1080;
@@ -45,7 +48,12 @@ struct ParsedOptions {
 ParsedOptions parseOptions(const std::vector<std::string>& args, const Environment& env,
                            Options defaults = {});
 
-// "ko" for a Korean locale in LANGUAGE, LC_ALL or LANG (the first one set), else "en".
+// The game's device language from a locale ("ko_KR.UTF-8", "C") or a browser's language tag
+// ("ko-KR", "en-US"): "ko" when it starts with "ko", else "en". Every front end reads its
+// platform's language through this, and --lang, when given, replaces what it found.
+std::string deviceLanguage(std::string_view localeOrTag);
+
+// The device language from LANGUAGE, LC_ALL, LC_MESSAGES or LANG (the first one set), else "en".
 std::string languageFromEnvironment(const Environment& env);
 
 std::string usage(const std::string& program, const Options& defaults = {});

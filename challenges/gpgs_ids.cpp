@@ -2,14 +2,13 @@
 
 #include <array>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "core/config_error.h"
+#include "core/strict_json.h"
 
 namespace challenges {
 
@@ -82,26 +81,16 @@ std::string inQuotes(std::string_view s) {
 using Values = std::array<std::string, kFields.size()>;
 
 Values readValues(const std::string& path, const nlohmann::json& j) {
-    auto fault = [&](const std::string& what) { return core::ConfigError(path + ": " + what); };
-    if (!j.is_object())
-        throw fault(std::string("expected an object of names and identifiers, found ") +
-                    j.type_name());
-    // An unknown name first: it is usually a misspelling of one that would be reported missing.
-    for (const auto& item : j.items()) {
-        bool known = false;
-        for (const auto& f : kFields)
-            known = known || f.name == item.key();
-        if (!known) throw fault("unknown name " + inQuotes(item.key()));
-    }
+    std::vector<std::string_view> names;
+    for (const auto& f : kFields)
+        names.push_back(f.name);
+    // Unknown names are refused first: one is usually a misspelling of a name that would
+    // otherwise be reported missing.
+    core::JsonFields fields(j, core::JsonPlace(path), names);
     Values values;
     for (std::size_t i = 0; i < kFields.size(); ++i) {
-        const std::string name(kFields[i].name);
-        auto it = j.find(name);
-        if (it == j.end()) throw fault(inQuotes(name) + " is missing");
-        if (!it->is_string())
-            throw fault(inQuotes(name) + " must be an identifier string, not " + it->type_name());
-        values[i] = it->get<std::string>();
-        if (values[i].empty()) throw fault(inQuotes(name) + " is empty");
+        values[i] = fields.text(kFields[i].name, std::nullopt);
+        if (values[i].empty()) fields.at(kFields[i].name).fail("is empty");
     }
     return values;
 }
@@ -132,19 +121,8 @@ void checkForms(const std::string& path, const Values& values) {
 }  // namespace
 
 void GPGSIds::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw core::ConfigError(path + ": cannot open the file");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's text already carries the line and column; drop its own exception tag.
-        std::string detail = e.what();
-        if (auto tag = detail.find("] "); tag != std::string::npos) detail.erase(0, tag + 2);
-        throw core::ConfigError(path + ": invalid JSON: " + detail);
-    }
-    const Values values = readValues(path, j);
+    const core::JsonDocument doc = core::readJsonFile(path);
+    const Values values = readValues(path, doc.root());
     checkForms(path, values);
     for (std::size_t i = 0; i < kFields.size(); ++i)
         *kFields[i].value = values[i];

@@ -475,6 +475,7 @@ Object* Engine::pointerAt(Vec2 p) {
     // The topmost thing under the pointer takes it, as on a phone: pictures on top (a panel, the
     // dim behind a prompt) shield what lies below them. A hit on a button's icon or caption
     // counts for the button that holds it.
+    lastPointer_ = p;
     Object* top = nullptr;
     visitShown([&](Object& o) {
         Rect r = o.screenRect();

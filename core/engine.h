@@ -100,6 +100,8 @@ class Engine {
     // A pointer press at a virtual-screen point: the topmost shown button under it gets a
     // click, else the topmost touchable object a touch. Returns what was hit.
     Object* pointerAt(Vec2 virtualPoint);
+    // Where the last pointer press landed, for what depends on the spot (a slider's track).
+    Vec2 lastPointer() const { return lastPointer_; }
     const std::string& systemLanguage() const { return ctx_.systemLanguage; }
 
     // --- services
@@ -173,6 +175,7 @@ class Engine {
     std::vector<QueuedInput> inputNow_;
     std::vector<Key> queuedKeys_;
     std::uint32_t keysDown_ = 0;
+    Vec2 lastPointer_{};
 
     std::vector<Component*> pass_;
 

@@ -262,8 +262,13 @@ std::vector<BoardRow> LocalGameServices::leaderboardRows(std::string_view leader
 }
 
 void LocalGameServices::pump() {
-    for (auto& [table, records] : unsaved_)
-        if (!records.empty()) save(table.c_str(), records);
+    bool pending = false;
+    for (const auto& entry : unsaved_)
+        pending = pending || !entry.second.empty();
+    // A failing store is asked again only when the back-off says so, not on every frame.
+    if (pending && retry_.due())
+        for (auto& [table, records] : unsaved_)
+            if (!records.empty()) save(table.c_str(), records);
     if (!signInOutcome_ || pendingSignIns_.empty()) return;
     // A callback may sign in again; that one is answered on the next pump, never re-entrantly.
     const bool ok = *signInOutcome_;
@@ -304,8 +309,10 @@ void LocalGameServices::save(const char* table, Records& unsaved) {
     if (storage_.commit(table, entries)) {
         unsaved.clear();
         saveFailing_ = false;
+        retry_.succeeded();
         return;
     }
+    retry_.failed();
     // Kept for the next pump; logged once, not on every retry.
     if (!saveFailing_)
         log_.line(std::string("game services: could not save ") + table + "; will retry");

@@ -10,6 +10,7 @@
 
 #include "core/local_board.h"
 #include "core/log.h"
+#include "core/retry_backoff.h"
 #include "core/storage.h"
 
 namespace core {
@@ -153,6 +154,7 @@ class LocalGameServices : public GameServicesClient {
     // Records whose commit failed; the next pump tries them again.
     std::map<std::string, Records, std::less<>> unsaved_;
     bool saveFailing_ = false;
+    RetryBackoff retry_;  // a failing store is not asked again every frame
 
     std::vector<AchievementInfo> achievementList_;
     bool leaderboardRequested_ = false;

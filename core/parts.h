@@ -23,6 +23,8 @@ struct TextLabel {
     float fontSize = 40;
     Align align = Align::Center;
     bool bold = false;
+    // Long text breaks into lines at the label's width instead of shrinking to one line.
+    bool wrap = false;
     // Bumped on every change so that the front end re-rasterises only what changed.
     std::uint32_t revision = 0;
 

@@ -8,13 +8,27 @@ namespace {
 const char* const kTable = "prefs";
 }
 
-Prefs::Prefs(Storage& storage, Log& log) : storage_(storage), log_(log) {
+Prefs::Prefs(Storage& storage, Log& log)
+    : storage_(storage), log_(log), savingOff_(storage.savingOff()) {
     for (auto& e : storage_.loadAll(kTable))
         values_.insert_or_assign(std::move(e.key), std::move(e.value));
 }
 
 Prefs::~Prefs() {
     flush();
+    if (dirty_.empty()) return;
+    std::string names;
+    int listed = 0;
+    for (const auto& key : dirty_) {
+        if (listed++ == 10) {
+            names += ", ...";
+            break;
+        }
+        names += (names.empty() ? "" : ", ") + key;
+    }
+    log_.line("prefs: the game closed with " + std::to_string(dirty_.size()) +
+              " changed keys not saved (" +
+              (savingOff_.empty() ? "the store refused them" : savingOff_) + "): " + names);
 }
 
 template <class T>
@@ -73,8 +87,15 @@ void Prefs::setString(std::string_view key, std::string_view v) {
     set<std::string>(key, v);
 }
 
+void Prefs::endOfFrame() {
+    if (dirty_.empty() || !savingOff_.empty() || !backoff_.due()) return;
+    flush();
+}
+
 bool Prefs::flush() {
     if (dirty_.empty()) return true;
+    // Said once when the store was opened; the keys stay here for the rest of the session.
+    if (!savingOff_.empty()) return false;
     std::vector<StoredEntry> entries;
     entries.reserve(dirty_.size());
     for (const auto& key : dirty_)
@@ -84,10 +105,12 @@ bool Prefs::flush() {
             log_.line("prefs: could not save " + std::to_string(entries.size()) +
                       " changed keys; keeping them to try again");
         failing_ = true;
+        backoff_.failed();
         return false;
     }
     if (failing_) log_.line("prefs: saving works again");
     failing_ = false;
+    backoff_.succeeded();
     dirty_.clear();
     return true;
 }

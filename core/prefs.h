@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/log.h"
+#include "core/retry_backoff.h"
 #include "core/storage.h"
 
 namespace core {
@@ -22,7 +23,8 @@ class Prefs {
     explicit Prefs(Storage& storage, Log& log);
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
-    // Flushes what is still unsaved, so that an early return from the frame loop loses nothing.
+    // Flushes what is still unsaved, so that an early return from the frame loop loses nothing;
+    // keys that still cannot be saved are named in the log rather than dropped without a word.
     ~Prefs();
 
     // A key that is absent or holds another type reads as the default.
@@ -40,7 +42,13 @@ class Prefs {
     // Commits every key written since the last successful flush in one transaction; true when
     // nothing was pending. A failed commit keeps the keys pending, so the next flush retries.
     bool flush();
+    // The end of a frame: flushes, except that after a failure attempts back off (see
+    // RetryBackoff), and a store that cannot save this session is not tried at all.
+    void endOfFrame();
     bool dirty() const { return !dirty_.empty(); }
+    std::size_t unsaved() const { return dirty_.size(); }
+    // Why nothing written reaches the disk this session ("" when it does).
+    const std::string& savingOff() const { return savingOff_; }
 
   private:
     template <class T>
@@ -52,6 +60,8 @@ class Prefs {
     Log& log_;
     std::map<std::string, StoredValue, std::less<>> values_;
     std::set<std::string, std::less<>> dirty_;
+    std::string savingOff_;
+    RetryBackoff backoff_;
     // A storage that keeps failing would otherwise log a line every frame.
     bool failing_ = false;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,11 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/audio.h"
 #include "core/component.h"
 #include "core/object.h"
+#include "core/strict_json.h"
 #include "core/value.h"
 
 namespace core {
@@ -56,7 +57,7 @@ struct FieldInfo {
     std::function<bool(Component&, const Value&)> set;
     std::function<std::size_t(const Component&)> count;
     std::function<Value(const Component&, std::size_t)> element;
-    std::function<void(Component&, const nlohmann::json&, FieldLoadContext&)> load;
+    std::function<void(Component&, const JsonValue&, FieldLoadContext&)> load;
     // True when the field holds nothing (for "required field left empty").
     std::function<bool(const Component&)> empty;
 };
@@ -215,46 +216,57 @@ bool fromValue(T& out, const Value& v) {
     }
 }
 
-// Reads one scene value into a field.
+// Reads one scene value into a field. Numbers must fit the field's type: a scene cannot
+// wrap an int or turn a float into infinity.
 template <class T>
-void loadOne(T& out, const nlohmann::json& j, FieldLoadContext& ctx, const EnumInfo* en,
+void loadOne(T& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo* en,
              const std::string& componentType) {
     if constexpr (std::is_same_v<T, bool>) {
-        if (!j.is_boolean()) return ctx.fault("expected true or false");
-        out = j.get<bool>();
+        if (!j.isBool()) return ctx.fault("expected true or false, not " + j.kindName());
+        out = j.asBool();
     } else if constexpr (std::is_enum_v<T>) {
-        if (j.is_number_integer()) {
-            out = static_cast<T>(j.get<int>());
-        } else if (j.is_string() && en) {
-            auto v = en->valueOf(j.get<std::string>());
-            if (!v) return ctx.fault("unknown value '" + j.get<std::string>() + "' of " + en->name);
+        if (j.isInteger()) {
+            if (auto bad = j.checkInteger(std::numeric_limits<int>::min(),
+                                          std::numeric_limits<int>::max()))
+                return ctx.fault(*bad);
+            out = static_cast<T>(j.asInteger());
+        } else if (j.isText() && en) {
+            auto v = en->valueOf(j.asText());
+            if (!v) return ctx.fault("unknown value '" + j.asText() + "' of " + en->name);
             out = static_cast<T>(*v);
         } else {
-            return ctx.fault("expected a name of " + (en ? en->name : std::string("the enum")));
+            return ctx.fault("expected a name of " + (en ? en->name : std::string("the enum")) +
+                             ", not " + j.kindName());
         }
     } else if constexpr (std::is_integral_v<T>) {
-        if (!j.is_number_integer()) return ctx.fault("expected a whole number");
-        out = j.get<T>();
+        constexpr auto lo = static_cast<std::int64_t>(std::numeric_limits<T>::min());
+        constexpr auto hi = std::numeric_limits<T>::max() > std::numeric_limits<std::int64_t>::max()
+                                ? std::numeric_limits<std::int64_t>::max()
+                                : static_cast<std::int64_t>(std::numeric_limits<T>::max());
+        if (auto bad = j.checkInteger(lo, hi)) return ctx.fault(*bad);
+        out = static_cast<T>(j.asInteger());
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!j.is_number()) return ctx.fault("expected a number");
-        out = j.get<T>();
+        if (auto bad =
+                j.checkNumber(std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()))
+            return ctx.fault(*bad);
+        out = static_cast<T>(j.asNumber());
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!j.is_string()) return ctx.fault("expected a text");
-        out = j.get<std::string>();
+        if (!j.isText()) return ctx.fault("expected text, not " + j.kindName());
+        out = j.asText();
     } else if constexpr (std::is_same_v<T, Clip>) {
-        if (!j.is_string()) return ctx.fault("expected a clip name");
-        auto n = j.get<std::string>();
+        if (!j.isText()) return ctx.fault("expected a clip name, not " + j.kindName());
+        const std::string& n = j.asText();
         if (!ctx.clipExists(n)) return ctx.fault("no sound clip named '" + n + "'");
         out = clipOf(ctx.engine(), n);
     } else if constexpr (std::is_same_v<T, SpriteName>) {
-        if (!j.is_string()) return ctx.fault("expected a sprite name");
-        auto n = j.get<std::string>();
+        if (!j.isText()) return ctx.fault("expected a sprite name, not " + j.kindName());
+        const std::string& n = j.asText();
         if (!ctx.spriteExists(n)) return ctx.fault("no sprite named '" + n + "'");
         out.name = n;
     } else {
-        if (j.is_null()) return;
-        if (!j.is_string()) return ctx.fault("expected an object path");
-        auto path = j.get<std::string>();
+        if (j.isNull()) return;
+        if (!j.isText()) return ctx.fault("expected an object path, not " + j.kindName());
+        const std::string& path = j.asText();
         Object* o = ctx.resolve(path);
         if (!o) return ctx.fault("'" + path + "' names no object of the scene");
         if constexpr (std::is_same_v<T, Ref<Object>>) {
@@ -417,13 +429,13 @@ TypeBuilder<C>& TypeBuilder<C>::field(std::string name, T C::*member) {
             if (auto* e = std::get_if<EnumValue>(&out)) e->info = en;
             return out;
         };
-        f.load = [member, en, ctype](Component& c, const nlohmann::json& j, FieldLoadContext& ctx) {
-            if (!j.is_array()) return ctx.fault("expected a list");
+        f.load = [member, en, ctype](Component& c, const JsonValue& j, FieldLoadContext& ctx) {
+            if (!j.isList()) return ctx.fault("expected a list, not " + j.kindName());
             auto& v = static_cast<C&>(c).*member;
             v.clear();
-            for (auto& item : j) {
+            for (std::size_t i = 0; i < j.size(); ++i) {
                 E e{};
-                detail::loadOne(e, item, ctx, en, ctype);
+                detail::loadOne(e, j[i], ctx, en, ctype);
                 v.push_back(std::move(e));
             }
         };
@@ -451,7 +463,7 @@ TypeBuilder<C>& TypeBuilder<C>::field(std::string name, T C::*member) {
         f.set = [member](Component& c, const Value& v) {
             return detail::fromValue(static_cast<C&>(c).*member, v);
         };
-        f.load = [member, en, ctype](Component& c, const nlohmann::json& j, FieldLoadContext& ctx) {
+        f.load = [member, en, ctype](Component& c, const JsonValue& j, FieldLoadContext& ctx) {
             detail::loadOne(static_cast<C&>(c).*member, j, ctx, en, ctype);
         };
         f.empty = [member](const Component& c) {

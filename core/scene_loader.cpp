@@ -1,39 +1,47 @@
 #include "core/scene_loader.h"
 
+#include <cctype>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <set>
-#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "core/engine.h"
 #include "core/registry.h"
+#include "core/strict_json.h"
 
 namespace core {
 
 using nlohmann::json;
 
+namespace {
+
+// Generous for real scenes (a dozen levels of JSON, a few of styles), small enough that a
+// hostile file is refused at once instead of exhausting memory or time.
+constexpr JsonLimits kSceneLimits{128};
+constexpr std::size_t kMaxObjectDepth = 48;
+constexpr std::size_t kMaxStyleDepth = 16;
+// Positions and sizes are virtual-screen pixels or world units: a million of either is no scene.
+constexpr double kMaxCoordinate = 1e6;
+constexpr double kMaxSliderRange = 1e9;
+constexpr double kMaxFontSize = 1000;
+constexpr double kMaxTouchMargin = 10000;
+constexpr double kMaxFps = 240;
+
+}  // namespace
+
 SceneError::SceneError(std::vector<std::string> faults)
     : std::runtime_error([&] {
           std::string all;
-          for (auto& f : faults)
+          for (auto& f : faults) {
+              f = printable(f);
               all += f + "\n";
+          }
           if (!all.empty()) all.pop_back();
           return all;
       }()),
       faults_(std::move(faults)) {}
-
-std::string describeOffset(const std::string& text, std::size_t offset) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
 
 // Builds one scene, gathering every fault instead of stopping at the first.
 class SceneLoader::Builder : public FieldLoadContext {
@@ -41,26 +49,21 @@ class SceneLoader::Builder : public FieldLoadContext {
     Builder(Engine& e, std::string file) : engine_(e), file_(std::move(file)) {}
 
     std::vector<std::unique_ptr<Object>> build(const json& doc) {
-        if (!doc.is_object()) {
-            faults_.push_back(file_ + ": the scene must be a JSON object");
-            throw SceneError(faults_);
-        }
-        for (auto& [k, v] : doc.items())
-            if (k != "styles" && k != "objects" && k != "comment")
-                faults_.push_back(file_ + ": unknown top-level key '" + k + "'");
-        if (doc.contains("styles")) {
-            if (!doc["styles"].is_object())
-                faults_.push_back(file_ + ": styles: expected an object of named styles");
-            else
-                styles_ = doc["styles"];
-        }
-        if (!doc.contains("objects") || !doc["objects"].is_array()) {
-            faults_.push_back(file_ + ": objects: expected a list of objects");
+        JsonPlace top(file_, {}, JsonPlace::Style::Named);
+        try {
+            JsonFields f(doc, top, {"styles", "objects", "comment"});
+            if (const json* s = f.find("styles")) {
+                expectObject(*s, top / "styles");
+                styles_ = s;
+            }
+            expectList(f.get("objects"), top / "objects");
+        } catch (const ConfigError& e) {
+            faults_.push_back(e.what());
             throw SceneError(faults_);
         }
         std::set<std::string> names;
         for (auto& o : doc["objects"]) {
-            auto obj = makeObject(o, nullptr, "");
+            auto obj = makeObject(o, nullptr, "", 0);
             if (!obj) continue;
             if (!names.insert(obj->name()).second)
                 faults_.push_back(file_ + ": " + obj->name() +
@@ -90,20 +93,32 @@ class SceneLoader::Builder : public FieldLoadContext {
         return resolveFrom(cur, path.substr(slash + 1));
     }
     bool clipExists(std::string_view name) override {
+        if (!plainName(name)) return false;
         const std::string& d = engine_.dataDir();
         std::string n(name);
-        return std::filesystem::exists(d + "/sounds/" + n + ".json") ||
-               std::filesystem::exists(d + "/music/" + n + ".json");
+        std::error_code ec;
+        return std::filesystem::exists(d + "/sounds/" + n + ".json", ec) ||
+               std::filesystem::exists(d + "/music/" + n + ".json", ec);
     }
     bool spriteExists(std::string_view name) override {
-        return std::filesystem::exists(engine_.dataDir() + "/sprites/" + std::string(name) +
-                                       ".svg");
+        if (!plainName(name)) return false;
+        std::error_code ec;
+        return std::filesystem::exists(engine_.dataDir() + "/sprites/" + std::string(name) + ".svg",
+                                       ec);
     }
     void fault(const std::string& message) override {
         faults_.push_back(file_ + ": " + where_ + ": " + message);
     }
 
   private:
+    // A resource name is a file name in its folder, never a path out of it.
+    static bool plainName(std::string_view name) {
+        if (name.empty()) return false;
+        for (char c : name)
+            if (c == '/' || c == '\\' || c == '\0') return false;
+        return name != "." && name != "..";
+    }
+
     Object* resolveFrom(Object* cur, std::string rest) {
         while (cur && !rest.empty()) {
             auto slash = rest.find('/');
@@ -119,193 +134,190 @@ class SceneLoader::Builder : public FieldLoadContext {
         roots_.clear();
     }
 
-    // Style values first, the object's own on top (nested part settings merge key by key).
-    json applyStyles(const json& o, const std::string& path, int depth = 0) {
-        if (!o.contains("style") || depth > 8) return o;
-        std::vector<std::string> names;
-        if (o["style"].is_string())
-            names.push_back(o["style"].get<std::string>());
-        else if (o["style"].is_array())
-            for (auto& s : o["style"])
-                if (s.is_string()) names.push_back(s.get<std::string>());
-        json merged = json::object();
-        for (auto& n : names) {
-            if (!styles_.contains(n)) {
-                faults_.push_back(file_ + ": " + path + ": style: no style named '" + n + "'");
-                continue;
-            }
-            json st = applyStyles(styles_[n], path, depth + 1);
-            merged.merge_patch(st);
+    // Runs one read, turning its fault into a message of the scene's list.
+    template <class F>
+    void guard(F&& read) {
+        try {
+            read();
+        } catch (const ConfigError& e) {
+            faults_.push_back(e.what());
         }
-        json own = o;
+    }
+
+    // The style names an object or a style is based on.
+    std::vector<std::string> styleNames(const json& v, const JsonPlace& p) {
+        std::vector<std::string> names;
+        guard([&] {
+            if (v.is_string()) {
+                names.push_back(v.get<std::string>());
+                return;
+            }
+            if (!v.is_array())
+                p.fail("expected a style name or a list of them, not " + jsonKindName(v));
+            for (std::size_t i = 0; i < v.size(); ++i)
+                names.push_back(expectText(v[i], p / i));
+        });
+        return names;
+    }
+
+    // A named style with everything it is based on merged in, worked out once per scene;
+    // nullptr for a style that is broken (its fault is reported once).
+    const json* resolvedStyle(const std::string& name, const JsonPlace& usedAt) {
+        if (auto it = resolved_.find(name); it != resolved_.end())
+            return it->second.is_null() ? nullptr : &it->second;
+        JsonPlace at = JsonPlace(file_, "styles", JsonPlace::Style::Named) / name;
+        auto known = styles_ ? styles_->find(name) : json::const_iterator{};
+        if (!styles_ || known == styles_->end()) {
+            faults_.push_back(usedAt.message("no style named '" + name + "'"));
+            return nullptr;
+        }
+        for (std::size_t i = 0; i < resolving_.size(); ++i) {
+            if (resolving_[i] != name) continue;
+            std::string cycle;
+            for (std::size_t k = i; k < resolving_.size(); ++k)
+                cycle += resolving_[k] + " -> ";
+            faults_.push_back(
+                at.message("styles are based on each other in a cycle: " + cycle + name));
+            for (std::size_t k = i; k < resolving_.size(); ++k)
+                resolved_[resolving_[k]] = nullptr;
+            return nullptr;
+        }
+        if (resolving_.size() >= kMaxStyleDepth) {
+            faults_.push_back(at.message("styles based on styles more than " +
+                                         std::to_string(kMaxStyleDepth) + " deep"));
+            for (auto& r : resolving_)
+                resolved_[r] = nullptr;
+            return nullptr;
+        }
+        const json& style = *known;
+        if (!style.is_object()) {
+            faults_.push_back(at.message("expected an object, not " + jsonKindName(style)));
+            resolved_[name] = nullptr;
+            return nullptr;
+        }
+        resolving_.push_back(name);
+        json merged = json::object();
+        bool broken = false;
+        if (auto base = style.find("style"); base != style.end())
+            for (auto& n : styleNames(*base, at / "style")) {
+                const json* b = resolvedStyle(n, at / "style");
+                if (b)
+                    merged.merge_patch(*b);
+                else
+                    broken = true;
+            }
+        resolving_.pop_back();
+        // A cycle found below marks this style broken already.
+        if (auto it = resolved_.find(name); it != resolved_.end()) return nullptr;
+        if (broken) {
+            resolved_[name] = nullptr;
+            return nullptr;
+        }
+        json own = style;
         own.erase("style");
         merged.merge_patch(own);
-        merged.erase("style");
+        auto [it, added] = resolved_.emplace(name, std::move(merged));
+        return &it->second;
+    }
+
+    // Style values first, the object's own on top (nested part settings merge key by key).
+    // Children are read from the object itself and never copied.
+    json applyStyles(const json& o, const JsonPlace& p) {
+        json merged = json::object();
+        if (auto s = o.find("style"); s != o.end())
+            for (auto& n : styleNames(*s, p / "style"))
+                if (const json* st = resolvedStyle(n, p / "style")) merged.merge_patch(*st);
+        json own = json::object();
+        for (auto& [k, v] : o.items())
+            if (k != "children" && k != "style") own[k] = v;
+        merged.merge_patch(own);
         return merged;
     }
 
-    static bool readVec(const json& j, float* out, std::size_t minN, std::size_t maxN) {
-        if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return false;
-            out[i] = j[i].get<float>();
-        }
-        return true;
+    static void readVec(const json& j, const JsonPlace& p, float* out, std::size_t minN,
+                        std::size_t maxN, double lo, double hi, const char* shape) {
+        if (!j.is_array() || j.size() < minN || j.size() > maxN)
+            p.fail(std::string("expected ") + shape + ", not " + jsonKindName(j));
+        for (std::size_t i = 0; i < j.size(); ++i)
+            out[i] = static_cast<float>(expectNumber(j[i], p / i, lo, hi));
     }
 
-    bool readColor(const json& j, Color& c) {
+    static Color readColor(const json& j, const JsonPlace& p) {
+        const char* shape = "\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] in 0..1";
         if (j.is_string()) {
-            std::string s = j.get<std::string>();
-            if (s.size() != 7 && s.size() != 9) return false;
-            if (s[0] != '#') return false;
+            const std::string& s = j.get_ref<const std::string&>();
+            bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
+            for (std::size_t i = 1; ok && i < s.size(); ++i)
+                ok = std::isxdigit(static_cast<unsigned char>(s[i])) != 0;
+            if (!ok) p.fail(std::string("expected ") + shape + ", not \"" + s + "\"");
             unsigned v[4] = {0, 0, 0, 255};
-            for (std::size_t i = 0; i < (s.size() - 1) / 2; ++i) {
-                try {
-                    v[i] = static_cast<unsigned>(std::stoul(s.substr(1 + 2 * i, 2), nullptr, 16));
-                } catch (...) {
-                    return false;
-                }
-            }
-            c = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
-            return true;
+            for (std::size_t i = 0; i < (s.size() - 1) / 2; ++i)
+                v[i] = static_cast<unsigned>(std::stoul(s.substr(1 + 2 * i, 2), nullptr, 16));
+            return {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
         }
         float f[4] = {1, 1, 1, 1};
-        if (!readVec(j, f, 3, 4)) return false;
-        c = {f[0], f[1], f[2], f[3]};
-        return true;
+        readVec(j, p, f, 3, 4, 0, 1, shape);
+        return {f[0], f[1], f[2], f[3]};
     }
 
-    void objectFault(const std::string& path, const std::string& msg) {
-        faults_.push_back(file_ + ": " + path + ": " + msg);
-    }
-
-    void checkKeys(const json& j, const std::string& path, const std::string& part,
-                   std::initializer_list<const char*> allowed) {
-        if (!j.is_object()) {
-            objectFault(path, part + ": expected an object");
-            return;
-        }
-        for (auto& [k, v] : j.items()) {
-            bool ok = false;
-            for (auto* a : allowed)
-                if (k == a) ok = true;
-            if (!ok) objectFault(path, part + ": unknown key '" + k + "'");
-        }
+    std::string spriteName(const json& j, const JsonPlace& p) {
+        const std::string& s = expectText(j, p);
+        if (!spriteExists(s)) p.fail("no sprite named '" + s + "'");
+        return s;
     }
 
     std::unique_ptr<Object> makeObject(const json& raw, Object* parent,
-                                       const std::string& parentPath) {
+                                       const std::string& parentPath, std::size_t depth) {
+        JsonPlace listPlace(file_, parentPath.empty() ? "objects" : parentPath + ": children",
+                            JsonPlace::Style::Named);
         if (!raw.is_object()) {
-            objectFault(parentPath.empty() ? "objects" : parentPath,
-                        "expected an object description");
+            faults_.push_back(
+                listPlace.message("expected an object description, not " + jsonKindName(raw)));
             return nullptr;
         }
-        std::string rawName = raw.contains("name") && raw["name"].is_string()
-                                  ? raw["name"].get<std::string>()
-                                  : std::string();
+        auto nameIt = raw.find("name");
+        std::string rawName =
+            nameIt != raw.end() && nameIt->is_string() ? nameIt->get<std::string>() : std::string();
         std::string path = parentPath.empty() ? rawName : parentPath + "/" + rawName;
+        JsonPlace here(file_, path.empty() ? listPlace.path() : path, JsonPlace::Style::Named);
         if (rawName.empty() || rawName.find('/') != std::string::npos) {
-            objectFault(path.empty() ? "objects" : path,
-                        "name: every object needs a name without '/'");
+            faults_.push_back(here.message("name: every object needs a name without '/'"));
             if (rawName.empty()) return nullptr;
         }
-        json o = applyStyles(raw, path);
+        if (depth >= kMaxObjectDepth) {
+            faults_.push_back(here.message("children nested more than " +
+                                           std::to_string(kMaxObjectDepth) + " deep"));
+            return nullptr;
+        }
+        json o = applyStyles(raw, here);
         auto obj = std::make_unique<Object>(engine_, rawName);
         obj->parent_ = parent;
         obj->space = parent ? parent->space : Space::UI;
         for (auto& [k, v] : o.items()) {
-            if (k == "name" || k == "children" || k == "components" || k == "comment") continue;
-            if (k == "active") {
-                if (!v.is_boolean())
-                    objectFault(path, "active: expected true or false");
-                else
-                    obj->active_ = v.get<bool>();
-            } else if (k == "kept") {
-                if (!v.is_boolean())
-                    objectFault(path, "kept: expected true or false");
-                else
-                    obj->kept_ = v.get<bool>();
-            } else if (k == "pos") {
-                float p[3] = {0, 0, 0};
-                if (!readVec(v, p, 2, 3)) objectFault(path, "pos: expected [x, y] or [x, y, z]");
-                obj->position = {p[0], p[1], p[2]};
-            } else if (k == "size") {
-                float s[2] = {0, 0};
-                if (!readVec(v, s, 2, 2)) objectFault(path, "size: expected [width, height]");
-                obj->size = {s[0], s[1]};
-            } else if (k == "space") {
-                if (v == "world")
-                    obj->space = Space::World;
-                else if (v == "ui")
-                    obj->space = Space::UI;
-                else
-                    objectFault(path, "space: expected \"ui\" or \"world\"");
-            } else if (k == "label") {
-                readLabel(*obj, v, path);
-            } else if (k == "image") {
-                readImage(*obj, v, path);
-            } else if (k == "button") {
-                readButton(*obj, v, path);
-            } else if (k == "slider") {
-                checkKeys(v, path, "slider", {"min", "max", "value"});
-                auto& s = obj->addSlider();
-                if (v.is_object()) {
-                    s.min = v.value("min", 0.0f);
-                    s.max = v.value("max", 1.0f);
-                    s.setValue(v.value("value", 0.0f));
-                }
-            } else if (k == "animator") {
-                readAnimator(*obj, v, path);
-            } else if (k == "audio") {
-                readAudio(*obj, v, path);
-            } else if (k == "touch") {
-                auto& t = obj->addTouch();
-                if (v.is_object()) {
-                    checkKeys(v, path, "touch", {"margin"});
-                    t.margin = v.value("margin", 0.0f);
-                } else if (!v.is_boolean()) {
-                    objectFault(path, "touch: expected true or {\"margin\": n}");
-                }
-            } else if (k == "scroll") {
-                checkKeys(v, path, "scroll", {"content"});
-                obj->addScroll();
-                if (v.is_object() && v.contains("content"))
-                    deferredScroll_.push_back({obj.get(), path, v["content"]});
-            } else if (k == "camera") {
-                checkKeys(v, path, "camera", {"viewport", "clear"});
-                auto& c = obj->addCamera();
-                if (v.is_object()) {
-                    if (v.contains("viewport")) {
-                        float r[4];
-                        if (!readVec(v["viewport"], r, 4, 4))
-                            objectFault(path, "camera: viewport: expected [x, y, w, h]");
-                        else
-                            c.viewport = {r[0], r[1], r[2], r[3]};
-                    }
-                    if (v.contains("clear") && !readColor(v["clear"], c.clearColor))
-                        objectFault(path, "camera: clear: expected a colour");
-                }
-            } else {
-                objectFault(path, "unknown key '" + k + "'");
-            }
+            if (k == "name" || k == "components" || k == "comment") continue;
+            JsonPlace p = here / k;
+            guard([&] { readKey(*obj, k, v, p, path); });
         }
-        if (o.contains("components")) {
-            if (!o["components"].is_array())
-                objectFault(path, "components: expected a list");
+        if (auto c = o.find("components"); c != o.end()) {
+            JsonPlace p = here / "components";
+            if (!c->is_array())
+                faults_.push_back(p.message("expected a list, not " + jsonKindName(*c)));
             else
-                for (auto& c : o["components"])
-                    readComponent(*obj, c, path);
+                for (std::size_t i = 0; i < c->size(); ++i)
+                    readComponent(*obj, (*c)[i], here, p / i, path);
         }
-        if (o.contains("children")) {
-            if (!o["children"].is_array()) {
-                objectFault(path, "children: expected a list");
+        if (auto c = raw.find("children"); c != raw.end()) {
+            if (!c->is_array()) {
+                faults_.push_back(
+                    (here / "children").message("expected a list, not " + jsonKindName(*c)));
             } else {
                 std::set<std::string> names;
-                for (auto& c : o["children"]) {
-                    auto ch = makeObject(c, obj.get(), path);
+                for (auto& child : *c) {
+                    auto ch = makeObject(child, obj.get(), path, depth + 1);
                     if (!ch) continue;
                     if (!names.insert(ch->name()).second)
-                        objectFault(path + "/" + ch->name(), "two children share this name");
+                        faults_.push_back(file_ + ": " + path + "/" + ch->name() +
+                                          ": two children share this name");
                     obj->children_.push_back(std::move(ch));
                 }
             }
@@ -313,153 +325,174 @@ class SceneLoader::Builder : public FieldLoadContext {
         return obj;
     }
 
-    void readLabel(Object& obj, const json& v, const std::string& path) {
-        checkKeys(v, path, "label", {"text", "color", "size", "align", "bold"});
-        auto& l = obj.addLabel();
-        if (!v.is_object()) return;
-        if (v.contains("text")) {
-            if (!v["text"].is_string())
-                objectFault(path, "label: text: expected a text");
+    void readKey(Object& obj, const std::string& k, const json& v, const JsonPlace& p,
+                 const std::string& path) {
+        if (k == "active") {
+            obj.active_ = expectBool(v, p);
+        } else if (k == "kept") {
+            obj.kept_ = expectBool(v, p);
+        } else if (k == "pos") {
+            float q[3] = {0, 0, 0};
+            readVec(v, p, q, 2, 3, -kMaxCoordinate, kMaxCoordinate, "[x, y] or [x, y, z]");
+            obj.position = {q[0], q[1], q[2]};
+        } else if (k == "size") {
+            float s[2] = {0, 0};
+            readVec(v, p, s, 2, 2, 0, kMaxCoordinate, "[width, height]");
+            obj.size = {s[0], s[1]};
+        } else if (k == "space") {
+            const std::string& s = expectText(v, p);
+            if (s == "world")
+                obj.space = Space::World;
+            else if (s == "ui")
+                obj.space = Space::UI;
             else
-                l.text = v["text"].get<std::string>();
-        }
-        if (v.contains("color") && !readColor(v["color"], l.color))
-            objectFault(path, "label: color: expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
-        if (v.contains("size")) {
-            if (!v["size"].is_number())
-                objectFault(path, "label: size: expected a number");
-            else
-                l.fontSize = v["size"].get<float>();
-        }
-        if (v.contains("align")) {
-            if (v["align"] == "left")
-                l.align = Align::Left;
-            else if (v["align"] == "center")
-                l.align = Align::Center;
-            else if (v["align"] == "right")
-                l.align = Align::Right;
-            else
-                objectFault(path, "label: align: expected left, center or right");
-        }
-        if (v.contains("bold")) l.bold = v["bold"].is_boolean() && v["bold"].get<bool>();
-    }
-
-    void readImage(Object& obj, const json& v, const std::string& path) {
-        checkKeys(v, path, "image", {"sprite", "color", "fill"});
-        auto& im = obj.addImage();
-        if (!v.is_object()) return;
-        if (v.contains("sprite")) {
-            if (!v["sprite"].is_string()) {
-                objectFault(path, "image: sprite: expected a sprite name");
-            } else {
-                im.sprite = v["sprite"].get<std::string>();
-                if (!spriteExists(im.sprite))
-                    objectFault(path, "image: sprite: no sprite named '" + im.sprite + "'");
-            }
-        }
-        if (v.contains("color") && !readColor(v["color"], im.color))
-            objectFault(path, "image: color: expected a colour");
-        if (v.contains("fill")) im.fillFromSlider = v["fill"].is_boolean() && v["fill"].get<bool>();
-    }
-
-    void readButton(Object& obj, const json& v, const std::string& path) {
-        checkKeys(v, path, "button", {"onClick", "pressed", "interactable"});
-        auto& b = obj.addButton();
-        if (!v.is_object()) return;
-        if (v.contains("pressed")) {
-            b.pressedSprite = v["pressed"].is_string() ? v["pressed"].get<std::string>() : "";
-            if (!spriteExists(b.pressedSprite))
-                objectFault(path, "button: pressed: no sprite named '" + b.pressedSprite + "'");
-        }
-        if (v.contains("interactable"))
-            b.interactable = v["interactable"].is_boolean() && v["interactable"].get<bool>();
-        if (v.contains("onClick")) {
-            if (!v["onClick"].is_array())
-                objectFault(path, "button: onClick: expected a list");
-            else
-                for (auto& h : v["onClick"])
-                    deferredClicks_.push_back({&obj, path, h});
-        }
-    }
-
-    void readAnimator(Object& obj, const json& v, const std::string& path) {
-        checkKeys(v, path, "animator", {"flags", "looks", "idle"});
-        auto& a = obj.addAnimator();
-        if (!v.is_object()) return;
-        if (v.contains("flags")) {
-            if (!v["flags"].is_array())
-                objectFault(path, "animator: flags: expected a list of names");
-            else
-                for (auto& f : v["flags"])
-                    if (f.is_string()) a.declare(f.get<std::string>());
-        }
-        if (v.contains("idle")) {
-            a.idle = v["idle"].is_string() ? v["idle"].get<std::string>() : "";
-            if (!spriteExists(a.idle))
-                objectFault(path, "animator: idle: no sprite named '" + a.idle + "'");
-        }
-        if (v.contains("looks")) {
-            if (!v["looks"].is_array()) {
-                objectFault(path, "animator: looks: expected a list");
+                p.fail("expected \"ui\" or \"world\", not \"" + s + "\"");
+        } else if (k == "label") {
+            readLabel(obj, v, p);
+        } else if (k == "image") {
+            readImage(obj, v, p);
+        } else if (k == "button") {
+            readButton(obj, v, p, path);
+        } else if (k == "slider") {
+            JsonFields f(v, p, {"min", "max", "value"});
+            auto& s = obj.addSlider();
+            s.min = static_cast<float>(f.number("min", 0.0, -kMaxSliderRange, kMaxSliderRange));
+            s.max = static_cast<float>(f.number("max", 1.0, -kMaxSliderRange, kMaxSliderRange));
+            if (s.min > s.max) f.at("max").fail("is below min");
+            s.setValue(static_cast<float>(f.number("value", 0.0, s.min, s.max)));
+        } else if (k == "animator") {
+            readAnimator(obj, v, p);
+        } else if (k == "audio") {
+            readAudio(obj, v, p);
+        } else if (k == "touch") {
+            if (v.is_boolean()) {
+                if (v.get<bool>()) obj.addTouch();
                 return;
             }
-            for (auto& l : v["looks"]) {
-                checkKeys(l, path, "animator: look", {"flag", "frames", "fps"});
-                if (!l.is_object()) continue;
+            if (!v.is_object())
+                p.fail("expected true, false or {\"margin\": n}, not " + jsonKindName(v));
+            JsonFields f(v, p, {"margin"});
+            obj.addTouch().margin = static_cast<float>(f.number("margin", 0.0, 0, kMaxTouchMargin));
+        } else if (k == "scroll") {
+            JsonFields f(v, p, {"content"});
+            obj.addScroll();
+            if (const json* c = f.find("content")) {
+                expectText(*c, f.at("content"));
+                deferredScroll_.push_back({&obj, path, *c});
+            }
+        } else if (k == "camera") {
+            JsonFields f(v, p, {"viewport", "clear"});
+            auto& c = obj.addCamera();
+            if (const json* vp = f.find("viewport")) {
+                float r[4];
+                readVec(*vp, f.at("viewport"), r, 4, 4, 0, 1, "[x, y, w, h] in 0..1");
+                c.viewport = {r[0], r[1], r[2], r[3]};
+            }
+            if (const json* clear = f.find("clear"))
+                c.clearColor = readColor(*clear, f.at("clear"));
+        } else if (k == "style") {
+            // merged in by applyStyles
+        } else {
+            p.fail(
+                "unknown key (known: name, active, kept, pos, size, space, style, label, image, "
+                "button, slider, animator, audio, touch, scroll, camera, components, children, "
+                "comment)");
+        }
+    }
+
+    void readLabel(Object& obj, const json& v, const JsonPlace& p) {
+        JsonFields f(v, p, {"text", "color", "size", "align", "bold", "wrap"});
+        auto& l = obj.addLabel();
+        l.text = f.text("text", l.text);
+        if (const json* c = f.find("color")) l.color = readColor(*c, f.at("color"));
+        l.fontSize = static_cast<float>(f.positive("size", l.fontSize, kMaxFontSize));
+        if (f.has("align")) {
+            std::string a = f.text("align", std::nullopt);
+            if (a == "left")
+                l.align = Align::Left;
+            else if (a == "center")
+                l.align = Align::Center;
+            else if (a == "right")
+                l.align = Align::Right;
+            else
+                f.at("align").fail("expected left, center or right, not \"" + a + "\"");
+        }
+        l.bold = f.boolean("bold", l.bold);
+        l.wrap = f.boolean("wrap", l.wrap);
+    }
+
+    void readImage(Object& obj, const json& v, const JsonPlace& p) {
+        JsonFields f(v, p, {"sprite", "color", "fill"});
+        auto& im = obj.addImage();
+        if (const json* s = f.find("sprite")) im.sprite = spriteName(*s, f.at("sprite"));
+        if (const json* c = f.find("color")) im.color = readColor(*c, f.at("color"));
+        im.fillFromSlider = f.boolean("fill", im.fillFromSlider);
+    }
+
+    void readButton(Object& obj, const json& v, const JsonPlace& p, const std::string& path) {
+        JsonFields f(v, p, {"onClick", "pressed", "interactable"});
+        auto& b = obj.addButton();
+        if (const json* s = f.find("pressed")) b.pressedSprite = spriteName(*s, f.at("pressed"));
+        b.interactable = f.boolean("interactable", b.interactable);
+        if (const json* clicks = f.find("onClick")) {
+            expectList(*clicks, f.at("onClick"));
+            for (auto& h : *clicks)
+                deferredClicks_.push_back({&obj, path, h});
+        }
+    }
+
+    void readAnimator(Object& obj, const json& v, const JsonPlace& p) {
+        JsonFields f(v, p, {"flags", "looks", "idle"});
+        auto& a = obj.addAnimator();
+        if (const json* flags = f.find("flags")) {
+            expectList(*flags, f.at("flags"));
+            for (std::size_t i = 0; i < flags->size(); ++i)
+                a.declare(expectText((*flags)[i], f.at("flags") / i));
+        }
+        if (const json* idle = f.find("idle")) a.idle = spriteName(*idle, f.at("idle"));
+        if (const json* looks = f.find("looks")) {
+            expectList(*looks, f.at("looks"));
+            for (std::size_t i = 0; i < looks->size(); ++i) {
+                JsonFields lf((*looks)[i], f.at("looks") / i, {"flag", "frames", "fps"});
                 AnimLook look;
-                look.flag = l.value("flag", "");
+                look.flag = lf.text("flag", std::nullopt);
+                if (look.flag.empty()) lf.at("flag").fail("expected a flag name");
                 look.flagHash = hashName(look.flag);
-                look.fps = l.value("fps", 2.0f);
-                if (look.flag.empty())
-                    objectFault(path, "animator: look: flag: expected a flag name");
-                if (l.contains("frames") && l["frames"].is_array())
-                    for (auto& f : l["frames"]) {
-                        std::string s = f.is_string() ? f.get<std::string>() : "";
-                        if (!spriteExists(s))
-                            objectFault(path, "animator: look '" + look.flag +
-                                                  "': no sprite named '" + s + "'");
-                        look.frames.push_back(s);
-                    }
-                else
-                    objectFault(path, "animator: look '" + look.flag +
-                                          "': frames: expected a list of sprites");
+                look.fps = static_cast<float>(lf.positive("fps", 2.0, kMaxFps));
+                const json& frames = lf.get("frames");
+                expectList(frames, lf.at("frames"));
+                for (std::size_t k = 0; k < frames.size(); ++k)
+                    look.frames.push_back(spriteName(frames[k], lf.at("frames") / k));
                 a.declare(look.flag);
                 a.looks.push_back(std::move(look));
             }
         }
     }
 
-    void readAudio(Object& obj, const json& v, const std::string& path) {
-        checkKeys(v, path, "audio", {"clip", "volume", "loop", "playOnShow"});
+    void readAudio(Object& obj, const json& v, const JsonPlace& p) {
+        JsonFields f(v, p, {"clip", "volume", "loop", "playOnShow"});
         auto& s = obj.addAudio();
-        if (!v.is_object()) return;
-        if (v.contains("clip")) {
-            std::string n = v["clip"].is_string() ? v["clip"].get<std::string>() : "";
-            if (!clipExists(n))
-                objectFault(path, "audio: clip: no sound clip named '" + n + "'");
-            else
-                s.clip = engine_.clip(n);
+        if (f.has("clip")) {
+            std::string n = f.text("clip", std::nullopt);
+            if (!clipExists(n)) f.at("clip").fail("no sound clip named '" + n + "'");
+            s.clip = engine_.clip(n);
         }
-        if (v.contains("volume")) {
-            if (!v["volume"].is_number())
-                objectFault(path, "audio: volume: expected a number from 0 to 1");
-            else
-                s.volume = v["volume"].get<float>();
-        }
-        if (v.contains("loop")) s.loop = v["loop"].is_boolean() && v["loop"].get<bool>();
-        if (v.contains("playOnShow"))
-            s.playOnShow = v["playOnShow"].is_boolean() && v["playOnShow"].get<bool>();
+        s.volume = static_cast<float>(f.number("volume", s.volume, 0, 1));
+        s.loop = f.boolean("loop", s.loop);
+        s.playOnShow = f.boolean("playOnShow", s.playOnShow);
     }
 
-    void readComponent(Object& obj, const json& c, const std::string& path) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-            objectFault(path, "components: each component needs a \"type\"");
+    void readComponent(Object& obj, const json& c, const JsonPlace& here, const JsonPlace& at,
+                       const std::string& path) {
+        auto type = c.is_object() ? c.find("type") : c.end();
+        if (!c.is_object() || type == c.end() || !type->is_string()) {
+            faults_.push_back(at.message("each component needs a \"type\""));
             return;
         }
-        std::string typeName = c["type"].get<std::string>();
+        std::string typeName = type->get<std::string>();
         const TypeInfo* t = engine_.registry().type(typeName);
         if (!t) {
-            objectFault(path, "unknown component '" + typeName + "'");
+            faults_.push_back(here.message("unknown component '" + typeName + "'"));
             return;
         }
         Component& comp = obj.add(t->create(), t);
@@ -468,11 +501,12 @@ class SceneLoader::Builder : public FieldLoadContext {
             if (k == "type" || k == "comment") continue;
             const FieldInfo* f = t->field(k);
             if (!f) {
-                objectFault(path, typeName + "." + k + ": unknown field");
+                faults_.push_back(here.message(typeName + "." + k + ": unknown field"));
                 continue;
             }
             if (!f->sceneSupplied || !f->load) {
-                objectFault(path, typeName + "." + k + ": is run-time state, not set by scenes");
+                faults_.push_back(
+                    here.message(typeName + "." + k + ": is run-time state, not set by scenes"));
                 continue;
             }
             given.insert(k);
@@ -480,14 +514,15 @@ class SceneLoader::Builder : public FieldLoadContext {
         }
         for (auto& f : t->fields)
             if (f.sceneSupplied && f.required && !given.count(f.name))
-                objectFault(path, typeName + "." + f.name + ": required field left empty");
+                faults_.push_back(
+                    here.message(typeName + "." + f.name + ": required field left empty"));
     }
 
     void resolveDeferred() {
         for (auto& d : deferredFields_) {
             where_ = d.where;
             std::size_t before = faults_.size();
-            d.field->load(*d.comp, d.value, *this);
+            d.field->load(*d.comp, JsonValue(d.value), *this);
             if (faults_.size() != before) continue;
             if (d.field->required && d.field->empty && d.field->empty(*d.comp))
                 fault("required field left empty");
@@ -495,10 +530,10 @@ class SceneLoader::Builder : public FieldLoadContext {
                 fault("needs at least " + std::to_string(d.field->minCount) + " entries");
         }
         for (auto& d : deferredClicks_)
-            bindClick(d);
+            guard([&] { bindClick(d); });
         for (auto& d : deferredScroll_) {
             where_ = d.path + ": scroll: content";
-            std::string p = d.value.is_string() ? d.value.get<std::string>() : "";
+            const std::string& p = d.value.get_ref<const std::string&>();
             Object* target = resolve(p);
             if (!target)
                 fault("'" + p + "' names no object of the scene");
@@ -525,7 +560,9 @@ class SceneLoader::Builder : public FieldLoadContext {
     Engine& engine_;
     std::string file_;
     std::string where_;
-    json styles_ = json::object();
+    const json* styles_ = nullptr;
+    std::map<std::string, json> resolved_;
+    std::vector<std::string> resolving_;
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<std::string> faults_;
     std::vector<DeferredField> deferredFields_;
@@ -535,17 +572,18 @@ class SceneLoader::Builder : public FieldLoadContext {
 
 void SceneLoader::Builder::bindClick(const DeferredRef& d) {
     where_ = d.path + ": button: onClick";
+    JsonPlace p(file_, where_, JsonPlace::Style::Named);
     std::string call, targetPath;
     if (d.value.is_string()) {
         call = d.value.get<std::string>();
-    } else if (d.value.is_object() && d.value.contains("call") && d.value["call"].is_string()) {
-        call = d.value["call"].get<std::string>();
-        if (d.value.contains("target")) {
-            if (!d.value["target"].is_string()) return fault("target: expected an object path");
-            targetPath = d.value["target"].get<std::string>();
-        }
+    } else if (d.value.is_object()) {
+        JsonFields f(d.value, p, {"target", "call"});
+        call = f.text("call", std::nullopt);
+        targetPath = f.text("target", std::string());
     } else {
-        return fault("expected \"Type.Method\" or {\"target\": path, \"call\": \"Type.Method\"}");
+        return fault(
+            "expected \"Type.Method\" or {\"target\": path, \"call\": \"Type.Method\"}, not " +
+            jsonKindName(d.value));
     }
     auto dot = call.find('.');
     if (dot == std::string::npos) return fault("'" + call + "': expected Type.Method");
@@ -574,28 +612,30 @@ std::string SceneLoader::sceneFile(std::string_view sceneName) const {
 }
 
 std::vector<std::unique_ptr<Object>> SceneLoader::load(std::string_view sceneName) {
-    std::string file = sceneFile(sceneName);
     std::string shown = "data/scenes/" + std::string(sceneName) + ".json";
     for (char c : sceneName)
-        if (c == '/' || c == '\\' || c == '.') throw SceneError({shown + ": not a scene name"});
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError({shown + ": no such scene file"});
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return loadText(ss.str(), shown);
+        if (c == '/' || c == '\\' || c == '.' || c == '\0')
+            throw SceneError({shown + ": not a scene name"});
+    std::string file = sceneFile(sceneName);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        throw SceneError({shown + ": no such scene file"});
+    try {
+        JsonDocument doc = readJsonFile(file, shown, kSceneLimits);
+        return Builder(engine_, shown).build(doc.root());
+    } catch (const ConfigError& e) {
+        throw SceneError({e.what()});
+    }
 }
 
 std::vector<std::unique_ptr<Object>> SceneLoader::loadText(const std::string& text,
                                                            const std::string& file) {
-    json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw SceneError({file + ": " + describeOffset(text, e.byte > 0 ? e.byte - 1 : 0) +
-                          ": malformed JSON (" + e.what() + ")"});
+        JsonDocument doc = parseJson(text, file, kSceneLimits);
+        return Builder(engine_, file).build(doc.root());
+    } catch (const ConfigError& e) {
+        throw SceneError({e.what()});
     }
-    Builder b(engine_, file);
-    return b.build(doc);
 }
 
 }  // namespace core

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace core {
 
 class Engine;
@@ -40,8 +38,5 @@ class SceneLoader {
     class Builder;
     Engine& engine_;
 };
-
-// Line and column of a byte offset, for parse messages.
-std::string describeOffset(const std::string& text, std::size_t offset);
 
 }  // namespace core

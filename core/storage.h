@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -30,6 +31,15 @@ class Storage {
 
     // True when writes do not outlive the process (fallback after a failure).
     virtual bool inMemory() const = 0;
+
+    // Why writes will not reach the disk this session, in words for the player ("" when they
+    // will, or when keeping them in memory is what was asked for). A store that says so still
+    // holds what it loaded.
+    virtual std::string savingOff() const { return {}; }
+
+    // How long a commit may wait for another program that holds the store. A frame must never
+    // wait (the default is not at all); the save at exit may wait a little.
+    virtual void setLockWait(std::chrono::milliseconds) {}
 };
 
 }  // namespace core

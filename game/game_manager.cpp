@@ -3,7 +3,10 @@
 
 #include "core/engine.h"
 #include "core/parts.h"
+#include "core/saturating.h"
+#include "game/boy_looks.h"
 #include "game/stage.h"
+#include "game/stage_numbers.h"
 #include "save/keys.h"
 #include "systems/angry.h"
 #include "systems/game_system_pause.h"
@@ -13,15 +16,6 @@ namespace game {
 
 namespace {
 
-constexpr core::AnimFlag kStudying{"Studying"};
-constexpr core::AnimFlag kPlayingPhone{"PlayingPhone"};
-constexpr core::AnimFlag kPlayingComputer{"PlayingComputer"};
-constexpr core::AnimFlag kDrawing{"Drawing"};
-constexpr core::AnimFlag kSleeping{"Sleeping"};
-constexpr core::AnimFlag kAngryComputer{"AngryComputer"};
-
-// From this anger level on, the computer games turn into rage.
-constexpr float kAngryLook = 7.0f;
 constexpr float kWakeUpDelay = 1.0f;
 
 void setFlag(const core::PartRef<core::Animator>& animator, core::AnimFlag flag, bool on) {
@@ -70,7 +64,7 @@ void GameManager::start() {
     systems::GameSystemPause::pauseBool = false;
 
     // The last stage has no next one: its button plays it again.
-    if (Stage::stageDifficulty == 7)
+    if (Stage::stageDifficulty == kLastStoryStage)
         if (core::TextLabel* caption = nextButton.get()) caption->setText("Retry");
 }
 
@@ -155,6 +149,9 @@ void GameManager::setGameover() {
 void GameManager::setClear() {
     if (state_ == State::Gameover) return;
     state_ = State::Clear;
+    // The clock that clears the day may hide this object in the same breath, and the frame
+    // update would never get to the end of the day: it runs here first.
+    clearBlock();
 }
 
 void GameManager::setWarning() {
@@ -163,7 +160,7 @@ void GameManager::setWarning() {
 }
 
 core::Routine GameManager::lateRespond(PlayingState play, State stat) {
-    ++btncnt;
+    btncnt = core::saturatingAdd(btncnt, 1);
     laterespond = true;
     co_await wait(kWakeUpDelay);
     // A day lost while he was waking up stays lost.
@@ -181,81 +178,25 @@ core::Routine GameManager::lateRespond(PlayingState play, State stat) {
 // ---------------------------------------------------------------- looks and sounds
 
 void GameManager::AnimationController() {
-    switch (playingState_) {
-        case PlayingState::PlayingComputer: {
-            setFlag(playingComputer, kPlayingComputer, true);
-            setFlag(sleeping, kSleeping, false);
-            setFlag(drawing, kDrawing, false);
-            setFlag(playingPhone, kPlayingPhone, false);
-            setFlag(studying, kStudying, false);
-            core::setActive(DrawingAudio, false);
-            core::setActive(SleepingAudio, false);
-            core::setActive(StudyingAudio, false);
-            core::setActive(PhoneAudio, false);
-            bool angry = systems::Angry::angryNum >= kAngryLook;
-            setFlag(angryComputer, kAngryComputer, angry);
-            core::setActive(angry ? ComputerAudio : AngryComputerAudio, false);
-            core::setActive(angry ? AngryComputerAudio : ComputerAudio, true);
-            break;
-        }
-        case PlayingState::PlayingPhone:
-            setFlag(playingPhone, kPlayingPhone, true);
-            setFlag(angryComputer, kAngryComputer, false);
-            setFlag(playingComputer, kPlayingComputer, false);
-            setFlag(sleeping, kSleeping, false);
-            setFlag(drawing, kDrawing, false);
-            setFlag(studying, kStudying, false);
-            core::setActive(ComputerAudio, false);
-            core::setActive(DrawingAudio, false);
-            core::setActive(AngryComputerAudio, false);
-            core::setActive(SleepingAudio, false);
-            core::setActive(StudyingAudio, false);
-            core::setActive(PhoneAudio, true);
-            break;
-        case PlayingState::Sleeping:
-            setFlag(sleeping, kSleeping, true);
-            setFlag(angryComputer, kAngryComputer, false);
-            setFlag(playingComputer, kPlayingComputer, false);
-            setFlag(drawing, kDrawing, false);
-            setFlag(studying, kStudying, false);
-            setFlag(playingPhone, kPlayingPhone, false);
-            core::setActive(ComputerAudio, false);
-            core::setActive(DrawingAudio, false);
-            core::setActive(AngryComputerAudio, false);
-            core::setActive(StudyingAudio, false);
-            core::setActive(PhoneAudio, false);
-            core::setActive(SleepingAudio, true);
-            sleep = true;
-            break;
-        case PlayingState::Drawing:
-            setFlag(drawing, kDrawing, true);
-            setFlag(angryComputer, kAngryComputer, false);
-            setFlag(playingComputer, kPlayingComputer, false);
-            setFlag(studying, kStudying, false);
-            setFlag(playingPhone, kPlayingPhone, false);
-            setFlag(sleeping, kSleeping, false);
-            core::setActive(ComputerAudio, false);
-            core::setActive(AngryComputerAudio, false);
-            core::setActive(SleepingAudio, false);
-            core::setActive(StudyingAudio, false);
-            core::setActive(PhoneAudio, false);
-            core::setActive(DrawingAudio, true);
-            break;
-        case PlayingState::Studying:
-            setFlag(studying, kStudying, true);
-            setFlag(angryComputer, kAngryComputer, false);
-            setFlag(playingComputer, kPlayingComputer, false);
-            setFlag(sleeping, kSleeping, false);
-            setFlag(drawing, kDrawing, false);
-            setFlag(playingPhone, kPlayingPhone, false);
-            core::setActive(ComputerAudio, false);
-            core::setActive(DrawingAudio, false);
-            core::setActive(AngryComputerAudio, false);
-            core::setActive(SleepingAudio, false);
-            core::setActive(PhoneAudio, false);
-            core::setActive(StudyingAudio, true);
-            break;
+    Look look = lookOf(playingState_);
+    bool angry = look == Look::PlayingComputer && systems::Angry::angryNum >= kAngryLook;
+    Look sound = angry ? Look::Angry : look;
+    auto flagOn = [&](Look l) { return l == look || (angry && l == Look::Angry); };
+    // Everything else off first, then the chosen look and loop on; what stays on is never
+    // switched off in between, so its loop plays on undisturbed.
+    for (std::size_t i = 0; i < kBoyLooks.size(); ++i) {
+        const BoyLook& row = kBoyLooks[i];
+        auto l = static_cast<Look>(i);
+        if (!flagOn(l)) setFlag(this->*row.animator, row.flag, false);
+        if (l != sound) core::setActive(this->*row.loop, false);
     }
+    for (std::size_t i = 0; i < kBoyLooks.size(); ++i) {
+        const BoyLook& row = kBoyLooks[i];
+        auto l = static_cast<Look>(i);
+        if (flagOn(l)) setFlag(this->*row.animator, row.flag, true);
+        if (l == sound) core::setActive(this->*row.loop, true);
+    }
+    if (look == Look::Sleeping) sleep = true;
 }
 
 // ---------------------------------------------------------------- helpers

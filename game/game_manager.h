@@ -7,6 +7,7 @@
 #include "core/component.h"
 #include "core/object.h"
 #include "core/ref.h"
+#include "game/day_buttons.h"
 #include "game/states.h"
 
 namespace core {
@@ -49,7 +50,7 @@ class GameManager : public core::Component {
     static void resetClassDefaults();
 
     // --- scene-supplied
-    std::vector<core::ObjectRef> button = std::vector<core::ObjectRef>(14);
+    std::vector<core::ObjectRef> button = std::vector<core::ObjectRef>(kEndOfDayButtons);
     core::ObjectRef retry;
     core::PartRef<core::TextLabel> nextButton;
     core::ObjectRef clear;

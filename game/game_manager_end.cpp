@@ -1,25 +1,21 @@
 // The end of the day: a lost day offers Retry (and in the endless mode keeps the best time), a
 // cleared day shows its panel. Both run every frame until the scene is replaced.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "challenges/gpgs_ids.h"
 #include "core/engine.h"
 #include "core/game_services.h"
+#include "core/saturating.h"
+#include "game/day_buttons.h"
 #include "game/game_manager.h"
 #include "game/stage.h"
+#include "game/stage_numbers.h"
 #include "save/keys.h"
 #include "systems/time_system.h"
 
 namespace game {
-
-namespace {
-
-constexpr int kEndlessStage = 10;
-// The end of the day hides the in-game buttons; retry and next-stage are not among them.
-constexpr std::size_t kEndOfDayButtons = 14;
-
-}  // namespace
 
 void GameManager::gameOverBlock() {
     core::setActive(GameOverAudio, true);
@@ -36,11 +32,16 @@ void GameManager::clearBlock() {
     core::setActive(backgroundAudio, false);
     silenceSoundEffects();
     hideButtons();
+    // A cleared day sends a dancing father out with his tunes; a lost one keeps the room as
+    // it was when the boy was caught.
+    core::setActive(FatherEvent, false);
 }
 
 void GameManager::takeEndlessScore() {
     flag = false;
-    int score = systems::TimeSystem::timeMinute * 60 + systems::TimeSystem::timeSecond;
+    // The minutes are unbounded: a day long enough (or a script) would overflow the seconds.
+    int score = core::clampToInt32(std::int64_t{systems::TimeSystem::timeMinute} * 60 +
+                                   systems::TimeSystem::timeSecond);
     core::Prefs& prefs = engine().prefs();
     int best = save::read(prefs, save::kHighScore);
     engine().log().line("myScore :               " + std::to_string(score));

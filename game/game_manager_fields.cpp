@@ -1,5 +1,6 @@
 // What scenes supply to the game manager, and what scripts may read and set.
 #include "core/registry.h"
+#include "game/day_buttons.h"
 #include "game/game_manager.h"
 
 namespace game {
@@ -8,7 +9,7 @@ void GameManager::describe(core::Registry& registry) {
     using G = GameManager;
     registry.add<G>("GameManager")
         .field("button", &G::button)
-        .atLeast(14)
+        .atLeast(kEndOfDayButtons)
         .field("retry", &G::retry)
         .field("nextButton", &G::nextButton)
         .field("clear", &G::clear)

@@ -6,10 +6,13 @@
 #include "core/engine.h"
 #include "core/game_services.h"
 #include "core/registry.h"
+#include "core/saturating.h"
 #include "game/game_manager.h"
 #include "game/progress.h"
 #include "game/stage.h"
+#include "game/stage_numbers.h"
 #include "save/keys.h"
+#include "story/dialogue.h"
 #include "systems/game_system_pause.h"
 #include "systems/hungry.h"
 #include "systems/time_system.h"
@@ -19,16 +22,6 @@ namespace game {
 namespace {
 
 constexpr float kMealFullness = 5.0f;
-constexpr int kLastStage = 7;
-
-// The story player owns the number of the story to play. It is reached by name, so this button
-// keeps working in a build or a scene without it.
-void chooseStory(core::Engine& engine, int stage) {
-    const core::TypeInfo* dialogue = engine.registry().type("dialogue");
-    if (!dialogue) return;
-    if (const core::ClassFieldInfo* f = dialogue->classField("SceneNum"))
-        f->set(core::Value(static_cast<std::int64_t>(stage)));
-}
 
 }  // namespace
 
@@ -114,12 +107,12 @@ void PlayingType::skipMeal() {
 void PlayingType::nextStage() {
     // The last stage is played again; elsewhere one button raises the stage once, however
     // often it is pressed.
-    if (Stage::stageDifficulty != kLastStage && !btncnt) {
-        ++Stage::stageDifficulty;
+    if (Stage::stageDifficulty != kLastStoryStage && !btncnt) {
+        Stage::stageDifficulty = core::saturatingAdd(Stage::stageDifficulty, 1);
         btncnt = true;
     }
-    if (Stage::stageDifficulty >= 2 && Stage::stageDifficulty <= kLastStage)
-        chooseStory(engine(), Stage::stageDifficulty);
+    if (Stage::stageDifficulty > kFirstStoryStage && Stage::stageDifficulty <= kLastStoryStage)
+        story::dialogue::SceneNum = Stage::stageDifficulty;
     core::setActive(scenarioCanvas, true);
     core::setActive(Hide, false);
 }

@@ -5,6 +5,7 @@ namespace game {
 void registerGame(core::Registry& registry) {
     registerGameDay(registry);
     systems::registerSystems(registry);
+    story::registerStory(registry);
     challenges::registerChallenges(registry);
     frontend::registerFrontend(registry);
 }

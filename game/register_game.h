@@ -17,6 +17,10 @@ namespace systems {
 void registerSystems(core::Registry& registry);
 }  // namespace systems
 
+namespace story {
+void registerStory(core::Registry& registry);
+}  // namespace story
+
 namespace challenges {
 void registerChallenges(core::Registry& registry);
 }  // namespace challenges

@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 #include "core/registry.h"
+#include "core/saturating.h"
 #include "game/game_manager.h"
 
 namespace systems {
@@ -17,7 +18,7 @@ void FatherEvent::onEnable() {
 }
 
 void FatherEvent::onTouch() {
-    ++cnt;
+    cnt = core::saturatingAdd(cnt, 1);
     if (audioSource) audioSource->playOneShot(fatherPushing);
 }
 

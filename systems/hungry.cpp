@@ -4,6 +4,7 @@
 
 #include "core/engine.h"
 #include "core/registry.h"
+#include "game/day_buttons.h"
 #include "game/game_manager.h"
 #include "save/keys.h"
 #include "systems/game_system_pause.h"
@@ -13,10 +14,11 @@ namespace systems {
 
 namespace {
 
-constexpr std::size_t kActionButtons = 6;
+// Where overeating leaves fullness until the next hunger step: above the gauge's top.
+constexpr float kOverfull = 11.0f;
 
 void showActionButtons(std::vector<core::ObjectRef>& buttons, bool on) {
-    std::size_t n = std::min(buttons.size(), kActionButtons);
+    std::size_t n = std::min(buttons.size(), game::kActionButtons);
     for (std::size_t i = 0; i < n; ++i)
         core::setActive(buttons[i], on);
 }
@@ -34,6 +36,7 @@ void Hungry::start() {
     fruitTime = false;
     fullSleep = false;
     fullsleepDuring = 7.0f;
+    fruitFull = false;
 }
 
 void Hungry::update() {
@@ -51,12 +54,18 @@ void Hungry::update() {
     }
 
     // Overeating: the gauge shows full, and fullness stays above it until the next hunger step,
-    // so a coma starts on every frame until then. A fruit spares only the frame it arrives.
+    // so a coma starts on every frame until then. A fruit never starts one, not even on the
+    // frames after it while its overfill stands (he would doze off with the visitor still at
+    // the open door); a meal on top of it does.
     if (hungryNum > 10) {
-        hungryNum = 11.0f;
+        bool fruitOnly = fruitTime || (fruitFull && hungryNum == kOverfull);
+        hungryNum = kOverfull;
         hungry->setValue(hungryNum);
-        if (!fruitTime) startRoutine(fullsleep(fullsleepDuring));
+        if (!fruitOnly) startRoutine(fullsleep(fullsleepDuring));
+        fruitFull = fruitOnly;
         fruitTime = false;
+    } else {
+        fruitFull = false;
     }
 
     float now = engine().time();
@@ -93,10 +102,11 @@ void Hungry::describe(core::Registry& registry) {
         .field("hungry", &Hungry::hungry)
         .field("hungryTime", &Hungry::hungryTime)
         .field("button", &Hungry::button)
-        .atLeast(kActionButtons)
+        .atLeast(game::kActionButtons)
         .state("fullSleeptime", &Hungry::fullSleeptime)
         .state("fullsleepDuring", &Hungry::fullsleepDuring)
         .state("lasttime", &Hungry::lasttime)
+        .state("fruitFull", &Hungry::fruitFull)
         .classField("hungryNum", &Hungry::hungryNum)
         .classField("fruitTime", &Hungry::fruitTime)
         .classField("fullSleep", &Hungry::fullSleep)

@@ -26,6 +26,8 @@ class Hungry : public core::Component {
     float fullSleeptime = 0;
     float fullsleepDuring = 7.0f;
     float lasttime = 0;
+    // The overfill standing now came from a fruit, and nothing has been eaten on top of it.
+    bool fruitFull = false;
 
     inline static float hungryNum = 10.0f;
     inline static bool fruitTime = false;

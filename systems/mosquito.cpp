@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 #include "core/registry.h"
+#include "core/saturating.h"
 #include "game/game_manager.h"
 #include "save/keys.h"
 #include "systems/stress_ui.h"
@@ -81,7 +82,7 @@ void MosquitoSprite::awake() {
 }
 
 void MosquitoSprite::onTouch() {
-    ++cnt;
+    cnt = core::saturatingAdd(cnt, 1);
     mosTouch = true;
 }
 

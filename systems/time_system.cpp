@@ -7,8 +7,13 @@
 #include "core/engine.h"
 #include "core/game_services.h"
 #include "core/registry.h"
+#include "core/saturating.h"
+#include "frontend/ingame_local.h"
+#include "frontend/language_rule.h"
+#include "game/day_buttons.h"
 #include "game/game_manager.h"
 #include "game/stage.h"
+#include "game/stage_numbers.h"
 #include "save/keys.h"
 #include "systems/father_event.h"
 #include "systems/mosquito.h"
@@ -17,18 +22,12 @@ namespace systems {
 
 namespace {
 
-constexpr int kEndlessStage = 10;
 constexpr int kFirstHour = 9;
 constexpr int kLastHour = 24;
 constexpr int kLunch = 12;
 constexpr int kDinner = 18;
 constexpr int kEvening = 16;
 constexpr int kNight = 20;
-constexpr std::size_t kActionButtons = 6;
-constexpr std::size_t kEndOfDayButtons = 14;
-
-constexpr std::string_view kMealKorean = "식사 시간이다! 밥을 먹을까?";
-constexpr std::string_view kMealEnglish = "Meal Time! Should I join?";
 
 void append(ClockText& out, std::string_view s) {
     std::size_t room = sizeof out.chars - static_cast<std::size_t>(out.length);
@@ -41,17 +40,6 @@ void append(ClockText& out, int v) {
     char* end = out.chars + sizeof out.chars;
     auto r = std::to_chars(out.chars + out.length, end, v);
     if (r.ec == std::errc()) out.length = static_cast<int>(r.ptr - out.chars);
-}
-
-// The language the player chose. The flag belongs to the language settings, which register it
-// under this name; until they have started it reads 0 (Korean).
-int languageFlag(const core::Engine& engine) {
-    const core::TypeInfo* t = engine.registry().type("LanguageOption");
-    const core::ClassFieldInfo* f = t ? t->classField("LanguageCheck") : nullptr;
-    if (!f) return 0;
-    core::Value v = f->get();
-    const auto* i = std::get_if<std::int64_t>(&v);
-    return i ? static_cast<int>(*i) : 0;
 }
 
 }  // namespace
@@ -82,7 +70,7 @@ void TimeSystem::start() {
     goTime = true;
     warning = false;
     lastDifficultyUp = now;
-    if (game::Stage::stageDifficulty == kEndlessStage) {
+    if (game::Stage::stageDifficulty == game::kEndlessStage) {
         lastMealTime = now;
         timeSecond = 0;
         timeMinute = 0;
@@ -129,7 +117,7 @@ void TimeSystem::update() {
     bool lost = gm && gm->state() == game::State::Gameover;
     if (now >= lastTimeNum + timelong && !lost && goTime) {
         lastTimeNum = now;
-        if (game::Stage::stageDifficulty == kEndlessStage)
+        if (game::Stage::stageDifficulty == game::kEndlessStage)
             endlessStep(now);
         else
             storyStep();
@@ -137,20 +125,17 @@ void TimeSystem::update() {
 }
 
 void TimeSystem::endlessStep(float now) {
-    if (++timeSecond >= 60) {
+    // Saturating: a script may have set the fields to anything.
+    timeSecond = core::saturatingAdd(timeSecond, 1);
+    if (timeSecond >= 60) {
         timeSecond = 0;
-        ++timeMinute;
+        timeMinute = core::saturatingAdd(timeMinute, 1);
     }
     if (now >= lastMealTime + mealLong) {
         lastMealTime = now;
         mealTime = true;
-        int flag = languageFlag(engine());
-        if (core::TextLabel* question = mealTextlocal.get()) {
-            if (flag == 0)
-                question->setText(kMealKorean);
-            else if (flag == 1)
-                question->setText(kMealEnglish);
-        }
+        // The endless day asks in the flag's language alone.
+        frontend::fill(mealTextlocal.get(), frontend::byFlag(), frontend::kMealQuestion);
         mealRamp();
     }
     if (now >= lastDifficultyUp + difficultyUp) {
@@ -164,9 +149,10 @@ void TimeSystem::endlessStep(float now) {
 void TimeSystem::storyStep() {
     // Before the time moves on: the evening comes with the step to 16:10, the night with 20:10.
     WindowChange();
-    if (++timeMinute >= 6) {
+    timeMinute = core::saturatingAdd(timeMinute, 1);
+    if (timeMinute >= 6) {
         timeMinute = 0;
-        ++timeHour;
+        timeHour = core::saturatingAdd(timeHour, 1);
     }
     if ((timeHour == kLunch || timeHour == kDinner) && timeMinute == 0) raiseStoryMeal();
     ClockText text;
@@ -176,25 +162,21 @@ void TimeSystem::storyStep() {
 
 void TimeSystem::raiseStoryMeal() {
     mealTime = true;
-    core::TextLabel* question = mealTextlocal.get();
-    if (!question) return;
     // A stored choice of English wins over a flag that says Korean, never the other way round.
-    int flag = languageFlag(engine());
-    const core::Prefs& prefs = engine().prefs();
-    if (flag == 0 || save::read(prefs, save::kLanguage) == 0) question->setText(kMealKorean);
-    if (flag == 1 || save::read(prefs, save::kLanguage) == 1) question->setText(kMealEnglish);
+    frontend::fill(mealTextlocal.get(), frontend::byRule(engine().prefs()),
+                   frontend::kMealQuestion);
 }
 
 void TimeSystem::clearStage() {
     core::setActive(GameClear, true);
     if (game::GameManager* gm = game::GameManager::instance(engine())) gm->setClear();
     int stage = game::Stage::stageDifficulty;
-    if (stage >= 1 && stage <= 7) {
+    if (stage >= game::kFirstStoryStage && stage <= game::kLastStoryStage) {
         save::write(engine().prefs(), save::stageClear(stage), save::kClearValue);
         engine().services().reportProgress(challenges::GPGSIds::stageClear(stage), 100.0);
     }
     core::setActive(clear, true);
-    showButtons(static_cast<int>(kEndOfDayButtons), false);
+    showButtons(static_cast<int>(game::kEndOfDayButtons), false);
     goTime = false;
     SystemStop();
     // The clock's own object: its frame updates end here for the rest of the day.
@@ -210,9 +192,9 @@ void TimeSystem::difficultyRamp() {
     using game::GameManager;
     if (GameManager::EventProb >= 3) GameManager::EventProb -= 1;
     if (GameManager::eventTime <= 5) GameManager::eventTime += 1;
-    FatherEvent::pushingNum += 3;
+    FatherEvent::pushingNum = core::saturatingAdd(FatherEvent::pushingNum, 3);
     if (Mosquito::mosProb >= 3) Mosquito::mosProb -= 1;
-    MosquitoSprite::catchMos += 2;
+    MosquitoSprite::catchMos = core::saturatingAdd(MosquitoSprite::catchMos, 2);
 }
 
 // ---------------------------------------------------------------- systems and looks
@@ -221,7 +203,7 @@ void TimeSystem::SystemStop() {
     for (auto* system : {&allSystem, &ChallengSystem, &SnackSystem, &hungrySystem, &stressUI,
                          &AngrySystem, &LaughingSystem})
         core::setActive(*system, false);
-    showButtons(static_cast<int>(kActionButtons), false);
+    showButtons(static_cast<int>(game::kActionButtons), false);
     core::setActive(MosquitoSystem, false);
 }
 
@@ -229,7 +211,7 @@ void TimeSystem::SystemStart() {
     for (auto* system : {&allSystem, &ChallengSystem, &SnackSystem, &hungrySystem, &stressUI,
                          &AngrySystem, &LaughingSystem})
         core::setActive(*system, true);
-    showButtons(static_cast<int>(kActionButtons), true);
+    showButtons(static_cast<int>(game::kActionButtons), true);
     // The phone stays taken for the rest of the day.
     if (warning && !button.empty()) core::setActive(button[0], false);
     core::setActive(MosquitoSystem, true);
@@ -281,7 +263,7 @@ void TimeSystem::describe(core::Registry& registry) {
         .field("SnackSystem", &TimeSystem::SnackSystem)
         .field("ChallengSystem", &TimeSystem::ChallengSystem)
         .field("button", &TimeSystem::button)
-        .atLeast(14)
+        .atLeast(game::kEndOfDayButtons)
         .field("me", &TimeSystem::me)
         .field("YesButton", &TimeSystem::YesButton)
         .field("NoButton", &TimeSystem::NoButton)

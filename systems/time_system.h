@@ -5,6 +5,7 @@
 
 #include "core/component.h"
 #include "core/object.h"
+#include "game/day_buttons.h"
 
 namespace core {
 class Registry;
@@ -52,7 +53,8 @@ class TimeSystem : public core::Component {
     float difficultyUp = 60.0f;
     core::ObjectRef allSystem, hungrySystem, stressUI, AngrySystem, LaughingSystem, MosquitoSystem,
         SnackSystem, ChallengSystem;
-    std::vector<core::ObjectRef> button = std::vector<core::ObjectRef>(14);  // phone first
+    std::vector<core::ObjectRef> button =
+        std::vector<core::ObjectRef>(game::kEndOfDayButtons);  // phone first
     core::ObjectRef me;
     core::ObjectRef YesButton, NoButton;
     core::ObjectRef mealText;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "challenges/challenge_score.h"
+#include "frontend/language_option.h"
+#include "frontend/music_volume.h"
 #include "game/game_manager.h"
 #include "game/playing_type.h"
 #include "game/stage.h"
+#include "story/dialogue.h"
 #include "systems/angry.h"
 #include "systems/father_event.h"
 #include "systems/game_system_pause.h"
@@ -29,6 +33,10 @@ inline void resetAllClassDefaults() {
     systems::MosquitoSprite::resetClassDefaults();
     systems::FatherEvent::resetClassDefaults();
     systems::GameSystemPause::resetClassDefaults();
+    story::dialogue::resetClassDefaults();
+    frontend::LanguageOption::resetClassDefaults();
+    frontend::MusicVolume::resetClassDefaults();
+    challenges::ChallengeScore::resetClassDefaults();
 }
 
 }  // namespace testing_support

@@ -397,6 +397,50 @@ TEST_F(DriverTest, AMalformedScriptRunsNotAtAllAndListsEveryFault) {
               "t.txt: line 4: Lamp has no field 'bogus'\n    expect Lamp.bogus = 1\n");
 }
 
+// Input that never ends a line: a stream of zero bytes without end, like /dev/zero.
+class EndlessZeros : public std::streambuf {
+  public:
+    EndlessZeros() { underflow(); }
+
+  protected:
+    int_type underflow() override {
+        setg(block_, block_, block_ + sizeof block_);
+        return 0;
+    }
+
+  private:
+    char block_[4096] = {};
+};
+
+TEST_F(DriverTest, ALineBeyondTheLimitIsOneFaultAndEndsTheReading) {
+    const std::string longest = "#" + std::string(app::kMaxScriptLine - 1, 'x');
+    struct Case {
+        const char* what;
+        std::string script;
+        std::size_t faults;
+    };
+    const Case cases[] = {
+        {"a comment of the longest length", "frames 1\n" + longest + "\nframes 1\n", 0},
+        {"one byte more", "frames 1\n" + longest + "x\nframes x\n", 1},
+        {"the longest length without a newline at the end", longest, 0},
+    };
+    auto ctx = context();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(c.script);
+        const auto parsed = app::parseScript(in, ctx);
+        ASSERT_EQ(parsed.faults.size(), c.faults);
+        if (c.faults) {
+            EXPECT_EQ(parsed.faults[0].rfind("line 2: longer than 1 MiB", 0), 0u);
+        }
+    }
+    EndlessZeros zeros;
+    std::istream endless(&zeros);
+    const auto parsed = app::parseScript(endless, ctx);
+    ASSERT_EQ(parsed.faults.size(), 1u);
+    EXPECT_EQ(parsed.faults[0].rfind("line 1: longer than 1 MiB", 0), 0u);
+}
+
 TEST_F(DriverTest, UntilRunsFramesUntilItHoldsOrTimeIsUp) {
     auto s = session();
     std::istringstream in("until Lamp.busy = true within 0.5\n");

@@ -127,7 +127,7 @@ TEST(GameButtons, NextStageRaisesTheStageOncePerButtonAndStopsAtSeven) {
         const char* caption;
     };
     const Case cases[] = {
-        {3, 4, "다음 스테이지 / Next"}, {6, 7, "다음 스테이지 / Next"}, {7, 7, "Retry"}};
+        {3, 4, "다음 스테이지"}, {6, 7, "다음 스테이지"}, {7, 7, "Retry"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cleared);
         Day day(c.cleared);
@@ -157,8 +157,10 @@ TEST(GameButtons, ThePauseButtonOpensTheMenuAndMainLeavesForTheStageSelection) {
     EXPECT_TRUE(day.shown("Canvas/PauseMenu"));
     day.press("Canvas/PauseMenu/Main");
     EXPECT_EQ(day.engine().sceneName(), "StageSelect");
-    // The stand-in leads back into a day of the same stage.
-    day.press("Canvas/Play");
+    // Back in through the stage's button and its story's Skip.
+    save::write(day.prefs(), save::kTutorial, 1);
+    day.press("Canvas/Stages/Stage1");
+    day.press("Canvas/ScenarioCanvas/Skip");
     EXPECT_EQ(day.engine().sceneName(), "InGame");
 }
 

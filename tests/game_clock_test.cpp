@@ -201,7 +201,9 @@ TEST(GameClock, TheMealQuestionFollowsTheStoredLanguageInStoriesOnly) {
         day.at("Canvas/MealPrompt/Question").label()->setText("?");
         day.frame();
         day.noVisits();
-        ASSERT_TRUE(day.until([&] { return day.shown("Canvas/MealPrompt"); }, 40));
+        // What the clock asks when the meal falls due; the prompt's own label holder asks
+        // again by the flag alone when the prompt shows.
+        ASSERT_TRUE(day.until([&] { return TimeSystem::mealTime; }, 40));
         EXPECT_EQ(day.text("Canvas/MealPrompt/Question"), c.question);
     }
 }

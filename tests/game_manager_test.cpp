@@ -40,6 +40,14 @@ int oneShots(Day& day, const char* clip) {
     }));
 }
 
+int startsAndStops(Day& day) {
+    auto& ev = day.session().recording().events();
+    return static_cast<int>(std::count_if(ev.begin(), ev.end(), [](auto& e) {
+        using Kind = platform::RecordingAudio::Kind;
+        return e.kind == Kind::Play || e.kind == Kind::Stop;
+    }));
+}
+
 TEST(GameScenes, InGameAndStageSelectLoadWithoutFaults) {
     game_testing::resetClassDefaults();
     app::Session session(Day::options(1));
@@ -70,13 +78,15 @@ TEST(GameManagerDay, FirstFrameStudiesWithTheDoorShutAndOnlyTheStudySound) {
     EXPECT_LE(day.gm().doorTime, 3.0f);
 }
 
-TEST(GameManagerDay, EachActivityShowsItsOwnLookAndLoop) {
-    struct Case {
+// Every activity after every other: exactly the new look and its loop, nothing of the old one
+// left behind, and a loop that stays on is never switched off and on again.
+TEST(GameManagerDay, EveryChangeOfActivityShowsOnlyTheNewLookAndLoop) {
+    struct Activity {
         const char* button;
         float anger;
         const char* expected;
     };
-    const Case cases[] = {
+    const Activity activities[] = {
         {"Computer", 6.99f, ".X.... .X...."},
         {"Computer", 7.0f, ".XX... ..X..."},  // the rage look comes on top of the game
         {"Phone", 0.0f, "...X.. ...X.."},
@@ -84,16 +94,31 @@ TEST(GameManagerDay, EachActivityShowsItsOwnLookAndLoop) {
         {"Sleeping", 0.0f, "....X. ....X."},
         {"Studying", 0.0f, "X..... X....."},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.button) + " at anger " + std::to_string(c.anger));
-        Day day(1);
+    auto become = [](Day& day, const Activity& a) {
+        // Asleep, a press goes through the one-second wake-up.
+        bool asleep = GameManager::sleep;
+        day.press(std::string("Canvas/Buttons/") + a.button);
+        if (asleep) day.seconds(1.0);
+        systems::Angry::angryNum = a.anger;
         day.frame();
-        day.noVisits();
-        day.press(std::string("Canvas/Buttons/") + c.button);
-        systems::Angry::angryNum = c.anger;
-        day.frame();
-        EXPECT_EQ(looks(day), c.expected);
-    }
+    };
+    for (const auto& from : activities)
+        for (const auto& to : activities) {
+            SCOPED_TRACE(std::string(from.button) + " at anger " + std::to_string(from.anger) +
+                         ", then " + to.button + " at anger " + std::to_string(to.anger));
+            Day day(1);
+            day.frame();
+            day.noVisits();
+            become(day, from);
+            ASSERT_EQ(looks(day), from.expected);
+            int before = startsAndStops(day);
+            become(day, to);
+            EXPECT_EQ(looks(day), to.expected);
+            // The same loop on both sides plays on without a stop or a restart.
+            if (std::string(from.expected).substr(7) == std::string(to.expected).substr(7)) {
+                EXPECT_EQ(startsAndStops(day), before);
+            }
+        }
 }
 
 TEST(GameManagerDay, WakingUpTakesOneSecondAndOnlyThePhoneCutsIn) {
@@ -189,7 +214,7 @@ TEST(GameManagerDay, TheLastStageOffersRetryInsteadOfANextStage) {
         Day day(stage);
         day.frame();
         EXPECT_EQ(day.text("Canvas/ClearPanel/NextStage"),
-                  stage == 7 ? "Retry" : "다음 스테이지 / Next")
+                  stage == 7 ? "Retry" : "다음 스테이지")
             << stage;
     }
 }

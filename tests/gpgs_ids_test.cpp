@@ -103,26 +103,28 @@ std::string edited(void (*edit)(nlohmann::json&)) {
 TEST_F(GpgsIdsTest, EachFaultNamesTheFileAndTheField) {
     const std::vector<BadCase> cases = {
         {"missing file", "", {"cannot open"}},
-        {"invalid JSON", "{\n  \"achievement_dog\": \"x\",\n  oops\n}", {"invalid JSON", "line 3"}},
-        {"not an object", "[\"a\", \"b\"]", {"expected an object", "array"}},
+        {"invalid JSON",
+         "{\n  \"achievement_dog\": \"x\",\n  oops\n}",
+         {"line 3, column", "invalid JSON"}},
+        {"not an object", "[\"a\", \"b\"]", {"expected an object, not a list"}},
         {"missing name",
          edited([](nlohmann::json& j) { j.erase("achievement_zzz"); }),
-         {"\"achievement_zzz\" is missing"}},
+         {": /achievement_zzz: missing"}},
         {"number instead of text",
          edited([](nlohmann::json& j) { j["achievement_pone"] = 12; }),
-         {"\"achievement_pone\"", "number"}},
+         {": /achievement_pone: expected text, not a whole number"}},
         {"unknown extra name",
          edited([](nlohmann::json& j) { j["achievement_cat"] = j["achievement_dog"]; }),
-         {"unknown name \"achievement_cat\""}},
+         {": /achievement_cat: unknown field"}},
         {"misspelt name",
          edited([](nlohmann::json& j) {
              j["achievment_dog"] = j["achievement_dog"];
              j.erase("achievement_dog");
          }),
-         {"\"achievment_dog\""}},
+         {": /achievment_dog: unknown field"}},
         {"empty identifier",
          edited([](nlohmann::json& j) { j["achievement_yummy"] = ""; }),
-         {"\"achievement_yummy\" is empty"}},
+         {": /achievement_yummy: is empty"}},
         {"one identifier longer",
          edited([](nlohmann::json& j) {
              j["achievement_daddy"] = j["achievement_daddy"].get<std::string>() + "Q";

@@ -19,6 +19,7 @@ class CountingStorage : public core::Storage {
         return inner.loadAll(table);
     }
     bool commit(const std::string& table, const std::vector<core::StoredEntry>& entries) override {
+        ++attempts;
         if (refuse) return false;
         commits.push_back(entries.size());
         return inner.commit(table, entries);
@@ -27,6 +28,7 @@ class CountingStorage : public core::Storage {
 
     core::MemoryStorage inner;
     int loads = 0;
+    int attempts = 0;                  // commits asked for, refused or not
     std::vector<std::size_t> commits;  // entries per successful commit
     bool refuse = false;
 };
@@ -170,6 +172,40 @@ TEST_F(PrefsTest, FailedFlushKeepsKeysAndRetries) {
     core::Prefs again(s.inner, log);
     EXPECT_EQ(again.getInt("Meal"), 1);
     EXPECT_EQ(again.getInt("noMeal"), 1);
+}
+
+// A store that keeps refusing is asked again after 1, 2, 4 ... frames, not on every frame, and
+// still saves within the longest gap once it accepts again.
+TEST_F(PrefsTest, FramesBackOffWhileTheStoreRefuses) {
+    CountingStorage s;
+    s.refuse = true;
+    {
+        core::Prefs prefs(s, log);
+        for (int frame = 0; frame < 10000; ++frame) {
+            prefs.setInt("frame", frame);
+            prefs.endOfFrame();
+        }
+        EXPECT_GT(s.attempts, 20) << "it gave up";
+        EXPECT_LT(s.attempts, 60) << "it asked on nearly every frame";
+
+        s.refuse = false;
+        int frames = 0;
+        while (prefs.dirty() && frames++ <= core::RetryBackoff::kMaxGap)
+            prefs.endOfFrame();
+        EXPECT_FALSE(prefs.dirty());
+
+        // A success starts over: a new failure is tried again two frames later, not after the
+        // longest gap.
+        s.refuse = true;
+        prefs.setInt("Meal", 1);
+        prefs.endOfFrame();
+        const int before = s.attempts;
+        prefs.endOfFrame();
+        prefs.endOfFrame();
+        EXPECT_EQ(s.attempts, before + 1);
+    }
+    EXPECT_TRUE(log.has("prefs: the game closed with 1 changed keys not saved"));
+    EXPECT_TRUE(log.has(": Meal"));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Scenes as data: loading by name, kept objects, lookups and the loader's fault messages.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "core/scene_loader.h"
 #include "tests/engine_fixture.h"
 
@@ -19,6 +22,7 @@ struct Holder : core::Component {
     Mood mood = Mood::Calm;
     float speed = 1.5f;
     int count = 0;
+    int lives = 3;
     bool awakeSeen = false;
     inline static int created = 0;
     inline static int total = 0;
@@ -41,6 +45,7 @@ struct Holder : core::Component {
             .optional()
             .field("mood", &Holder::mood)
             .field("speed", &Holder::speed)
+            .field("lives", &Holder::lives)
             .state("count", &Holder::count)
             .classField("total", &Holder::total)
             .method("press", &Holder::press);
@@ -127,62 +132,99 @@ TEST(SceneLoading, ReparentedObjectBecomesTheLastChild) {
     EXPECT_EQ(canvas->child(0)->name(), "Hidden");
 }
 
-struct FaultCase {
-    const char* what;
-    std::string scene;
-    std::string expected;  // a fragment of the one message
+// Each file of tests/data/broken_scenes holds one fault; the loader must give exactly one
+// message for it, naming the file, the object path and the field.
+struct BrokenScene {
+    const char* file;
+    std::string message;  // after "data/scenes/FILE.json: "; parse messages are matched up to here
 };
 
-TEST(SceneLoading, EachFaultGivesOneMessageNamingFileObjectAndField) {
-    std::vector<FaultCase> cases = {
-        {"malformed JSON", R"({"objects": [ {"name": "A",, } ]})",
-         "data/scenes/Bad.json: line 1, column"},
-        {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
-         "data/scenes/Bad.json: A: unknown component 'Nope'"},
-        {"unknown field",
-         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": "A", "mood": 0, "sped": 2}]}]})",
-         "data/scenes/Bad.json: A: Holder.sped: unknown field"},
-        {"dangling reference",
-         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": "A/Gone"}]}]})",
-         "data/scenes/Bad.json: A: Holder.target: 'A/Gone' names no object of the scene"},
-        {"reference to the wrong part",
-         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": "A", "caption": "A"}]}]})",
-         "data/scenes/Bad.json: A: Holder.caption: 'A' has no text label part"},
-        {"required field left empty",
-         R"({"objects": [{"name": "A", "components": [{"type": "Holder"}]}]})",
-         "data/scenes/Bad.json: A: Holder.target: required field left empty"},
-        {"wrong value type",
-         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": "A", "speed": "fast"}]}]})",
-         "data/scenes/Bad.json: A: Holder.speed: expected a number"},
-        {"unknown enum value",
-         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": "A", "mood": "Sad"}]}]})",
-         "Holder.mood: unknown value 'Sad' of Mood"},
-        {"run-time state set by the scene",
-         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": "A", "count": 3}]}]})",
-         "Holder.count: is run-time state"},
-        {"missing clip",
-         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": "A", "sound": "nope"}]}]})",
-         "Holder.sound: no sound clip named 'nope'"},
-        {"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})",
-         "data/scenes/Bad.json: A: unknown key 'colour'"},
-        {"bad click binding",
-         R"({"objects": [{"name": "A", "button": {"onClick": ["Holder.fly"]}}]})",
-         "A: button: onClick: Holder has no operation 'fly'"},
-        {"duplicate sibling",
-         R"({"objects": [{"name": "A", "children": [{"name": "B"}, {"name": "B"}]}]})",
-         "A/B: two children share this name"},
-    };
-    for (auto& c : cases) {
+std::string deepChildrenPath() {
+    std::string path = "C";
+    for (int i = 0; i < 48; ++i)
+        path += "/C";
+    return path;
+}
+
+const std::vector<BrokenScene> kBrokenScenes = {
+    {"slider_min_text", "Gauge: slider: min: expected a number, not text"},
+    {"label_bold_text", "Title: label: bold: expected true or false, not text"},
+    {"label_unknown_key",
+     "Title: label: txt: unknown field (known: text, color, size, align, bold)"},
+    {"object_unknown_key",
+     "A: colour: unknown key (known: name, active, kept, pos, size, space, style, label, image, "
+     "button, slider, animator, audio, touch, scroll, camera, components, children, comment)"},
+    {"top_unknown_key", "stiles: unknown field (known: styles, objects, comment)"},
+    {"objects_missing", "objects: missing"},
+    {"children_not_list", "A: children: expected a list, not an object"},
+    {"sibling_names_twice", "A/B: two children share this name"},
+    {"audio_volume_range", "Speaker: audio: volume: expected a number from 0 to 1, not 2"},
+    {"colour_bad_digit",
+     "A: image: color: expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] in 0..1, not "
+     "\"#12345g\""},
+    {"pos_short", "A: pos: expected [x, y] or [x, y, z], not a list"},
+    {"size_negative", "A: size[0]: expected a number from 0 to 1e+06, not -1"},
+    {"slider_max_below_min", "Gauge: slider: max: is below min"},
+    {"look_without_frames", "Boy: animator: looks[0]: frames: missing"},
+    {"touch_margin_negative", "A: touch: margin: expected a number from 0 to 10000, not -3"},
+    {"click_target_number", "A: button: onClick: target: expected text, not a whole number"},
+    {"click_no_operation", "A: button: onClick: Holder has no operation 'fly'"},
+    {"component_not_object", "A: components[0]: each component needs a \"type\""},
+    {"component_unknown", "A: unknown component 'Nope'"},
+    {"component_unknown_field", "A: Holder.sped: unknown field"},
+    {"component_required_missing", "A: Holder.target: required field left empty"},
+    {"component_int_too_big",
+     "A: Holder.lives: expected a whole number from -2147483648 to 2147483647, not 1000000000000"},
+    {"component_int_not_whole",
+     "A: Holder.lives: expected a whole number from -2147483648 to 2147483647, not a number"},
+    {"component_float_text", "A: Holder.speed: expected a number, not text"},
+    {"component_enum_unknown", "A: Holder.mood: unknown value 'Sad' of Mood"},
+    {"runtime_state_set", "A: Holder.count: is run-time state, not set by scenes"},
+    {"reference_dangling", "A: Holder.target: 'A/Gone' names no object of the scene"},
+    {"reference_wrong_part", "A: Holder.caption: 'A' has no text label part"},
+    {"clip_missing", "A: Holder.sound: no sound clip named 'nope'"},
+    {"style_missing", "A: style: no style named 'nope'"},
+    {"style_name_number", "A: style[0]: expected text, not a whole number"},
+    {"style_names_itself", "styles: loop: styles are based on each other in a cycle: loop -> loop"},
+    {"style_cycle", "styles: a: styles are based on each other in a cycle: a -> b -> c -> a"},
+    {"deep_comment", "line 1, column 140: nested deeper than 128 levels"},
+    {"deep_children", deepChildrenPath() + ": children nested more than 48 deep"},
+    {"malformed", "line 1, column 28: invalid JSON: syntax error"},
+    {"invalid_utf8", "line 1, column 25: invalid JSON: syntax error"},
+};
+
+std::string readFixture(const std::string& name) {
+    std::ifstream in(std::string(STUDYROOM_TEST_DATA_DIR) + "/broken_scenes/" + name + ".json",
+                     std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(SceneLoading, EachBrokenSceneGivesOneMessageAndLeavesTheCurrentSceneInPlace) {
+    for (const auto& c : kBrokenScenes) {
+        SCOPED_TRACE(c.file);
         EngineFixture f(registerAll);
-        f.writeScene("Bad", c.scene);
+        f.writeScene("First", kFirst);
+        f.writeScene(c.file, readFixture(c.file));
+        f.engine->loadSceneNow("First");
+        f.step();
+        // Asked for by the running game: the broken file is refused at the end of the frame.
+        f.engine->loadScene(c.file);
         try {
-            f.engine->loadSceneNow("Bad");
-            ADD_FAILURE() << c.what << ": loaded without a fault";
+            f.step();
+            ADD_FAILURE() << "loaded without a fault";
         } catch (const core::SceneError& e) {
-            ASSERT_EQ(e.faults().size(), 1u) << c.what << ":\n" << e.what();
-            EXPECT_NE(e.faults()[0].find(c.expected), std::string::npos)
-                << c.what << ": got " << e.faults()[0];
+            ASSERT_EQ(e.faults().size(), 1u) << e.what();
+            std::string expected = "data/scenes/" + std::string(c.file) + ".json: " + c.message;
+            EXPECT_EQ(e.faults()[0].substr(0, expected.size()), expected);
+            if (c.message.find("invalid JSON") == std::string::npos) {
+                EXPECT_EQ(e.faults()[0], expected);
+            }
         }
+        EXPECT_EQ(f.engine->sceneName(), "First");
+        ASSERT_NE(f.engine->findShown("Btn"), nullptr);
+        f.step();  // the current scene plays on
+        EXPECT_NE(f.engine->findShown("Btn"), nullptr);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "core/log.h"
 #include "core/prefs.h"
 #include "platform/sqlite/data_dir.h"
+#include "tests/store_files.h"
 
 namespace fs = std::filesystem;
 
@@ -30,43 +31,7 @@ std::string frameKey(std::int32_t frame) {
     return k;
 }
 
-struct TempDir {
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "studyroom-sqlite-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
-// Files beside the store whose names mark them as moved aside.
-std::vector<fs::path> movedAside(const fs::path& dir) {
-    std::vector<fs::path> out;
-    const std::regex name(R"(studyroom\.db\.broken-\d{8}-\d{6}(-\d+)?)");
-    for (const auto& e : fs::directory_iterator(dir))
-        if (std::regex_match(e.path().filename().string(), name)) out.push_back(e.path());
-    return out;
-}
-
-// A database made with SQLite directly, as another program would.
-void makeDatabase(const fs::path& p, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
+using namespace store_files;
 
 class SqliteStorageTest : public ::testing::Test {
   protected:
@@ -172,6 +137,31 @@ TEST_F(SqliteStorageTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
          [](const fs::path& db) {
              makeDatabase(db, "CREATE TABLE kv(a, b); INSERT INTO kv VALUES(1, 2);");
          }},
+        // Our table, with something of someone else's beside it: a trigger that never ends
+        // would hang the first save if the file were taken for ours.
+        {"a store with a trigger of its own",
+         [](const fs::path& db) {
+             makeDatabase(db,
+                          "CREATE TABLE kv(tbl TEXT NOT NULL, key TEXT NOT NULL, type INTEGER NOT "
+                          "NULL, ival INTEGER, rval REAL, tval TEXT, PRIMARY KEY(tbl, key));"
+                          "INSERT INTO kv VALUES('prefs', 'Meal', 0, 3, NULL, NULL);"
+                          "CREATE TRIGGER forever AFTER INSERT ON kv BEGIN SELECT count(*) FROM "
+                          "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                          "SELECT x FROM c); END;");
+         }},
+        {"a store with a view of its own",
+         [](const fs::path& db) {
+             makeDatabase(db,
+                          "CREATE TABLE kv(tbl TEXT NOT NULL, key TEXT NOT NULL, type INTEGER NOT "
+                          "NULL, ival INTEGER, rval REAL, tval TEXT, PRIMARY KEY(tbl, key));"
+                          "CREATE VIEW v AS SELECT * FROM kv;");
+         }},
+        {"a kv table of our columns but another definition",
+         [](const fs::path& db) {
+             makeDatabase(db,
+                          "CREATE TABLE kv(tbl TEXT, key TEXT, type INTEGER, ival INTEGER, rval "
+                          "REAL, tval TEXT, UNIQUE(tbl, key));");
+         }},
         {"a store whose pages were overwritten",
          [](const fs::path& db) {
              makeDatabase(db,
@@ -250,9 +240,10 @@ TEST_F(SqliteStorageTest, FolderThatCannotBeCreatedRunsInMemory) {
     auto storage = platform::openSqliteStorage((dir.path / "afile" / "sub").string(), log);
     EXPECT_TRUE(storage->inMemory());
     EXPECT_TRUE(log.has("progress will not be saved"));
+    EXPECT_EQ(storage->savingOff(), "the save folder cannot be used");
     core::Prefs prefs(*storage, log);
     prefs.setInt("Meal", 1);
-    EXPECT_TRUE(prefs.flush());
+    EXPECT_FALSE(prefs.flush()) << "nothing reaches a disk; the key stays unsaved";
     EXPECT_EQ(prefs.getInt("Meal"), 1);
 }
 
@@ -311,8 +302,11 @@ TEST_F(DataDirTest, FirstVariableThatIsSetWins) {
         {"", "/x", "/h", "/x/studyroom"},
         {std::nullopt, std::nullopt, "/h", "/h/.local/share/studyroom"},
         {std::nullopt, "", "/h", "/h/.local/share/studyroom"},
-        {std::nullopt, std::nullopt, std::nullopt, ""},
+        // No HOME at all: the user database still knows the home folder.
+        {std::nullopt, std::nullopt, std::nullopt,
+         platform::homeOfUser() + "/.local/share/studyroom"},
     };
+    ASSERT_FALSE(platform::homeOfUser().empty());
     for (const auto& c : cases) {
         set("STUDYROOM_DATA_DIR", c.own);
         set("XDG_DATA_HOME", c.xdg);

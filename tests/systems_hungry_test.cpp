@@ -1,6 +1,7 @@
 // Fullness: the hunger steps, overeating and the food coma, the fruit's exemption, and snacks.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/systems_fixture.h"
@@ -121,21 +122,75 @@ TEST(SystemsHunger, OverfullnessRestartsTheComaEveryFrameUntilTheNextHungerStep)
     EXPECT_EQ(d.shownButtons(), 6);
 }
 
-TEST(SystemsHunger, AFruitSparesOnlyTheFrameItOverfills) {
+// What is eaten after a fruit has overfilled the boy, on a later frame before the next hunger
+// step: nothing, another fruit, a snack or a meal. Only the meal overfills again by itself.
+struct AfterFruit {
+    const char* what;
+    float add;       // fullness added on the later frame
+    bool fruit;      // that later addition is a fruit too
+    bool snack;      // it is a snack (which tops up to 10 at most)
+    bool coma;       // a food coma follows
+    float fullness;  // where fullness stands then
+};
+
+class SystemsFruit : public ::testing::TestWithParam<AfterFruit> {};
+
+TEST_P(SystemsFruit, AFruitNeverStartsAComaAndAMealOnTopOfItDoes) {
+    const AfterFruit& c = GetParam();
     HungerDay d;
     d.begin();
     Hungry::hungryNum = 9.5f;
     Hungry::hungryNum += 1.0f;  // the fruit
     Hungry::fruitTime = true;
+    float stepDue = Hungry::lastHungryTime + d.hunger->hungryTime;
+    // It overfills to the top and stays there, awake, frame after frame.
+    for (int i = 0; i < 30; ++i) {
+        d.step();
+        ASSERT_FLOAT_EQ(Hungry::hungryNum, 11.0f) << "frame " << i;
+        ASSERT_FALSE(Hungry::fullSleep) << "frame " << i;
+        ASSERT_EQ(d.shownButtons(), 6) << "frame " << i;
+    }
+    ASSERT_LT(d.now(), stepDue);
+    if (c.snack) {
+        Hungry::hungryNum = Hungry::hungryNum < 9.0f ? Hungry::hungryNum + 1.0f : 10.0f;
+    } else {
+        Hungry::hungryNum += c.add;
+        if (c.fruit) Hungry::fruitTime = true;
+    }
     d.step();
-    EXPECT_FLOAT_EQ(Hungry::hungryNum, 11.0f);
-    EXPECT_FALSE(Hungry::fullSleep);
-    EXPECT_EQ(d.shownButtons(), 6);
-    EXPECT_FALSE(Hungry::fruitTime);
     d.step();
-    EXPECT_TRUE(Hungry::fullSleep);
-    EXPECT_EQ(d.shownButtons(), 0);
+    EXPECT_EQ(Hungry::fullSleep, c.coma) << c.what;
+    EXPECT_EQ(d.shownButtons(), c.coma ? 0 : 6) << c.what;
+    EXPECT_FLOAT_EQ(Hungry::hungryNum, c.fullness) << c.what;
+    // A meal after the snack's 10.0 overfills as any meal does.
+    if (c.snack) {
+        Hungry::hungryNum += 5.0f;
+        d.step();
+        EXPECT_TRUE(Hungry::fullSleep) << c.what;
+    }
+    // The next hunger step brings him below the top; nothing of the fruit lingers.
+    if (!c.coma && !c.snack) {
+        d.runFor(stepDue - d.now() + 0.05f);
+        EXPECT_FLOAT_EQ(Hungry::hungryNum, 9.5f) << c.what;
+        EXPECT_FALSE(Hungry::fullSleep) << c.what;
+        Hungry::hungryNum += 5.0f;
+        d.step();
+        EXPECT_TRUE(Hungry::fullSleep) << c.what << ": a meal after the fruit's day";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Later, SystemsFruit,
+                         ::testing::Values(AfterFruit{"nothing", 0.0f, false, false, false, 11.0f},
+                                           AfterFruit{"another fruit", 1.0f, true, false, false,
+                                                      11.0f},
+                                           AfterFruit{"a snack", 0.0f, false, true, false, 10.0f},
+                                           AfterFruit{"a meal", 5.0f, false, false, true, 11.0f}),
+                         [](const auto& info) {
+                             std::string n = info.param.what;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
 
 // ---------------------------------------------------------------- snacks
 

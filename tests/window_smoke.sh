@@ -48,7 +48,7 @@ status=0
 # In a sanitizer build: the software GL driver and D-Bus keep a few blocks to the end of the
 # process, which is theirs to answer for; our own leaks are the unit tests' business.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-xvfb-run -a -s "-screen 0 1920x1080x24" "$binary" --data-dir "$work/save" --seed 5 \
+xvfb-run -a -s "-screen 0 1920x1080x24" "$binary" --data-dir "$work/save" --seed 5 --stage 1 \
   >"$work/out.txt" 2>&1 || status=$?
 if [[ $status -ne 0 ]]; then
   cat "$work/out.txt"

@@ -7,6 +7,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSTUDYROOM_TESTS=OFF -DSTUDYROOM_BENCH=OFF >/dev/null
 cmake --build "$root/build/release" --target studyroom
-# Until the menus exist the game opens on a day of stage 1 unless told otherwise.
-if [[ $# -eq 0 ]]; then set -- --stage 1; fi
+# With no arguments the game opens on its title screen; --scene NAME or --stage N jump anywhere.
 exec "$root/build/release/studyroom" "$@"

@@ -68,6 +68,76 @@ class ValueClause : public Clause {
     core::Value expected_;
 };
 
+// The sound of an object: whether its audio source plays, or its volume. A hidden object's
+// source is silent, so `playing` needs no shown test of its own.
+class AudioClause : public Clause {
+  public:
+    // No operator: the source must be playing (or silent, for `silent`).
+    AudioClause(ObjectName name, bool wantPlaying, std::optional<Op> op, core::Value expected)
+        : name_(std::move(name)),
+          wantPlaying_(wantPlaying),
+          op_(op),
+          expected_(std::move(expected)) {}
+    Check check(const core::Engine& engine) const override {
+        ObjectFind f = findObject(name_, engine);
+        if (!f.object) return {false, f.why};
+        const core::AudioSource* a = f.object->audio();
+        if (!a) return {false, name_.text + " has no audio source"};
+        if (op_) {
+            core::Value v = static_cast<double>(a->volume);
+            return {compare(v, *op_, expected_), name_.text + "'s volume is " + describeValue(v)};
+        }
+        bool playing = a->isPlaying();
+        return {playing == wantPlaying_, name_.text + (playing ? " plays" : " is silent")};
+    }
+
+  private:
+    ObjectName name_;
+    bool wantPlaying_;
+    std::optional<Op> op_;
+    core::Value expected_;
+};
+
+// Whether every shown text label is in one language: a Korean screen has no Latin letters, an
+// English one no Hangul. Digits, punctuation and spaces belong to both.
+class LabelsClause : public Clause {
+  public:
+    explicit LabelsClause(bool korean) : korean_(korean) {}
+    Check check(const core::Engine& engine) const override {
+        std::string offender;
+        engine.visitShown([&](core::Object& o) {
+            const core::TextLabel* l = o.label();
+            if (l && !l->text.empty() && (korean_ ? hasLatin(l->text) : hasHangul(l->text))) {
+                offender = o.path() + " reads " + describeValue(l->text);
+                return false;
+            }
+            return true;
+        });
+        return {offender.empty(), offender};
+    }
+
+  private:
+    static bool hasLatin(const std::string& t) {
+        for (unsigned char c : t)
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+        return false;
+    }
+    // Hangul syllables and jamo in UTF-8: U+1100..U+11FF, U+3130..U+318F, U+AC00..U+D7A3.
+    static bool hasHangul(const std::string& t) {
+        for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+            auto b0 = static_cast<unsigned char>(t[i]), b1 = static_cast<unsigned char>(t[i + 1]);
+            if ((b0 & 0xF0) != 0xE0) continue;
+            unsigned cp = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) |
+                          (static_cast<unsigned char>(t[i + 2]) & 0x3Fu);
+            if ((cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F) ||
+                (cp >= 0xAC00 && cp <= 0xD7A3))
+                return true;
+        }
+        return false;
+    }
+    bool korean_;
+};
+
 core::Value storedToValue(const core::StoredValue& s) {
     if (auto* i = std::get_if<std::int32_t>(&s)) return static_cast<std::int64_t>(*i);
     if (auto* f = std::get_if<float>(&s)) return static_cast<double>(*f);
@@ -148,6 +218,24 @@ std::unique_ptr<Clause> parseClause(const std::vector<Token>& tk, std::size_t b,
         return std::make_unique<TextClause>(parseObjectName(tk[b + 1], reg),
                                             equalityOp(tk[b + 2], "text"),
                                             textOf(tk[b + 3], "text OBJECT ="));
+    }
+    if (head.isWord("playing") || head.isWord("silent")) {
+        if (n != 2) throw Malformed(head.text + " takes one object: " + head.text + " OBJECT");
+        return std::make_unique<AudioClause>(parseObjectName(tk[b + 1], reg),
+                                             head.text == "playing", std::nullopt, core::Value{});
+    }
+    if (head.isWord("volume")) {
+        if (n != 4) throw Malformed("expected volume OBJECT OP V");
+        auto op = opFrom(tk[b + 2]);
+        if (!op) throw Malformed("expected an operator after volume, not " + spell(tk[b + 2]));
+        return std::make_unique<AudioClause>(
+            parseObjectName(tk[b + 1], reg), true, op,
+            parseLiteral(tk[b + 3], core::FieldKind::Float, nullptr, false, "volume"));
+    }
+    if (head.isWord("labels")) {
+        if (n != 2 || !(tk[b + 1].isWord("korean") || tk[b + 1].isWord("english")))
+            throw Malformed("expected labels korean or labels english");
+        return std::make_unique<LabelsClause>(tk[b + 1].text == "korean");
     }
     if (head.isWord("scene")) {
         if (n != 3) throw Malformed("expected scene = NAME");

@@ -19,6 +19,7 @@ SessionOptions sessionOptions(const Options& o, const ProgramSetup& setup) {
     SessionOptions s;
     s.gameData = setup.gameData;
     s.saveDir = o.dataDir;
+    if (s.saveDir.empty()) s.noSaveDir = "no save folder is known (HOME is not set)";
     s.seed = o.seed;
     s.language = o.language;
     s.step = o.step;
@@ -67,6 +68,15 @@ int runHeadless(Session& session, const Options& o, std::ostream& out, std::ostr
 }  // namespace
 
 int runProgram(const Options& o, const ProgramSetup& setup, std::ostream& out, std::ostream& err) {
+    if (setup.checkGameData) {
+        std::vector<std::string> faults = setup.checkGameData(setup.gameData);
+        if (!faults.empty()) {
+            err << setup.name << ": cannot start, the game's data is broken:\n";
+            for (const std::string& f : faults)
+                err << "  " << f << '\n';
+            return 1;
+        }
+    }
     std::unique_ptr<Session> session;
     try {
         session = std::make_unique<Session>(sessionOptions(o, setup));

@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 
@@ -26,6 +27,9 @@ struct ProgramSetup {
     // empty in a build without a renderer, where the command then fails.
     std::function<bool(core::Engine&, const std::string& path, int scale, int width, int height)>
         renderScreenshot;
+    // Checks the game's data tables before anything starts: one message per fault, each naming
+    // the file and the line. Any fault stops the program before the first scene.
+    std::function<std::vector<std::string>(const std::string& gameData)> checkGameData;
 };
 
 // Everything after the flags: builds the session, sets the stage, then either hands over to

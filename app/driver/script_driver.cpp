@@ -8,12 +8,44 @@
 
 namespace app {
 
+namespace {
+
+// Reads one line without its newline; false at the end of the input. A line that runs past
+// kMaxScriptLine bytes sets tooLong and is not read further, so that a script that never ends
+// a line (--script /dev/zero) cannot fill the memory.
+bool readLine(std::istream& in, std::string& text, bool& tooLong) {
+    text.clear();
+    tooLong = false;
+    std::streambuf* buf = in.rdbuf();
+    if (!buf) return false;
+    bool any = false;
+    for (int c; (c = buf->sbumpc()) != std::char_traits<char>::eof();) {
+        any = true;
+        if (c == '\n') return true;
+        if (text.size() == kMaxScriptLine) {
+            tooLong = true;
+            return true;
+        }
+        text.push_back(static_cast<char>(c));
+    }
+    return any;
+}
+
+}  // namespace
+
 ParsedScript parseScript(std::istream& script, const ScriptContext& ctx) {
     ParsedScript p;
     std::string text;
     int number = 0;
-    while (std::getline(script, text)) {
+    bool tooLong = false;
+    while (readLine(script, text, tooLong)) {
         ++number;
+        if (tooLong) {
+            p.faults.push_back("line " + std::to_string(number) + ": longer than " +
+                               std::to_string(kMaxScriptLine / (1024 * 1024)) +
+                               " MiB; the script is not read any further");
+            break;
+        }
         if (!text.empty() && text.back() == '\r') text.pop_back();
         if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
         try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -25,6 +26,9 @@ struct ParsedScript {
     std::vector<ScriptLine> lines;
     std::vector<std::string> faults;
 };
+
+// No command comes near this; a longer line is a fault, and reading stops there.
+inline constexpr std::size_t kMaxScriptLine = std::size_t{1} << 20;
 
 ParsedScript parseScript(std::istream& script, const ScriptContext& ctx);
 

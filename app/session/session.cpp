@@ -1,27 +1,37 @@
 #include "app/session/session.h"
 
+#include <chrono>
 #include <exception>
 
 #include "app/session/user_name.h"
 #include "challenges/catalogue.h"
 #include "challenges/gpgs_ids.h"
 #include "core/memory_storage.h"
+#include "frontend/game_day_volumes.h"
 #include "platform/sqlite/sqlite_storage.h"
 #include "systems/time_system.h"
 
 namespace app {
 
+namespace {
+constexpr std::chrono::milliseconds kExitLockWait{2000};
+}  // namespace
+
 Session::Session(SessionOptions options)
     : options_(std::move(options)), fixedDisplay_(options_.screenWidth, options_.screenHeight) {
     log_.setEcho(options_.echoLog);
     if (options_.saveDir.empty()) {
-        storage_ = std::make_unique<core::MemoryStorage>();
+        if (!options_.noSaveDir.empty())
+            log_.line("prefs: " + options_.noSaveDir + "; progress will not be saved this session");
+        storage_ = std::make_unique<core::MemoryStorage>(options_.noSaveDir);
     } else {
         storage_ = platform::openSqliteStorage(options_.saveDir, log_);
         if (!storage_->inMemory()) log_.openFile(options_.saveDir + "/studyroom.log");
     }
+    savingOff_ = storage_->savingOff();
     challenges::GPGSIds::load(options_.gameData + "/game-services.json");
     prefs_ = std::make_unique<core::Prefs>(*storage_, log_);
+    frontend::storeFirstLaunchVolumes(*prefs_);
     services_ = std::make_unique<core::LocalGameServices>(*storage_, log_, systemUserName());
     if (options_.registerTypes) options_.registerTypes(registry_);
 
@@ -59,17 +69,34 @@ Session::Session(SessionOptions options)
             systems::formatEndlessClock(text, static_cast<int>(s / 60), static_cast<int>(s % 60)));
     });
     engine_->addEndOfFrameHook([this] {
-        prefs_->flush();
+        prefs_->endOfFrame();
         services_->pump();
         overlay_->refresh();
     });
+    if (!savingOff_.empty()) showSavingOff();
 }
 
 Session::~Session() {
-    // Components may write keys as they go; destroy the scene first, then save.
+    // Components may write keys as they go; destroy the scene first, then save. The save at
+    // exit may wait a moment for another program that holds the store; a frame never does.
     overlay_.reset();
     engine_.reset();
+    storage_->setLockWait(kExitLockWait);
     flush();
+}
+
+// A line across the top of the screen, above every scene, for the whole session: the player
+// who plays on must know that this session's progress will be gone.
+void Session::showSavingOff() {
+    core::Object& notice = engine_->createObject(kNoticeName);
+    engine_->keepAcrossLoads(notice);
+    notice.position = {core::kVirtualWidth * 0.5f, 28, 0};
+    notice.size = {core::kVirtualWidth, 56};
+    notice.addImage().color = {0, 0, 0, 0.7f};
+    core::TextLabel& text = notice.addLabel();
+    text.fontSize = 30;
+    text.color = {1.0f, 0.85f, 0.3f, 1};
+    text.setText("Progress is not being saved: " + savingOff_);
 }
 
 void Session::flush() {

@@ -22,6 +22,9 @@ namespace app {
 struct SessionOptions {
     std::string gameData;  // the game's data/ folder
     std::string saveDir;   // the player's data folder; empty keeps everything in memory
+    // Why saveDir is empty when the player did not ask for that: the game then says, in the
+    // log and on screen, that progress will not be saved.
+    std::string noSaveDir;
     std::uint64_t seed = 1;
     std::string language = "en";  // the device's system language
     double step = 1.0 / 60.0;     // headless frame time
@@ -52,6 +55,10 @@ class Session {
     core::FixedDisplay& fixedDisplay() { return fixedDisplay_; }
     const SessionOptions& options() const { return options_; }
     bool savesToDisk() const { return !storage_->inMemory(); }
+    // Why progress is not being saved this session ("" when it is, or memory was asked for);
+    // shown on screen for the whole session.
+    const std::string& savingOff() const { return savingOff_; }
+    static constexpr const char* kNoticeName = "SaveNotice";
 
     // One headless frame of the configured step.
     void step() { engine_->step(options_.step); }
@@ -63,9 +70,12 @@ class Session {
     void flush();
 
   private:
+    void showSavingOff();
+
     SessionOptions options_;
     core::Log log_;
     std::unique_ptr<core::Storage> storage_;
+    std::string savingOff_;
     std::unique_ptr<core::Prefs> prefs_;
     std::unique_ptr<core::LocalGameServices> services_;
     core::Registry registry_;

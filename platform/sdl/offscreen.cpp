@@ -17,9 +17,11 @@ bool renderScreenshot(core::Engine& engine, const std::string& path, int scale, 
         return false;
     };
     if (width <= 0 || height <= 0) return fail("no screen size");
+    // Each side fits in 64 bits (an int times an int); their product need not, so each side is
+    // held to the limit before the area is. A surface's byte size must fit SDL's int arithmetic.
+    constexpr long long kMaxPixels = 1LL << 28;
     long long w = static_cast<long long>(width) * scale, h = static_cast<long long>(height) * scale;
-    // A surface's byte size must fit SDL's int arithmetic.
-    if (w * h > (1LL << 28)) return fail("picture too large");
+    if (w > kMaxPixels || h > kMaxPixels || w * h > kMaxPixels) return fail("picture too large");
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(w), static_cast<int>(h),
                                                       32, SDL_PIXELFORMAT_ARGB8888));
     if (!surface) return fail("no memory for the picture");

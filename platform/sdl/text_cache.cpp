@@ -1,6 +1,7 @@
 #include "platform/sdl/text_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "core/log.h"
@@ -52,7 +53,8 @@ bool TextCache::current(const Entry& e, const core::Object& owner, const core::T
     if (e.owner.get() != &owner) return false;
     if (e.pixelSize != pixelSize || e.boxW != boxW || e.boxH != boxH) return false;
     if (e.revision == label.revision) return true;
-    return e.bold == label.bold && e.align == label.align && e.text == label.text;
+    return e.bold == label.bold && e.wrap == label.wrap && e.align == label.align &&
+           e.text == label.text;
 }
 
 int TextCache::fittedSize(const std::string& text, int pixelSize, bool bold, int boxW, int boxH) {
@@ -87,6 +89,22 @@ int TextCache::fittedSize(const std::string& text, int pixelSize, bool bold, int
     return size;
 }
 
+int TextCache::wrappedSize(const std::string& text, int pixelSize, bool bold, int wrapW, int boxH) {
+    // Wrapped text grows in lines as it shrinks in width, so each pass scales by the root of
+    // the height it overshoots by; a few passes settle it.
+    int size = pixelSize;
+    for (int pass = 0; pass < 4 && size > 1; ++pass) {
+        TTF_Font* f = font(size, bold);
+        if (!f) return size;
+        SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(wrapW)));
+        if (!s || boxH <= 0 || s->h <= boxH) break;
+        double fit = std::sqrt(static_cast<double>(boxH) / s->h);
+        size = std::max(1, std::min(size - 1, static_cast<int>(size * fit)));
+    }
+    return size;
+}
+
 TextCache::Picture TextCache::get(const core::Object& owner, const core::TextLabel& label,
                                   int pixelSize, int boxW, int boxH) {
     auto it = entries_.find(&owner);
@@ -102,17 +120,22 @@ TextCache::Picture TextCache::get(const core::Object& owner, const core::TextLab
     e.boxW = boxW;
     e.boxH = boxH;
     e.bold = label.bold;
+    e.wrap = label.wrap;
     e.align = label.align;
     e.texture.reset();
     e.w = e.h = 0;
     if (label.text.empty() || pixelSize <= 0) return {};
-    TTF_Font* f = font(fittedSize(label.text, pixelSize, label.bold, boxW, boxH), label.bold);
+    // A little air on either side, as fittedSize leaves.
+    const int wrapW = label.wrap && boxW > 0 ? boxW - boxW / 10 : 0;
+    const int size = wrapW > 0 ? wrappedSize(label.text, pixelSize, label.bold, wrapW, boxH)
+                               : fittedSize(label.text, pixelSize, label.bold, boxW, boxH);
+    TTF_Font* f = font(size, label.bold);
     if (!f) return {};
     TTF_SetFontWrappedAlign(f, label.align == core::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : label.align == core::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                    : TTF_WRAPPED_ALIGN_CENTER);
-    SurfacePtr s(
-        TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), SDL_Color{255, 255, 255, 255}, 0));
+    SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(
+        f, label.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapW)));
     if (!s) return {};
     e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (!e.texture) return {};

@@ -57,6 +57,7 @@ class TextCache {
         std::string text;
         int pixelSize = 0, boxW = 0, boxH = 0;
         bool bold = false;
+        bool wrap = false;
         core::Align align = core::Align::Center;
         TexturePtr texture;
         int w = 0, h = 0;
@@ -66,6 +67,8 @@ class TextCache {
     bool current(const Entry& e, const core::Object& owner, const core::TextLabel& label,
                  int pixelSize, int boxW, int boxH) const;
     int fittedSize(const std::string& text, int pixelSize, bool bold, int boxW, int boxH);
+    // The size at which TEXT, broken into lines of WRAPW pixels, fits BOXH.
+    int wrappedSize(const std::string& text, int pixelSize, bool bold, int wrapW, int boxH);
 
     TtfLibrary ttf_;
     SDL_Renderer* renderer_;

@@ -7,8 +7,10 @@
 #include <exception>
 
 #include "core/engine.h"
+#include "core/fixed_step.h"
 #include "core/game_services.h"
 #include "core/log.h"
+#include "core/presented_frame.h"
 #include "platform/sdl/frame_cache.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/scene_renderer.h"
@@ -22,10 +24,6 @@ namespace platform::sdl {
 namespace {
 
 using NoAudio = core::SilentAudio;
-
-// A stall (a dragged window, a breakpoint, a minimised window coming back) must not make every
-// timer of the day fall due at once.
-constexpr double kLongestFrame = 1.0 / 3.0;
 
 constexpr int kSettleFrames = 8;
 constexpr std::chrono::milliseconds kRefreshEvery{500};
@@ -315,6 +313,9 @@ int WindowApp::Impl::run(core::Engine& engine) {
     auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
     long frames = 0;
+    // The game moves in 1/60 s steps of its own whatever the display's rate; a stall runs a few
+    // steps and forgets the rest (core/fixed_step.h).
+    core::FixedStep gameClock;
     std::vector<std::string> shots;
     SDL_Event e;
     while (!quit) {
@@ -337,7 +338,7 @@ int WindowApp::Impl::run(core::Engine& engine) {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (config.fixedStep > 0) dt = config.fixedStep;
-        engine.step(dt < kLongestFrame ? dt : kLongestFrame);
+        core::stepPresentedFrame(gameClock, engine, dt);
 
         bool changed = frame->update(scene->build(engine, heldButton()));
         // Now and then the picture goes out anyway, in case the window lost it unannounced.

@@ -13,11 +13,6 @@ class Engine;
 class Log;
 }  // namespace core
 
-namespace app {
-class Session;
-struct Options;
-}  // namespace app
-
 namespace platform::sdl {
 
 struct WindowConfig {
@@ -27,7 +22,8 @@ struct WindowConfig {
     std::string gameData;       // the game's data/ folder: sounds, music, fonts
     std::string screenshotDir;  // where screenshots with a relative name go
     // Benchmarks draw as fast as they can for a set number of frames (0: until closed), each
-    // frame advancing the game's clock by a fixed step (0: by the real time).
+    // frame counting as fixedStep seconds of real time (0: the real time). Either way the game
+    // itself moves in its own 1/60 s steps.
     bool vsync = true;
     long frameLimit = 0;
     double fixedStep = 0;
@@ -68,10 +64,5 @@ class WindowApp {
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// Opens the window for a session that was made before it: the window's sound and screen take
-// the place of the headless ones (session_bridge.cpp), the first scene of the options loads and
-// the game plays until the window closes.
-int runWindow(app::Session& session, const app::Options& options);
 
 }  // namespace platform::sdl

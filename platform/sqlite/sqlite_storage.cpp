@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -10,12 +12,22 @@
 #include <utility>
 
 #include "core/memory_storage.h"
+#include "platform/sqlite/store_lock.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// At start the game may wait a little for another program that holds the store for a moment;
+// a frame never waits (see setLockWait).
+constexpr int kStartWaitMs = 2000;
+
+// The one table of ours, exactly as every version of the game has created it.
+const char* const kCreateKv =
+    "CREATE TABLE kv(tbl TEXT NOT NULL, key TEXT NOT NULL, type INTEGER NOT NULL, "
+    "ival INTEGER, rval REAL, tval TEXT, PRIMARY KEY(tbl, key))";
 
 // close_v2 waits for the statements, whichever order they are released in.
 struct CloseDb {
@@ -37,12 +49,14 @@ struct Connection {
 enum class Outcome {
     Ok,
     Unreadable,  // the file is not a store of ours: move it aside
-    Unusable,    // the file or folder cannot be used right now: keep it, run in memory
+    Unusable,    // the file or folder cannot be used right now: keep it
+    Missing,     // (read-only) there is no store to read
 };
 
 struct Opened {
     Outcome outcome = Outcome::Ok;
     std::string reason;
+    int code = SQLITE_OK;
 };
 
 bool unreadable(int rc) {
@@ -72,70 +86,170 @@ int run(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Checks before anything is written, so that a file of someone else's keeps its bytes when it
-// is moved aside.
-Opened openStore(const std::string& path, Connection& c) {
-    sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    c.db.reset(raw);
-    if (rc != SQLITE_OK) return {Outcome::Unusable, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)};
-    sqlite3* db = c.db.get();
-    sqlite3_extended_result_codes(db, 1);
-    // Another copy of the game may hold the file for a moment.
-    sqlite3_busy_timeout(db, 200);
-    auto failed = [&](int code) -> Opened {
-        return {unreadable(code) ? Outcome::Unreadable : Outcome::Unusable, sqlite3_errmsg(db)};
-    };
+enum class Schema { Fresh, Ours, NotOurs };
 
-    std::string check;
-    if ((rc = run(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return failed(rc);
-    if (check != "ok") return {Outcome::Unreadable, "damaged: " + check};
-
-    std::string tables, ours;
-    if ((rc = run(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", &tables)) !=
-            SQLITE_OK ||
-        (rc = run(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'",
-                  &ours)) != SQLITE_OK)
-        return failed(rc);
-    const bool fresh = tables == "0";
-    if (!fresh && ours == "0") return {Outcome::Unreadable, "a database of another kind"};
-
-    // Our statements compile only against a kv table of our shape; on a file that has one,
-    // that is the last check before the first write.
-    auto prepareData = [&]() {
-        c.select = prepare(db, "SELECT key, type, ival, rval, tval FROM kv WHERE tbl = ?1", rc);
-        if (rc != SQLITE_OK) return;
-        c.upsert = prepare(db,
-                           "INSERT INTO kv(tbl, key, type, ival, rval, tval) "
-                           "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(tbl, key) DO UPDATE SET "
-                           "type = excluded.type, ival = excluded.ival, rval = excluded.rval, "
-                           "tval = excluded.tval",
-                           rc);
-    };
-    if (!fresh) {
-        prepareData();
-        if (rc != SQLITE_OK)
-            return {Outcome::Unreadable, std::string("table kv: ") + sqlite3_errmsg(db)};
+// Ours is the kv table and its key index, nothing else: a trigger, view, index or table of
+// someone else's could run anything on our writes (a trigger that never ends hangs the first
+// save), so such a file is not ours.
+int readSchema(sqlite3* db, Schema& schema, std::string& why) {
+    int rc = SQLITE_OK;
+    Stmt s = prepare(db, "SELECT type, name, sql FROM sqlite_master", rc);
+    if (rc != SQLITE_OK) return rc;
+    bool kv = false, other = false;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        auto text = [&](int col) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), col));
+            return std::string(t ? t : "");
+        };
+        const std::string type = text(0), name = text(1), sql = text(2);
+        if (type == "table" && name == "kv" && sql == kCreateKv) {
+            kv = true;
+        } else if (!(type == "index" && name == "sqlite_autoindex_kv_1" && sql.empty()) && !other) {
+            other = true;
+            why = "it holds the " + type + " " + name + ", which is not ours";
+        }
     }
+    if (rc != SQLITE_DONE) return rc;
+    if (other)
+        schema = Schema::NotOurs;
+    else if (kv)
+        schema = Schema::Ours;
+    else
+        schema = Schema::Fresh;
+    return SQLITE_OK;
+}
+
+// The same file, named so that SQLite never takes it for anything but a path: every byte that
+// is not plainly safe is escaped.
+std::string immutableUri(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char ch : path) {
+        if (std::isalnum(ch) || ch == '/' || ch == '-' || ch == '_' || ch == '.') {
+            uri += static_cast<char>(ch);
+        } else {
+            uri += '%';
+            uri += hex[ch >> 4];
+            uri += hex[ch & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+int openDb(const std::string& name, int flags, Connection& c, int waitMs = kStartWaitMs) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+    c.db.reset(raw);
+    if (raw) {
+        sqlite3_extended_result_codes(raw, 1);
+        sqlite3_busy_timeout(raw, waitMs);
+        // Nothing a file brings along (views, triggers, functions in its schema) runs with our
+        // rights; readSchema refuses such files anyway.
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    }
+    return rc;
+}
+
+Opened failure(sqlite3* db, int rc) {
+    return {unreadable(rc) ? Outcome::Unreadable : Outcome::Unusable,
+            db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc};
+}
+
+// Checks what the file holds before anything is written, so that a file of someone else's
+// keeps its bytes when it is moved aside.
+Opened checkFile(sqlite3* db, Schema& schema) {
+    std::string check;
+    int rc = run(db, "PRAGMA quick_check", &check);
+    if (rc != SQLITE_OK) return failure(db, rc);
+    if (check != "ok") return {Outcome::Unreadable, "damaged: " + check, SQLITE_CORRUPT};
+    std::string why;
+    if ((rc = readSchema(db, schema, why)) != SQLITE_OK) return failure(db, rc);
+    if (schema == Schema::NotOurs) return {Outcome::Unreadable, why, SQLITE_OK};
+    return {};
+}
+
+Opened prepareSelect(Connection& c) {
+    int rc = SQLITE_OK;
+    c.select = prepare(c.db.get(), "SELECT key, type, ival, rval, tval FROM kv WHERE tbl = ?1", rc);
+    if (rc != SQLITE_OK) return failure(c.db.get(), rc);
+    return {};
+}
+
+Opened openWritable(const std::string& path, Connection& c) {
+    int rc = openDb(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, c);
+    sqlite3* db = c.db.get();
+    if (rc != SQLITE_OK) return failure(db, rc);
+    // A file that only its owner may write opens for reading without a word; every commit
+    // would then fail.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return {Outcome::Unusable, "the file is read-only", SQLITE_READONLY};
+    Schema schema = Schema::Fresh;
+    Opened checked = checkFile(db, schema);
+    if (checked.outcome != Outcome::Ok) return checked;
 
     // WAL with NORMAL sync: a commit is in the operating system's hands when it returns, which
     // is all that surviving a killed process needs, and it costs no fsync per frame.
     if ((rc = run(db, "PRAGMA journal_mode = WAL")) != SQLITE_OK ||
         (rc = run(db, "PRAGMA synchronous = NORMAL")) != SQLITE_OK)
-        return failed(rc);
-    if (fresh) {
-        rc = run(db,
-                 "CREATE TABLE kv(tbl TEXT NOT NULL, key TEXT NOT NULL, type INTEGER NOT NULL, "
-                 "ival INTEGER, rval REAL, tval TEXT, PRIMARY KEY(tbl, key))");
-        if (rc == SQLITE_OK) prepareData();
-        if (rc != SQLITE_OK) return failed(rc);
+        return failure(db, rc);
+    if (schema == Schema::Fresh) {
+        // Another program may be creating the store at this very moment: the table is made in
+        // a write transaction that looks again first, so exactly one creator makes it.
+        if ((rc = run(db, "BEGIN IMMEDIATE")) != SQLITE_OK) return failure(db, rc);
+        std::string why;
+        rc = readSchema(db, schema, why);
+        if (rc == SQLITE_OK && schema == Schema::Fresh) rc = run(db, kCreateKv);
+        if (rc == SQLITE_OK) rc = run(db, "COMMIT");
+        if (rc != SQLITE_OK) {
+            Opened f = failure(db, rc);
+            if (!sqlite3_get_autocommit(db)) run(db, "ROLLBACK");
+            return f;
+        }
+        if (schema == Schema::NotOurs) return {Outcome::Unreadable, why, SQLITE_OK};
     }
-    c.begin = prepare(db, "BEGIN IMMEDIATE", rc);
+    Opened selected = prepareSelect(c);
+    if (selected.outcome != Outcome::Ok) return selected;
+    c.upsert = prepare(db,
+                       "INSERT INTO kv(tbl, key, type, ival, rval, tval) "
+                       "VALUES(?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(tbl, key) DO UPDATE SET "
+                       "type = excluded.type, ival = excluded.ival, rval = excluded.rval, "
+                       "tval = excluded.tval",
+                       rc);
+    if (rc == SQLITE_OK) c.begin = prepare(db, "BEGIN IMMEDIATE", rc);
     if (rc == SQLITE_OK) c.commit = prepare(db, "COMMIT", rc);
     if (rc == SQLITE_OK) c.rollback = prepare(db, "ROLLBACK", rc);
-    if (rc != SQLITE_OK) return failed(rc);
+    if (rc != SQLITE_OK) return failure(db, rc);
+    sqlite3_busy_timeout(db, 0);
     return {};
+}
+
+// For a game that may not write: the progress is shown, the file is never changed. A store
+// in WAL mode that was closed cleanly in a folder that cannot be written has no shared-memory
+// file and cannot get one; it is then read as an unchanging file.
+Opened openReadOnly(const std::string& path, Connection& c, int waitMs) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return {Outcome::Missing, "there is no saved progress yet"};
+    Opened last;
+    for (bool immutable : {false, true}) {
+        c = Connection();
+        const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+        int rc = openDb(immutable ? immutableUri(path) : path, flags, c, waitMs);
+        if (rc != SQLITE_OK) {
+            last = failure(c.db.get(), rc);
+            continue;
+        }
+        Schema schema = Schema::Fresh;
+        last = checkFile(c.db.get(), schema);
+        if (last.outcome == Outcome::Ok && schema == Schema::Fresh)
+            return {Outcome::Missing, "there is no saved progress yet"};
+        if (last.outcome == Outcome::Ok) last = prepareSelect(c);
+        if (last.outcome == Outcome::Ok) return last;
+        // A busy store stays busy as an unchanging file too, and a broken one broken.
+        if (last.outcome == Outcome::Unreadable || (last.code & 0xff) == SQLITE_BUSY) break;
+    }
+    c = Connection();
+    return last;
 }
 
 int stepOnce(sqlite3_stmt* s) {
@@ -144,23 +258,47 @@ int stepOnce(sqlite3_stmt* s) {
     return rc;
 }
 
+bool diskTrouble(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_FULL || rc == SQLITE_IOERR;
+}
+
 class SqliteStorage : public core::Storage {
   public:
-    SqliteStorage(Connection c, std::string path, core::Log& log)
-        : c_(std::move(c)), path_(std::move(path)), log_(log) {}
+    // savingOff non-empty: a store opened only to read the progress; commits never write.
+    SqliteStorage(Connection c, std::string path, core::Log& log, StoreLock lock,
+                  std::string savingOff)
+        : c_(std::move(c)),
+          path_(std::move(path)),
+          log_(log),
+          lock_(std::move(lock)),
+          savingOff_(std::move(savingOff)) {}
 
     std::vector<core::StoredEntry> loadAll(const std::string& table) override;
     bool commit(const std::string& table, const std::vector<core::StoredEntry>& entries) override;
-    bool inMemory() const override { return false; }
+    bool inMemory() const override { return !savingOff_.empty(); }
+    std::string savingOff() const override { return savingOff_; }
+    void setLockWait(std::chrono::milliseconds wait) override {
+        const auto ms = std::min<std::chrono::milliseconds::rep>(
+            std::max<std::chrono::milliseconds::rep>(wait.count(), 0),
+            std::numeric_limits<int>::max());
+        sqlite3_busy_timeout(c_.db.get(), static_cast<int>(ms));
+    }
 
   private:
-    bool write(const std::string& table, const std::vector<core::StoredEntry>& entries);
+    int write(const std::string& table, const std::vector<core::StoredEntry>& entries);
+    void checkpointAfterTrouble();
 
     Connection c_;
     std::string path_;
     core::Log& log_;
+    StoreLock lock_;  // held as long as the store is open
+    std::string savingOff_;
     // A disk that keeps refusing would otherwise log a line every frame.
     bool failing_ = false;
+    // A write failed for lack of space or an I/O fault; the journal may have grown and not been
+    // folded back into the store.
+    bool troubled_ = false;
 };
 
 std::vector<core::StoredEntry> SqliteStorage::loadAll(const std::string& table) {
@@ -209,19 +347,24 @@ std::vector<core::StoredEntry> SqliteStorage::loadAll(const std::string& table) 
 bool SqliteStorage::commit(const std::string& table,
                            const std::vector<core::StoredEntry>& entries) {
     if (entries.empty()) return true;
-    if (write(table, entries)) {
+    if (!savingOff_.empty()) return false;
+    const int rc = write(table, entries);
+    if (rc == SQLITE_OK) {
+        if (failing_) log_.line("prefs: writing to " + path_ + " works again");
         failing_ = false;
+        if (troubled_) checkpointAfterTrouble();
         return true;
     }
-    if (!failing_)
-        log_.line("prefs: could not write to " + path_ + ": " + sqlite3_errmsg(c_.db.get()));
+    if (!failing_) log_.line("prefs: could not write to " + path_ + ": " + sqlite3_errstr(rc));
     failing_ = true;
+    if (diskTrouble(rc)) troubled_ = true;
     if (!sqlite3_get_autocommit(c_.db.get())) stepOnce(c_.rollback.get());
     return false;
 }
 
-bool SqliteStorage::write(const std::string& table, const std::vector<core::StoredEntry>& entries) {
-    if (stepOnce(c_.begin.get()) != SQLITE_DONE) return false;
+int SqliteStorage::write(const std::string& table, const std::vector<core::StoredEntry>& entries) {
+    int rc = stepOnce(c_.begin.get());
+    if (rc != SQLITE_DONE) return rc;
     sqlite3_stmt* s = c_.upsert.get();
     for (const auto& e : entries) {
         sqlite3_clear_bindings(s);
@@ -238,14 +381,28 @@ bool SqliteStorage::write(const std::string& table, const std::vector<core::Stor
             sqlite3_bind_int(s, 3, kText);
             sqlite3_bind_text(s, 6, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
         }
-        if (stepOnce(s) != SQLITE_DONE) return false;
+        if ((rc = stepOnce(s)) != SQLITE_DONE) return rc;
     }
-    return stepOnce(c_.commit.get()) == SQLITE_DONE;
+    rc = stepOnce(c_.commit.get());
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-std::unique_ptr<core::Storage> inMemory(core::Log& log, const std::string& why) {
+// Once space is back, the journal is folded into the store and cut back to nothing, so that
+// the space it took while the disk was full is given back and later commits start clean.
+void SqliteStorage::checkpointAfterTrouble() {
+    int logFrames = 0, done = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(c_.db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                             &logFrames, &done);
+    if (rc == SQLITE_OK) {
+        troubled_ = false;
+        log_.line("prefs: folded the journal of " + path_ + " back into the store");
+    }
+}
+
+std::unique_ptr<core::Storage> inMemory(core::Log& log, const std::string& why,
+                                        const std::string& savingOff) {
     log.line("prefs: " + why + "; progress will not be saved this session");
-    return std::make_unique<core::MemoryStorage>();
+    return std::make_unique<core::MemoryStorage>(savingOff);
 }
 
 // The store and the journal files beside it move together, so that the moved copy still opens
@@ -264,6 +421,17 @@ bool moveAside(const fs::path& db, const fs::path& aside, std::string& why) {
     return true;
 }
 
+// What the player is told when a store that exists cannot be written.
+std::string savingOffFor(const StoreLock& lock, const Opened& writable) {
+    if (lock.state() == StoreLock::State::HeldByAnother)
+        return "another copy of the game is open on this save";
+    if (lock.state() == StoreLock::State::Unavailable) return "the save folder cannot be written";
+    if ((writable.code & 0xff) == SQLITE_BUSY) return "another program is holding the save";
+    if ((writable.code & 0xff) == SQLITE_FULL) return "the disk is full";
+    if ((writable.code & 0xff) == SQLITE_READONLY) return "the save file cannot be written";
+    return "the save cannot be written (" + writable.reason + ")";
+}
+
 }  // namespace
 
 fs::path brokenStoreName(const fs::path& db, std::time_t when) {
@@ -280,31 +448,56 @@ fs::path brokenStoreName(const fs::path& db, std::time_t when) {
 }
 
 std::unique_ptr<core::Storage> openSqliteStorage(const std::string& dataDir, core::Log& log) {
-    if (dataDir.empty()) return inMemory(log, "no data folder is known");
-    const fs::path dir(dataDir);
+    if (dataDir.empty()) return inMemory(log, "no data folder is known", "no save folder is known");
+    // An absolute path is never taken for a URI, whatever the folder is called ("file:...").
     std::error_code ec;
+    const fs::path dir = fs::absolute(dataDir, ec);
+    if (ec)
+        return inMemory(log, "cannot use the data folder " + dataDir + " (" + ec.message() + ")",
+                        "the save folder cannot be used");
     fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir, ec))
-        return inMemory(log, "cannot use the data folder " + dir.string() +
-                                 (ec ? " (" + ec.message() + ")" : std::string()));
+    if (!fs::is_directory(dir))
+        return inMemory(log,
+                        "cannot use the data folder " + dir.string() +
+                            (ec ? " (" + ec.message() + ")" : std::string()),
+                        "the save folder cannot be used");
 
     const std::string path = (dir / "studyroom.db").string();
+    StoreLock lock(dir);
     Connection c;
-    Opened opened = openStore(path, c);
-    if (opened.outcome == Outcome::Unreadable) {
-        c = Connection();
-        const fs::path aside = brokenStoreName(path, std::time(nullptr));
-        std::string why;
-        if (!moveAside(path, aside, why))
-            return inMemory(log,
-                            path + " is not a readable store (" + opened.reason + ") and " + why);
-        log.line("prefs: " + path + " is not a readable store (" + opened.reason +
-                 "); moved it to " + aside.string() + " and started a fresh one");
-        opened = openStore(path, c);
+    Opened writable{Outcome::Unusable, lock.why()};
+    if (lock.state() == StoreLock::State::Held) {
+        writable = openWritable(path, c);
+        if (writable.outcome == Outcome::Unreadable) {
+            c = Connection();
+            const fs::path aside = brokenStoreName(path, std::time(nullptr));
+            std::string why;
+            if (!moveAside(path, aside, why))
+                return inMemory(
+                    log, path + " is not a readable store (" + writable.reason + ") and " + why,
+                    "the save cannot be read or moved aside");
+            log.line("prefs: " + path + " is not a readable store (" + writable.reason +
+                     "); moved it to " + aside.string() + " and started a fresh one");
+            writable = openWritable(path, c);
+        }
+        if (writable.outcome == Outcome::Ok)
+            return std::make_unique<SqliteStorage>(std::move(c), path, log, std::move(lock),
+                                                   std::string());
     }
-    if (opened.outcome != Outcome::Ok)
-        return inMemory(log, "cannot open " + path + " (" + opened.reason + ")");
-    return std::make_unique<SqliteStorage>(std::move(c), path, log);
+
+    // Saving is off; what is saved is still the player's and is shown.
+    const std::string off = savingOffFor(lock, writable);
+    c = Connection();
+    // A store that stayed busy through the wait above is not waited for as long again.
+    const bool busy = (writable.code & 0xff) == SQLITE_BUSY;
+    Opened readable = openReadOnly(path, c, busy ? kStartWaitMs / 10 : kStartWaitMs);
+    if (readable.outcome == Outcome::Ok) {
+        log.line("prefs: cannot write " + path + " (" + writable.reason +
+                 "); read the saved progress, and progress will not be saved this session");
+        return std::make_unique<SqliteStorage>(std::move(c), path, log, std::move(lock), off);
+    }
+    return inMemory(
+        log, "cannot use " + path + " (" + writable.reason + "; " + readable.reason + ")", off);
 }
 
 }  // namespace platform

@@ -7,26 +7,13 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include <nlohmann/json.hpp>
+#include "core/strict_json.h"
 
 namespace synth {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-nlohmann::json readJson(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw RecipeError(file.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    try {
-        return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        // nlohmann's own text carries the line and column.
-        throw RecipeError(file.string() + ": malformed JSON: " + e.what());
-    }
-}
 
 std::vector<fs::path> recipesIn(const fs::path& folder) {
     std::vector<fs::path> files;
@@ -51,13 +38,13 @@ SoundBank SoundBank::fromFolder(const std::string& dataDir) {
         for (const fs::path& file : recipesIn(fs::path(dataDir) / (music ? "music" : "sounds"))) {
             std::string where = file.string();
             std::string name = file.stem().string();
-            nlohmann::json doc = readJson(file);
+            core::JsonDocument doc = core::readJsonFile(where);
             Clip clip;
             clip.file = where;
             if (music) {
-                clip.recipe = parseSong(doc, where);
+                clip.recipe = parseSong(doc.root(), where);
             } else {
-                clip.recipe = parseSound(doc, where);
+                clip.recipe = parseSound(doc.root(), where);
             }
             auto [it, added] = bank.clips_.emplace(name, std::move(clip));
             if (!added) {

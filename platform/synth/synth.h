@@ -44,15 +44,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/strict_json.h"
 #include "platform/synth/pcm.h"
 
 namespace synth {
 
 // Anything wrong with a recipe or song; the message names the file and the place in it.
-class RecipeError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+using RecipeError = core::ConfigError;
 
 inline constexpr int kSampleRate = 44100;
 // A typo such as "length": 1e9 must give a message, not an attempt to allocate days of audio.
@@ -64,45 +62,16 @@ std::size_t samplesFor(double seconds);
 // ---- Reading recipes -----------------------------------------------------------------------
 
 // The address of a value: its file and its JSON pointer.
-class Place {
+using Place = core::JsonPlace;
+
+// One JSON object of a recipe, read field by field through the game's strict reader. Fields it
+// was not told about are refused, so a typo ("lenght") is reported instead of quietly falling
+// back to a default.
+class Fields : public core::JsonFields {
   public:
-    explicit Place(std::string file) : file_(std::move(file)) {}
-    Place operator/(std::string_view key) const;
-    Place operator/(std::size_t index) const;
-    const std::string& file() const { return file_; }
-    const std::string& pointer() const { return pointer_; }
-    [[noreturn]] void fail(const std::string& what) const;
-
-  private:
-    std::string file_;
-    std::string pointer_;
-};
-
-// One JSON object of a recipe, read field by field. Fields it was not told about are refused, so
-// a typo ("lenght") is reported instead of quietly falling back to a default.
-class Fields {
-  public:
-    Fields(const nlohmann::json& object, Place place, const std::vector<std::string_view>& allowed);
-
-    const Place& place() const { return place_; }
-    Place at(std::string_view key) const { return place_ / key; }
-    bool has(std::string_view key) const;
-    // The raw value; a missing field is an error.
-    const nlohmann::json& get(std::string_view key) const;
-
-    // A number in [lo, hi]. Without a fallback the field must be present.
-    double number(std::string_view key, std::optional<double> fallback, double lo, double hi) const;
-    // A number above 0 and at most hi.
-    double positive(std::string_view key, std::optional<double> fallback, double hi) const;
-    int integer(std::string_view key, std::optional<int> fallback, int lo, int hi) const;
-    bool boolean(std::string_view key, bool fallback) const;
-    std::string text(std::string_view key, std::optional<std::string> fallback) const;
+    using core::JsonFields::JsonFields;
     // Hz as a number, or a note name such as "A4" or "F#3".
     double frequency(std::string_view key, std::optional<double> fallback) const;
-
-  private:
-    const nlohmann::json* object_;
-    Place place_;
 };
 
 // "A4" -> 440 Hz, "C#5", "Bb3"; octaves 0 to 9. Nothing when the text is not a note name.

@@ -61,8 +61,12 @@ TEST(Options, DefaultsComeFromTheEnvironment) {
     EXPECT_TRUE(r.options.seedFromTime);
     EXPECT_DOUBLE_EQ(r.options.step, 1.0 / 60.0);
     EXPECT_EQ(r.options.dataDir, "/home/p/.local/share/studyroom");
-    EXPECT_EQ(r.options.scene, "InGame");
+    EXPECT_EQ(r.options.scene, "Main");
     EXPECT_FALSE(r.options.stage);
+    // A stage alone jumps into its day; a scene named as well wins.
+    EXPECT_EQ(parse({"--stage", "3"}).options.scene, "InGame");
+    EXPECT_EQ(parse({"--stage", "3", "--scene", "StageSelect"}).options.scene, "StageSelect");
+    EXPECT_EQ(parse({"--scene=Credit", "--stage=2"}).options.scene, "Credit");
     EXPECT_EQ(r.options.screenWidth, 1920);
     EXPECT_EQ(r.options.screenHeight, 1080);
     EXPECT_EQ(parse({}, {{"STUDYROOM_DATA_DIR", "/srv/save"}}).options.dataDir, "/srv/save");
@@ -76,14 +80,26 @@ TEST(Options, DefaultsComeFromTheEnvironment) {
         {{{"LANG", "ko_KR.UTF-8"}}, "ko"},
         {{{"LANG", "en_US.UTF-8"}}, "en"},
         {{{"LANG", "C"}}, "en"},
-        // The first one set decides: LANGUAGE, then LC_ALL, then LANG.
+        // The first one set decides: LANGUAGE, then LC_ALL, then LC_MESSAGES, then LANG.
         {{{"LANGUAGE", "ko"}, {"LANG", "en_GB.UTF-8"}}, "ko"},
+        {{{"LANGUAGE", "ko:en"}, {"LC_ALL", "C"}}, "ko"},
         {{{"LC_ALL", "en_US.UTF-8"}, {"LANG", "ko_KR.UTF-8"}}, "en"},
         {{{"LANGUAGE", ""}, {"LC_ALL", "ko_KR.eucKR"}}, "ko"},
+        {{{"LC_MESSAGES", "ko_KR.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "ko"},
+        {{{"LC_ALL", "en_US.UTF-8"}, {"LC_MESSAGES", "ko_KR.UTF-8"}}, "en"},
+        {{{"LC_MESSAGES", "C"}, {"LANG", "ko_KR.UTF-8"}}, "en"},
     };
     for (auto& c : cases)
         EXPECT_EQ(parse({}, c.vars).options.language, c.language);
     EXPECT_EQ(parse({"--lang", "en"}, {{"LANG", "ko_KR.UTF-8"}}).options.language, "en");
+    EXPECT_EQ(parse({"--lang", "ko"}, {{"LC_ALL", "de_DE.UTF-8"}}).options.language, "ko");
+}
+
+TEST(Options, ABrowsersLanguageTagReadsLikeALocale) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ko-KR", "ko"}, {"ko", "ko"}, {"en-US", "en"}, {"ja-JP", "en"}, {"", "en"}, {"k", "en"}};
+    for (auto& [tag, language] : cases)
+        EXPECT_EQ(app::deviceLanguage(tag), language) << tag;
 }
 
 TEST(Options, RefusesUnknownFlagsAndBadValues) {
@@ -118,9 +134,12 @@ TEST(Options, RefusesUnknownFlagsAndBadValues) {
 TEST(Options, TheCallerGivesItsOwnDefaults) {
     app::Options d;
     d.scene = "Probe";
+    d.stageScene = "ProbeDay";
     auto r = app::parseOptions({}, fakeEnvironment({}), d);
     EXPECT_EQ(r.options.scene, "Probe");
-    EXPECT_NE(app::usage("p", d).find("(default Probe)"), std::string::npos);
+    EXPECT_EQ(app::parseOptions({"--stage", "1"}, fakeEnvironment({}), d).options.scene,
+              "ProbeDay");
+    EXPECT_NE(app::usage("p", d).find("(default Probe; ProbeDay with --stage)"), std::string::npos);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     const std::string name = "studyroom_probe";
     app::Options defaults;
     defaults.scene = "Probe";
+    defaults.stageScene = "Probe";
     app::ParsedOptions parsed = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc),
                                                   app::Environment::process(), defaults);
     if (parsed.outcome == app::ParsedOptions::Outcome::Help) {

@@ -1,5 +1,9 @@
 // The window on a session that was made before it: the window's sound and screen take the
 // place of the headless ones before the first scene loads.
+#ifdef STUDYROOM_HAVE_SDL
+
+#include "app/window_session.h"
+
 #include <iostream>
 #include <string>
 
@@ -8,9 +12,11 @@
 #include "core/scene_loader.h"
 #include "platform/sdl/window_app.h"
 
-namespace platform::sdl {
+namespace app {
 
-int runWindow(app::Session& session, const app::Options& options) {
+int runWindow(Session& session, const Options& options) {
+    using platform::sdl::WindowApp;
+    using platform::sdl::WindowConfig;
     WindowConfig config;
     config.gameData = session.options().gameData;
     config.screenshotDir = session.options().saveDir;
@@ -38,4 +44,6 @@ int runWindow(app::Session& session, const app::Options& options) {
     return status;
 }
 
-}  // namespace platform::sdl
+}  // namespace app
+
+#endif

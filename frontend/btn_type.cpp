@@ -1,0 +1,102 @@
+#include "frontend/btn_type.h"
+
+#include "core/engine.h"
+#include "core/registry.h"
+#include "game/stage.h"
+#include "game/stage_numbers.h"
+#include "save/keys.h"
+#include "story/dialogue.h"
+
+namespace frontend {
+
+namespace {
+
+bool cleared(const core::Engine& engine, int stage) {
+    return save::read(engine.prefs(), save::stageClear(stage)) == save::kClearValue;
+}
+
+}  // namespace
+
+bool stageOpen(const core::Engine& engine, int stage) {
+    return stage == game::kFirstStoryStage || cleared(engine, stage - 1);
+}
+
+void BtnType::OnBtnClick() {
+    core::Engine& e = engine();
+    const auto type = static_cast<std::int32_t>(currentType);
+    const auto stage1 = static_cast<std::int32_t>(BTNType::Stage1);
+    switch (currentType) {
+        case BTNType::Start:
+            e.loadScene("StageSelect");
+            break;
+        case BTNType::Option:
+            e.loadScene("Option");
+            break;
+        case BTNType::Challenge:
+            e.loadScene("Challenge");
+            break;
+        case BTNType::Back:
+            e.loadScene("Main");
+            break;
+        case BTNType::Stage1:
+        case BTNType::Stage2:
+        case BTNType::Stage3:
+        case BTNType::Stage4:
+        case BTNType::Stage5:
+        case BTNType::Stage6:
+        case BTNType::Stage7:
+            if (stageOpen(e, type - stage1 + 1)) chooseStage(type - stage1 + 1);
+            break;
+        case BTNType::Infinity:
+            // Straight into the day: no story and no tutorial before the endless mode.
+            if (cleared(e, game::kEndlessUnlockStage)) {
+                e.loadScene("InGame");
+                game::Stage::stageDifficulty = game::kEndlessStage;
+            }
+            break;
+        case BTNType::Tutorial:
+            e.loadScene("Tutorial");
+            break;
+        case BTNType::Credit:
+            e.loadScene("Credit");
+            break;
+    }
+}
+
+void BtnType::chooseStage(int stage) {
+    game::Stage::stageDifficulty = stage;
+    story::dialogue::SceneNum = stage;
+    core::setActive(scenarioCanvas, true);
+    core::setActive(stageSelect, false);
+}
+
+void BtnType::onDestroy() {
+    scenarioCanvas.reset();
+    stageSelect.reset();
+}
+
+void BtnType::describe(core::Registry& registry) {
+    registry.addEnum<BTNType>("BTNType", {{"Start", 0},
+                                          {"Option", 1},
+                                          {"Challenge", 2},
+                                          {"Back", 3},
+                                          {"Stage1", 4},
+                                          {"Stage2", 5},
+                                          {"Stage3", 6},
+                                          {"Stage4", 7},
+                                          {"Stage5", 8},
+                                          {"Stage6", 9},
+                                          {"Stage7", 10},
+                                          {"Infinity", 11},
+                                          {"Tutorial", 12},
+                                          {"Credit", 13}});
+    registry.add<BtnType>("BtnType")
+        .field("currentType", &BtnType::currentType)
+        .field("scenarioCanvas", &BtnType::scenarioCanvas)
+        .optional()
+        .field("stageSelect", &BtnType::stageSelect)
+        .optional()
+        .method("OnBtnClick", &BtnType::OnBtnClick);
+}
+
+}  // namespace frontend

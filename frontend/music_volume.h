@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/component.h"
+#include "core/object.h"
+
+namespace core {
+class Registry;
+}
+
+namespace frontend {
+
+// The volume settings: the music and the effects slider, applied and stored every frame while
+// they are on screen, so that the music follows the slider at once.
+class MusicVolume : public core::Component {
+  public:
+    void start() override;
+    void update() override;
+
+    void SoundSlider();
+    void SoundEffectSlider();
+
+    static void describe(core::Registry& registry);
+    static void resetClassDefaults();
+
+    // --- scene-supplied
+    core::PartRef<core::Slider> backVolume, soundEffect;
+    // The source that follows the music slider where there is no menu music player.
+    core::PartRef<core::AudioSource> audioSource;
+
+    // --- class-wide: the last slider values of the process
+    inline static float backVol = 1.0f;
+    inline static float soundEffectVol = 1.0f;
+};
+
+}  // namespace frontend

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace core {
+class Engine;
+}
+
+namespace story {
+
+// The two passes of the language rule: Korean when the flag or the stored choice is 0, then
+// English over it when either is 1 (so English wins when both passes run).
+struct LanguagePasses {
+    bool korean = false;
+    bool english = false;
+};
+
+// The passes for now. The flag belongs to the language settings, which register it as
+// LanguageOption.LanguageCheck; until they exist or have started it reads 0.
+LanguagePasses languagePasses(core::Engine& engine);
+
+}  // namespace story

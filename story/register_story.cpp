@@ -1,0 +1,18 @@
+#include "core/registry.h"
+#include "game/register_game.h"
+#include "story/dialogue.h"
+#include "story/skip.h"
+#include "story/tutorial.h"
+#include "story/tutorial_local.h"
+
+namespace story {
+
+void registerStory(core::Registry& registry) {
+    dialogue::describe(registry);
+    Skip::describe(registry);
+    goout::describe(registry);
+    Tutorial::describe(registry);
+    TutorialLocal::describe(registry);
+}
+
+}  // namespace story
