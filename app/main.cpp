@@ -8,10 +8,9 @@
 #include "game/register_game.h"
 #include "story/tutorial_table.h"
 
-#if defined(STUDYROOM_HAVE_SDL) && __has_include("platform/sdl/window_app.h")
-#include "app/window_session.h"
-#include "platform/sdl/offscreen.h"
-#define STUDYROOM_WINDOW 1
+#ifdef STUDYROOM_WINDOW_MODULE
+#include "app/window_layer.h"
+#include "core/engine.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -38,10 +37,27 @@ int main(int argc, char** argv) {
     }
     setup.registerTypes = game::registerGame;
     setup.checkGameData = story::checkStoryData;
-#ifdef STUDYROOM_WINDOW
-    setup.runWindow = [](app::Session& s, const app::Options& o) { return app::runWindow(s, o); };
-    setup.renderScreenshot = [](core::Engine& e, const std::string& path, int scale, int w, int h) {
-        return platform::sdl::renderScreenshot(e, path, scale, w, h);
+#ifdef STUDYROOM_WINDOW_MODULE
+    // The window module is loaded only here, when a window or a picture is first asked for.
+    app::WindowModule window;
+    setup.runWindow = [&window, &name](app::Session& s, const app::Options& o) {
+        std::string why;
+        const app::WindowLayer* layer = window.get(why);
+        if (!layer) {
+            std::cerr << name << ": cannot open the window: " << why << '\n';
+            return 1;
+        }
+        return layer->runWindow(s, o);
+    };
+    setup.renderScreenshot = [&window](core::Engine& e, const std::string& path, int scale, int w,
+                                       int h) {
+        std::string why;
+        const app::WindowLayer* layer = window.get(why);
+        if (!layer) {
+            e.log().line("screenshot: cannot load the window module: " + why);
+            return false;
+        }
+        return layer->renderScreenshot(e, path, scale, w, h);
     };
 #endif
     return app::runProgram(parsed.options, setup, std::cout, std::cerr);

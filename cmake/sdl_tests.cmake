@@ -5,3 +5,8 @@ if(STUDYROOM_WITH_SDL AND STUDYROOM_TESTS AND TARGET studyroom)
     COMMAND ${CMAKE_SOURCE_DIR}/tests/window_smoke.sh $<TARGET_FILE:studyroom> ${CMAKE_SOURCE_DIR})
   set_tests_properties(window.smoke PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 endif()
+# The headless program without the window's libraries, and its screenshots through the module.
+if(STUDYROOM_WITH_SDL AND STUDYROOM_TESTS AND TARGET studyroom)
+  add_test(NAME headless.no_window_libraries
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/headless_program.sh $<TARGET_FILE:studyroom>)
+endif()

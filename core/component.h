@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/ref.h"
@@ -51,6 +54,8 @@ class Component {
     friend class Routine;
     friend struct Wait;
     friend struct RoutineAccess;
+    template <class C, class... A>
+    friend std::unique_ptr<C> makeComponent(A&&... args);
 
     Object* object_ = nullptr;
     Engine* engine_ = nullptr;
@@ -60,7 +65,26 @@ class Component {
     bool enabled_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    bool updates_ = true;  // false: its type leaves update() alone, so the frame skips it
     std::vector<Routine::Handle> routines_;
 };
+
+// True when C, or a class between it and Component, declares its own update(). A type whose
+// update cannot be named from here counts as updating: calling an empty update is only slow.
+template <class C>
+constexpr bool overridesUpdate() {
+    if constexpr (requires { &C::update; })
+        return !std::is_same_v<decltype(&C::update), void (Component::*)()>;
+    else
+        return true;
+}
+
+// Makes a component that knows whether the frame needs to call its update.
+template <class C, class... A>
+std::unique_ptr<C> makeComponent(A&&... args) {
+    auto c = std::make_unique<C>(std::forward<A>(args)...);
+    c->updates_ = overridesUpdate<C>();
+    return c;
+}
 
 }  // namespace core

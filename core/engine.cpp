@@ -11,6 +11,8 @@ Engine::Engine(EngineContext ctx)
     : ctx_(std::move(ctx)), random_(ctx_.seed), resources_(ctx_.dataDir) {
     pass_.reserve(1024);
     waits_.reserve(256);
+    waitSlots_.reserve(256);
+    freeWaitSlots_.reserve(256);
     dueNow_.reserve(256);
     input_.reserve(16);
     inputNow_.reserve(16);
@@ -31,6 +33,10 @@ void Engine::shutdown() {
     drop(keptRoots_);
     pendingDestroy_.clear();
     waits_.clear();
+    waitSlots_.clear();
+    freeWaitSlots_.clear();
+    endedWaits_ = 0;
+    treeChanged();
 }
 
 // ---------------------------------------------------------------- frame
@@ -90,22 +96,43 @@ void Engine::dispatchInput() {
     inputNow_.clear();
 }
 
-void Engine::collect(Object& o, bool wantStarted) {
+void Engine::collect(Object& o) {
     if (!o.active_ || o.destroyed_) return;
-    for (auto& c : o.components_)
-        if (c->enabled_ && c->started_ == wantStarted) pass_.push_back(c.get());
+    for (auto& c : o.components_) {
+        if (!c->enabled_) continue;
+        if (!c->started_)
+            starting_.push_back(c.get());
+        else if (c->updates_)
+            updating_.push_back(c.get());
+    }
     for (auto& ch : o.children_)
-        collect(*ch, wantStarted);
+        collect(*ch);
+}
+
+void Engine::refreshLists() {
+    if (!listsStale_) return;
+    listsStale_ = false;
+    starting_.clear();
+    updating_.clear();
+    for (auto& r : sceneRoots_)
+        collect(*r);
+    for (auto& r : keptRoots_)
+        collect(*r);
+}
+
+std::size_t Engine::updatingComponents() {
+    refreshLists();
+    return updating_.size();
 }
 
 void Engine::runStarts() {
-    pass_.clear();
-    for (auto& r : sceneRoots_)
-        collect(*r, false);
-    for (auto& r : keptRoots_)
-        collect(*r, false);
-    for (std::size_t i = 0; i < pass_.size(); ++i) {
-        Component* c = pass_[i];
+    refreshLists();
+    if (starting_.empty()) return;
+    // Whatever starts joins the updates, so the lists are made again after this pass. A start
+    // that shows or hides only marks them stale: this pass keeps to the list it began with.
+    listsStale_ = true;
+    for (std::size_t i = 0; i < starting_.size(); ++i) {
+        Component* c = starting_[i];
         if (c->started_ || !c->enabled_ || c->destroyed_ || !c->object_->activeInHierarchy())
             continue;
         c->started_ = true;
@@ -114,56 +141,103 @@ void Engine::runStarts() {
 }
 
 void Engine::runUpdates() {
-    pass_.clear();
-    for (auto& r : sceneRoots_)
-        collect(*r, true);
-    for (auto& r : keptRoots_)
-        collect(*r, true);
-    for (std::size_t i = 0; i < pass_.size(); ++i) {
-        Component* c = pass_[i];
-        // Hidden earlier in this pass: no update. Shown during it: not collected, starts next
-        // frame.
-        if (!c->enabled_ || c->destroyed_ || !c->object_->activeInHierarchy()) continue;
+    refreshLists();
+    // The list is the one made before the pass, so one shown during it is not in it (it starts
+    // next frame); nothing is freed before the deferred work, so every entry stays valid.
+    for (std::size_t i = 0; i < updating_.size(); ++i) {
+        Component* c = updating_[i];
+        // Hidden earlier in this pass: no update. Hiding disables every component below, so
+        // the component's own flags tell, without a look at its object.
+        if (!c->enabled_ || c->destroyed_) continue;
         c->update();
     }
 }
 
+// ---------------------------------------------------------------- waits
+
+namespace {
+// std::push_heap keeps the greatest on top; this puts the soonest (then the oldest) there.
+bool dueLater(const auto& a, const auto& b) {
+    return a.due > b.due || (a.due == b.due && a.seq > b.seq);
+}
+}  // namespace
+
+std::uint32_t Engine::takeWaitSlot(Routine::Handle h) {
+    std::uint32_t slot;
+    if (!freeWaitSlots_.empty()) {
+        slot = freeWaitSlots_.back();
+        freeWaitSlots_.pop_back();
+        waitSlots_[slot] = h;
+    } else {
+        slot = static_cast<std::uint32_t>(waitSlots_.size());
+        waitSlots_.push_back(h);
+    }
+    return slot;
+}
+
 void Engine::scheduleWait(Routine::Handle h, float due) {
-    waits_.push_back({h, due, waitSeq_++});
+    std::uint32_t slot = takeWaitSlot(h);
+    auto& p = h.promise();
+    p.waitList = Routine::promise_type::WaitList::Waiting;
+    p.waitSlot = slot;
+    waits_.push_back({due, slot, waitSeq_++});
+    std::push_heap(waits_.begin(), waits_.end(), dueLater<WaitEntry, WaitEntry>);
 }
 
 void Engine::cancelWait(Routine::Handle h) {
-    for (auto& w : waits_)
-        if (w.handle == h) w.handle = {};
-    for (auto& w : dueNow_)
-        if (w.handle == h) w.handle = {};
+    using WaitList = Routine::promise_type::WaitList;
+    auto& p = h.promise();
+    if (p.waitList == WaitList::None) return;
+    waitSlots_[p.waitSlot] = {};
+    if (p.waitList == WaitList::Waiting) {
+        ++endedWaits_;
+        // Many ended at once (a hidden subtree): sweep them out rather than carry them.
+        if (endedWaits_ > 64 && endedWaits_ * 2 > waits_.size()) dropEndedWaits();
+    }
+    p.waitList = WaitList::None;
 }
 
-std::size_t Engine::waitingRoutines() const {
-    std::size_t n = 0;
-    for (auto& w : waits_)
-        if (w.handle) ++n;
-    return n;
+void Engine::dropEndedWaits() {
+    std::size_t keep = 0;
+    for (const WaitEntry& w : waits_) {
+        if (waitSlots_[w.slot])
+            waits_[keep++] = w;
+        else
+            freeWaitSlots_.push_back(w.slot);
+    }
+    waits_.resize(keep);
+    std::make_heap(waits_.begin(), waits_.end(), dueLater<WaitEntry, WaitEntry>);
+    endedWaits_ = 0;
 }
 
 void Engine::runRoutines() {
+    using WaitList = Routine::promise_type::WaitList;
     float now = time();
     dueNow_.clear();
-    // Waits are kept in the order they began, so "oldest first" is their order here.
-    std::size_t keep = 0;
-    for (std::size_t i = 0; i < waits_.size(); ++i) {
-        auto& w = waits_[i];
-        if (!w.handle) continue;
-        if (now >= w.due)
+    while (!waits_.empty() && now >= waits_.front().due) {
+        std::pop_heap(waits_.begin(), waits_.end(), dueLater<WaitEntry, WaitEntry>);
+        WaitEntry w = waits_.back();
+        waits_.pop_back();
+        if (Routine::Handle h = waitSlots_[w.slot]) {
+            h.promise().waitList = WaitList::DueNow;
             dueNow_.push_back(w);
-        else
-            waits_[keep++] = w;
+        } else {
+            --endedWaits_;
+            freeWaitSlots_.push_back(w.slot);
+        }
     }
-    waits_.resize(keep);
+    // Oldest first: in the order their waits began, whatever their due times.
+    if (dueNow_.size() > 1)
+        std::sort(dueNow_.begin(), dueNow_.end(),
+                  [](const WaitEntry& a, const WaitEntry& b) { return a.seq < b.seq; });
     for (std::size_t i = 0; i < dueNow_.size(); ++i) {
-        Routine::Handle h = dueNow_[i].handle;
+        std::uint32_t slot = dueNow_[i].slot;
+        Routine::Handle h = waitSlots_[slot];
+        waitSlots_[slot] = {};
+        freeWaitSlots_.push_back(slot);
         if (!h) continue;  // ended by an earlier routine of this step
         auto& p = h.promise();
+        p.waitList = WaitList::None;
         p.running = true;
         running_ = h;
         h.resume();
@@ -230,6 +304,7 @@ void Engine::disableTree(Object& o) {
 void Engine::objectActivationChanged(Object& o, bool wasShown) {
     bool nowShown = o.activeInHierarchy();
     if (wasShown == nowShown) return;
+    treeChanged();
     if (nowShown)
         enableTree(o);
     else
@@ -250,11 +325,14 @@ Object& Engine::createObject(std::string name, Object* parent) {
         parent->children_.push_back(std::move(obj));
     else
         sceneRoots_.push_back(std::move(obj));
+    ref.refreshShown(true);
+    treeChanged();
     return ref;
 }
 
 void Engine::activateNewObjects() {
     // Everything made since the last call: shown objects whose components never woke.
+    treeChanged();
     std::vector<Object*> order;
     visitShown([&](Object& o) {
         order.push_back(&o);
@@ -296,6 +374,7 @@ void Engine::keepAcrossLoads(Object& o) {
                 keptRoots_.push_back(std::move(self));
                 break;
             }
+        o.refreshShown();
         if (wasShown != o.activeInHierarchy()) objectActivationChanged(o, wasShown);
     } else {
         for (auto it = sceneRoots_.begin(); it != sceneRoots_.end(); ++it)
@@ -307,6 +386,7 @@ void Engine::keepAcrossLoads(Object& o) {
             }
     }
     o.kept_ = true;
+    treeChanged();
 }
 
 void Engine::destroy(Object& o) {
@@ -315,6 +395,7 @@ void Engine::destroy(Object& o) {
 
 void Engine::destroyTree(Object& o) {
     if (o.destroyed_) return;
+    treeChanged();
     // onDisable for what was shown, then onDestroy for everything that woke.
     if (o.activeInHierarchy()) disableTree(o);
     std::function<void(Object&)> finish = [&](Object& n) {
@@ -341,6 +422,7 @@ void Engine::destroyTree(Object& o) {
 
 void Engine::destroyNow(Object& o) {
     destroyTree(o);
+    treeChanged();
     auto eraseFrom = [&](std::vector<std::unique_ptr<Object>>& v) {
         for (auto it = v.begin(); it != v.end(); ++it)
             if (it->get() == &o) {
@@ -370,10 +452,10 @@ void Engine::loadSceneNow(std::string_view name) {
     for (auto& r : old)
         destroyTree(*r);
     old.clear();
-    waits_.erase(std::remove_if(waits_.begin(), waits_.end(), [](auto& w) { return !w.handle; }),
-                 waits_.end());
     sceneName_.assign(name.data(), name.size());
+    treeChanged();
     for (auto& r : fresh) {
+        r->refreshShown(true);
         if (r->kept_)
             keptRoots_.push_back(std::move(r));
         else

@@ -133,10 +133,15 @@ class Engine {
 
     // --- engine-internal
     void objectActivationChanged(Object& o, bool wasShown);
+    // Something that decides who starts or updates changed (a show, hide, move, new component,
+    // destroy): the frame's lists are made again before they are next used.
+    void treeChanged() { listsStale_ = true; }
     void scheduleWait(Routine::Handle h, float due);
     void cancelWait(Routine::Handle h);
     Routine::Handle runningRoutine() const { return running_; }
-    std::size_t waitingRoutines() const;
+    std::size_t waitingRoutines() const { return waits_.size() - endedWaits_; }
+    // How many components the next update pass calls (those whose type has an update).
+    std::size_t updatingComponents();
 
   private:
     friend class Object;
@@ -151,7 +156,10 @@ class Engine {
     void destroyTree(Object& o);
     void destroyNow(Object& o);
     bool visitTree(Object& o, const std::function<bool(Object&)>& f, bool shownOnly) const;
-    void collect(Object& o, bool wantStarted);
+    void refreshLists();
+    void collect(Object& o);
+    std::uint32_t takeWaitSlot(Routine::Handle h);
+    void dropEndedWaits();
 
     EngineContext ctx_;
     FramePool framePool_;  // before anything that holds routine frames
@@ -177,14 +185,25 @@ class Engine {
     std::uint32_t keysDown_ = 0;
     Vec2 lastPointer_{};
 
-    std::vector<Component*> pass_;
+    std::vector<Component*> pass_;  // the components of one touched object
+    // Scene order of the shown, enabled components that have not started, and of those that
+    // have and whose type updates. Made again only after treeChanged().
+    std::vector<Component*> starting_;
+    std::vector<Component*> updating_;
+    bool listsStale_ = true;
 
+    // A waiting routine sits in a slot that never moves; the heap orders (due, seq, slot), so
+    // ending a wait only empties its slot, and the heap drops the empty entry when it comes up
+    // (or all of them at once when they outnumber the live ones).
     struct WaitEntry {
-        Routine::Handle handle;
         float due;
+        std::uint32_t slot;
         std::uint64_t seq;
     };
-    std::vector<WaitEntry> waits_;
+    std::vector<Routine::Handle> waitSlots_;
+    std::vector<std::uint32_t> freeWaitSlots_;
+    std::vector<WaitEntry> waits_;  // a heap, the next due on top
+    std::size_t endedWaits_ = 0;    // entries of waits_ whose slot was emptied
     std::vector<WaitEntry> dueNow_;
     std::uint64_t waitSeq_ = 0;
     Routine::Handle running_{};

@@ -15,16 +15,19 @@ std::string Object::path() const {
     return parent_->path() + "/" + name_;
 }
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return !destroyed_;
+void Object::refreshShown(bool force) {
+    bool now = active_ && (!parent_ || parent_->shown_);
+    if (now == shown_ && !force) return;
+    shown_ = now;
+    for (auto& c : children_)
+        c->refreshShown(force);
 }
 
 void Object::setActive(bool on) {
     if (active_ == on) return;
     bool wasShown = activeInHierarchy();
     active_ = on;
+    refreshShown();
     engine_->objectActivationChanged(*this, wasShown);
 }
 
@@ -72,6 +75,8 @@ void Object::setParent(Object* newParent) {
         newParent->children_.push_back(std::move(self));
     else
         engine_->sceneRoots_.push_back(std::move(self));
+    refreshShown();
+    engine_->treeChanged();
     if (wasShown != activeInHierarchy()) engine_->objectActivationChanged(*this, wasShown);
 }
 
@@ -142,6 +147,7 @@ Component& Object::add(std::unique_ptr<Component> c, const TypeInfo* type) {
     c->engine_ = engine_;
     c->type_ = type;
     components_.push_back(std::move(c));
+    engine_->treeChanged();
     return *components_.back();
 }
 

@@ -33,7 +33,8 @@ class Object {
     Lifetime& lifetime() { return lifetime_; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by every show, hide, re-parent and destroy, so asking costs nothing.
+    bool activeInHierarchy() const { return shown_ && !destroyed_; }
     bool shown() const { return activeInHierarchy(); }
     // Showing calls onEnable (and a first awake) below; hiding calls onDisable and ends every
     // timed routine of every component on or below this object.
@@ -87,7 +88,7 @@ class Object {
     Component& add(std::unique_ptr<Component> c, const TypeInfo* type = nullptr);
     template <class C, class... A>
     C& add(A&&... args) {
-        return static_cast<C&>(add(std::make_unique<C>(std::forward<A>(args)...)));
+        return static_cast<C&>(add(makeComponent<C>(std::forward<A>(args)...)));
     }
 
     bool keptAcrossLoads() const { return kept_; }
@@ -96,6 +97,9 @@ class Object {
   private:
     friend class Engine;
     friend class SceneLoader;
+    // Recomputes the shown state of this object from its parent, and below it wherever it
+    // changed (everywhere below when forced: a tree the loader built field by field).
+    void refreshShown(bool force = false);
     Engine* engine_;
     std::string name_;
     Lifetime lifetime_;
@@ -103,6 +107,7 @@ class Object {
     bool kept_ = false;
     bool destroyed_ = false;
     bool activated_ = false;  // has been shown once (sound objects started, components woken)
+    bool shown_ = true;       // active self and every ancestor active
     Object* parent_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -355,7 +355,7 @@ class Registry {
     TypeBuilder<C> add(std::string name) {
         auto t = std::make_unique<TypeInfo>();
         t->name = name;
-        t->create = [] { return std::make_unique<C>(); };
+        t->create = [] { return makeComponent<C>(); };
         TypeInfo& ref = *t;
         types_.emplace(std::move(name), std::move(t));
         byType_[std::type_index(typeid(C))] = &ref;

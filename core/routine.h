@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <type_traits>
 
@@ -24,6 +25,9 @@ class Routine {
         Component* owner = nullptr;
         bool running = true;     // inside the body (not parked at a wait)
         bool cancelled = false;  // ended while running; destroyed once it parks
+        // Where the engine keeps its wait, so ending it costs no search.
+        enum class WaitList : unsigned char { None, Waiting, DueNow } waitList = WaitList::None;
+        std::uint32_t waitSlot = 0;
 
         template <class Self, class... Args>
         explicit promise_type(Self& self, Args&...) : owner(&static_cast<Component&>(self)) {

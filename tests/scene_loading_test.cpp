@@ -150,7 +150,7 @@ const std::vector<BrokenScene> kBrokenScenes = {
     {"slider_min_text", "Gauge: slider: min: expected a number, not text"},
     {"label_bold_text", "Title: label: bold: expected true or false, not text"},
     {"label_unknown_key",
-     "Title: label: txt: unknown field (known: text, color, size, align, bold)"},
+     "Title: label: txt: unknown field (known: text, color, size, align, bold, wrap)"},
     {"object_unknown_key",
      "A: colour: unknown key (known: name, active, kept, pos, size, space, style, label, image, "
      "button, slider, animator, audio, touch, scroll, camera, components, children, comment)"},
