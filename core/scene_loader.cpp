@@ -293,7 +293,10 @@ class SceneLoader::Builder : public FieldLoadContext {
         auto obj = std::make_unique<Object>(engine_, rawName);
         obj->parent_ = parent;
         obj->space = parent ? parent->space : Space::UI;
-        for (auto& [k, v] : o.items()) {
+        for (auto item = o.begin(); item != o.end(); ++item) {
+            // Not a structured binding: a lambda may not capture one under libc++ 14's clang.
+            const std::string& k = item.key();
+            const json& v = item.value();
             if (k == "name" || k == "components" || k == "comment") continue;
             JsonPlace p = here / k;
             guard([&] { readKey(*obj, k, v, p, path); });

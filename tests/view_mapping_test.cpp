@@ -6,20 +6,20 @@
 #include <optional>
 #include <vector>
 
-#include "platform/sdl/view_mapping.h"
+#include "platform/common/view_mapping.h"
 
 namespace {
 
-using platform::sdl::PixelRect;
+using platform::PixelRect;
 
 TEST(ViewMapping, ViewportFractionsCountFromTheBottomOfTheWindow) {
     // A 1000 x 800 window with the centred 16:9 band: y 0.1484375, height 0.703125.
-    PixelRect v = platform::sdl::viewportPixels({0, 0.1484375f, 1, 0.703125f}, 1000, 800);
+    PixelRect v = platform::viewportPixels({0, 0.1484375f, 1, 0.703125f}, 1000, 800);
     EXPECT_FLOAT_EQ(v.x, 0);
     EXPECT_FLOAT_EQ(v.y, 118.75f);
     EXPECT_FLOAT_EQ(v.w, 1000);
     EXPECT_FLOAT_EQ(v.h, 562.5f);
-    PixelRect top = platform::sdl::viewportPixels({0, 0.5f, 1, 0.5f}, 1000, 800);
+    PixelRect top = platform::viewportPixels({0, 0.5f, 1, 0.5f}, 1000, 800);
     EXPECT_FLOAT_EQ(top.y, 0);
 }
 
@@ -39,18 +39,18 @@ TEST(ViewMapping, WindowPointsMapToTheVirtualScreenAndBarsToNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.px << ", " << c.py);
-        auto got = platform::sdl::toVirtual(v, c.px, c.py);
+        auto got = platform::toVirtual(v, c.px, c.py);
         ASSERT_EQ(got.has_value(), c.expected.has_value());
         if (got) {
             EXPECT_FLOAT_EQ(got->x, c.expected->x);
             EXPECT_FLOAT_EQ(got->y, c.expected->y);
         }
     }
-    EXPECT_FALSE(platform::sdl::toVirtual(PixelRect{0, 0, 0, 0}, 0, 0));
+    EXPECT_FALSE(platform::toVirtual(PixelRect{0, 0, 0, 0}, 0, 0));
 }
 
 TEST(ViewMapping, VirtualRectanglesScaleIntoTheViewport) {
-    PixelRect r = platform::sdl::toPixels({160, 0, 960, 540}, {960, 540, 192, 108});
+    PixelRect r = platform::toPixels({160, 0, 960, 540}, {960, 540, 192, 108});
     EXPECT_FLOAT_EQ(r.x, 640);
     EXPECT_FLOAT_EQ(r.y, 270);
     EXPECT_FLOAT_EQ(r.w, 96);
@@ -58,11 +58,11 @@ TEST(ViewMapping, VirtualRectanglesScaleIntoTheViewport) {
 }
 
 TEST(ViewMapping, WithoutACameraTheSceneIsLetterboxedAt16To9) {
-    PixelRect wide = platform::sdl::letterbox(2160, 1080);
+    PixelRect wide = platform::letterbox(2160, 1080);
     EXPECT_FLOAT_EQ(wide.x, 120);
     EXPECT_FLOAT_EQ(wide.w, 1920);
     EXPECT_FLOAT_EQ(wide.h, 1080);
-    PixelRect narrow = platform::sdl::letterbox(1024, 768);
+    PixelRect narrow = platform::letterbox(1024, 768);
     EXPECT_FLOAT_EQ(narrow.y, 96);
     EXPECT_FLOAT_EQ(narrow.h, 576);
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs one driver script as a test: run_script_test.sh BINARY SCRIPT
+# Runs one driver script as a test: run_script_test.sh BINARY SCRIPT [REFERENCE]
 #
 # The game runs headless with seed 7 on a fresh, empty player data folder. Comment lines at the
 # top of the script may say what the run must come to:
@@ -7,19 +7,26 @@
 #   # expect-output: TEXT     standard output or error contains TEXT (may be given many times)
 #   # args: FLAGS             more flags for the program
 #   # expect-deterministic    a second run on its own fresh folder prints the same output
+# With REFERENCE (another build of the game, such as the desktop one beside the node one), the
+# same run with it must print exactly the same on both streams and end with the same status.
 # Exits 0 when the run came out as expected, else 1 with one line saying how it did not.
 set -u
 
-if [ "$#" -ne 2 ]; then
-  echo "usage: $0 BINARY SCRIPT" >&2
+if [ "$#" -ne 2 ] && [ "$#" -ne 3 ]; then
+  echo "usage: $0 BINARY SCRIPT [REFERENCE]" >&2
   exit 1
 fi
 binary="$1"
 script="$2"
+reference="${3:-}"
 name="$(basename "$script")"
 
 if [ ! -x "$binary" ]; then
   echo "FAIL $name: no program at $binary" >&2
+  exit 1
+fi
+if [ -n "$reference" ] && [ ! -x "$reference" ]; then
+  echo "FAIL $name: no reference program at $reference" >&2
   exit 1
 fi
 if [ ! -r "$script" ]; then
@@ -59,9 +66,9 @@ trap 'rm -rf "$work"' EXIT
 
 # One run: stdout to $work/out.N, stderr to $work/err.N; prints the exit status.
 run() {
-  local n="$1"
+  local n="$1" program="${2:-$binary}"
   mkdir -p "$work/data.$n"
-  "$binary" --headless --seed 7 --data-dir "$work/data.$n" ${extra_args[@]+"${extra_args[@]}"} --script "$script" \
+  "$program" --headless --seed 7 --data-dir "$work/data.$n" ${extra_args[@]+"${extra_args[@]}"} --script "$script" \
     >"$work/out.$n" 2>"$work/err.$n" </dev/null
   echo "$?"
 }
@@ -92,6 +99,24 @@ if [ "$deterministic" = 1 ]; then
     diff "$work/out.1" "$work/out.2" | head -n 20 >&2
     exit 1
   fi
+fi
+if [ -n "$reference" ]; then
+  # On the first run's own folder name, in case the output names it.
+  mv "$work/out.1" "$work/out.first"
+  mv "$work/err.1" "$work/err.first"
+  rm -rf "$work/data.1"
+  status_ref="$(run 1 "$reference")"
+  if [ "$status_ref" != "$status" ]; then
+    echo "FAIL $name: exit status $status, but $status_ref with $reference" >&2
+    exit 1
+  fi
+  for stream in out err; do
+    if ! cmp -s "$work/$stream.first" "$work/$stream.1"; then
+      echo "FAIL $name: its std$stream differs from the one with $reference" >&2
+      diff "$work/$stream.1" "$work/$stream.first" | head -n 20 >&2
+      exit 1
+    fi
+  done
 fi
 echo "ok $name"
 exit 0

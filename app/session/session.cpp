@@ -8,7 +8,11 @@
 #include "challenges/gpgs_ids.h"
 #include "core/memory_storage.h"
 #include "frontend/game_day_volumes.h"
+#ifdef STUDYROOM_WEB
+#include "platform/web/file_slots.h"
+#else
 #include "platform/sqlite/sqlite_storage.h"
+#endif
 #include "systems/time_system.h"
 
 namespace app {
@@ -25,7 +29,14 @@ Session::Session(SessionOptions options)
             log_.line("prefs: " + options_.noSaveDir + "; progress will not be saved this session");
         storage_ = std::make_unique<core::MemoryStorage>(options_.noSaveDir);
     } else {
-        storage_ = platform::openSqliteStorage(options_.saveDir, log_);
+        if (options_.openStore)
+            storage_ = options_.openStore(options_.saveDir, log_);
+        else
+#ifdef STUDYROOM_WEB
+            storage_ = platform::web::openFolderStorage(options_.saveDir, log_);
+#else
+            storage_ = platform::openSqliteStorage(options_.saveDir, log_);
+#endif
         if (!storage_->inMemory()) log_.openFile(options_.saveDir + "/studyroom.log");
     }
     savingOff_ = storage_->savingOff();

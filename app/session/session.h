@@ -35,6 +35,9 @@ struct SessionOptions {
     // Sound backend; headless records.
     core::AudioBackend* audio = nullptr;
     core::Display* display = nullptr;
+    // Opens the player's store in saveDir; empty: the build's own (SQLite on the desktop, a
+    // folder of files in the node build). The page brings the browser's storage this way.
+    std::function<std::unique_ptr<core::Storage>(const std::string& saveDir, core::Log&)> openStore;
 };
 
 // Everything one run of the game needs, wired together: log, store, services, registry and

@@ -4,6 +4,7 @@
 
 #include "core/engine.h"
 #include "core/object.h"
+#include "platform/common/looks.h"
 
 namespace platform::sdl {
 
@@ -16,15 +17,6 @@ Uint8 channel(float v) {
 
 SDL_Color toSdl(core::Color c) {
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
-}
-
-// The usual looks of a button that cannot be pressed now, and of one held down that has no
-// pressed picture of its own.
-constexpr core::Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
-constexpr core::Color kPressedTint{0.8f, 0.8f, 0.8f, 1.0f};
-
-core::Color times(core::Color a, core::Color b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
 int whole(float v) {
@@ -44,12 +36,8 @@ const DrawList& SceneRenderer::build(const core::Engine& engine, const core::Obj
     int tw = 0, th = 0;
     SDL_GetRendererOutputSize(renderer_, &tw, &th);
 
-    const core::Camera* camera = nullptr;
-    engine.visitShown([&](core::Object& o) {
-        camera = o.camera();
-        return camera == nullptr;
-    });
-    view_ = camera ? viewportPixels(camera->viewport, tw, th) : letterbox(tw, th);
+    FrameView frame = frameView(engine, tw, th);
+    view_ = frame.view;
     float scale = view_.h / core::kVirtualHeight;
     if (scale != scale_) {
         scale_ = scale;
@@ -62,8 +50,7 @@ const DrawList& SceneRenderer::build(const core::Engine& engine, const core::Obj
     list_.targetH = th;
     list_.view = {whole(view_.x), whole(view_.y), whole(view_.x + view_.w) - whole(view_.x),
                   whole(view_.y + view_.h) - whole(view_.y)};
-    list_.clear = toSdl(camera ? camera->clearColor : core::Color{0, 0, 0, 1});
-    list_.clear.a = 255;
+    list_.clear = toSdl(frame.clear);
     list_.commands.clear();
     if (view_.w < 1 || view_.h < 1) return list_;
 
@@ -97,28 +84,11 @@ void SceneRenderer::addObject(const core::Object& o, double time, const core::Ob
 
 void SceneRenderer::addImage(const core::Object& o, const PixelRect& r, double time, bool pressed) {
     if (r.w <= 0 || r.h <= 0) return;
-    const core::Image* image = o.image();
-    const std::string* sprite = nullptr;
-    if (const core::Animator* a = o.animator()) {
-        const std::string& look = a->currentSprite(time);
-        if (!look.empty()) sprite = &look;
-    }
-    if (!sprite && image) sprite = &image->sprite;
-    if (!sprite) return;  // an animator with nothing to show
-
-    core::Color color = image ? image->color : core::Color{};
-    if (const core::Button* b = o.button()) {
-        if (!b->interactable) {
-            color = times(color, kDisabledTint);
-        } else if (pressed) {
-            if (!b->pressedSprite.empty())
-                sprite = &b->pressedSprite;
-            else
-                color = times(color, kPressedTint);
-        }
-    }
+    ImageLook look;
+    if (!imageLook(o, time, pressed, look)) return;
+    const std::string* sprite = look.sprite;
     DrawCommand c;
-    c.color = toSdl(color);
+    c.color = toSdl(look.color);
     if (c.color.a == 0) return;
     if (sprite->empty()) {
         c.dst = {r.x, r.y, r.w, r.h};
@@ -132,8 +102,7 @@ void SceneRenderer::addImage(const core::Object& o, const PixelRect& r, double t
     c.serial = pic.serial;
     // Corners on whole pixels: a picture drawn at the size it was rasterised for stays sharp.
     c.dst = {std::round(r.x), std::round(r.y), static_cast<float>(w), static_cast<float>(h)};
-    float fill = 1.0f;
-    if (image && image->fillFromSlider && o.slider()) fill = o.slider()->fraction();
+    float fill = look.fill;
     if (fill < 1.0f) {
         // A gauge shows the left part of its picture, cut where the value lies.
         int cut = static_cast<int>(std::lround(static_cast<float>(pic.w) * fill));
@@ -152,11 +121,7 @@ void SceneRenderer::addLabel(const core::Object& o, const PixelRect& r) {
     int boxW = r.w >= 1 ? rasterSize(r.w) : 0, boxH = r.h >= 1 ? rasterSize(r.h) : 0;
     TextCache::Picture pic = texts_.get(o, label, px, boxW, boxH);
     if (!pic.texture) return;
-    float x = r.x + (r.w - static_cast<float>(pic.w)) * 0.5f;
-    if (label.align == core::Align::Left)
-        x = r.x;
-    else if (label.align == core::Align::Right)
-        x = r.x + r.w - static_cast<float>(pic.w);
+    float x = alignedX(label.align, r.x, r.w, static_cast<float>(pic.w));
     float y = r.y + (r.h - static_cast<float>(pic.h)) * 0.5f;
     DrawCommand c;
     c.texture = pic.texture;

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/common/view_mapping.h"
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/sprite_cache.h"
 #include "platform/sdl/text_cache.h"
-#include "platform/sdl/view_mapping.h"
 
 namespace core {
 class Engine;

@@ -57,36 +57,17 @@ bool TextCache::current(const Entry& e, const core::Object& owner, const core::T
            e.text == label.text;
 }
 
-int TextCache::fittedSize(const std::string& text, int pixelSize, bool bold, int boxW, int boxH) {
-    // Twice at most: glyph widths do not scale exactly with the size, so a second look catches
-    // the last few pixels.
-    int size = pixelSize;
-    for (int pass = 0; pass < 2 && size > 1; ++pass) {
-        TTF_Font* f = font(size, bold);
-        if (!f) return size;
-        int w = 0, lines = 0;
-        std::size_t from = 0;
-        while (from <= text.size()) {
-            std::size_t to = text.find('\n', from);
-            if (to == std::string::npos) to = text.size();
-            int lw = 0, lh = 0;
-            std::string line = text.substr(from, to - from);
-            if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &lw, &lh) == 0 && lw > w) w = lw;
-            ++lines;
-            from = to + 1;
-        }
-        int h = lines * TTF_FontLineSkip(f);
-        double fit = 1.0;
-        // A little air on either side, so a caption never touches the rim of its button.
-        int roomW = boxW - boxW / 10;
-        if (boxW > 0 && w > roomW) fit = std::min(fit, static_cast<double>(roomW) / w);
-        // A single line may stand a little taller than its box (the font's line gap); only
-        // several lines are made to fit its height.
-        if (lines > 1 && boxH > 0 && h > boxH) fit = std::min(fit, static_cast<double>(boxH) / h);
-        if (fit >= 1.0) break;
-        size = std::max(1, static_cast<int>(size * fit));
-    }
-    return size;
+int TextCache::lineWidth(std::string_view line, int pixelSize, bool bold) {
+    TTF_Font* f = font(pixelSize, bold);
+    if (!f) return -1;
+    int w = 0, h = 0;
+    std::string text(line);
+    return TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0 ? w : 0;
+}
+
+int TextCache::lineSkip(int pixelSize, bool bold) {
+    TTF_Font* f = font(pixelSize, bold);
+    return f ? TTF_FontLineSkip(f) : 0;
 }
 
 int TextCache::wrappedSize(const std::string& text, int pixelSize, bool bold, int wrapW, int boxH) {
@@ -125,10 +106,11 @@ TextCache::Picture TextCache::get(const core::Object& owner, const core::TextLab
     e.texture.reset();
     e.w = e.h = 0;
     if (label.text.empty() || pixelSize <= 0) return {};
-    // A little air on either side, as fittedSize leaves.
+    // A little air on either side, as the one-line fit leaves.
     const int wrapW = label.wrap && boxW > 0 ? boxW - boxW / 10 : 0;
-    const int size = wrapW > 0 ? wrappedSize(label.text, pixelSize, label.bold, wrapW, boxH)
-                               : fittedSize(label.text, pixelSize, label.bold, boxW, boxH);
+    const int size = wrapW > 0
+                         ? wrappedSize(label.text, pixelSize, label.bold, wrapW, boxH)
+                         : fittedTextSize(label.text, pixelSize, label.bold, boxW, boxH, *this);
     TTF_Font* f = font(size, label.bold);
     if (!f) return {};
     TTF_SetFontWrappedAlign(f, label.align == core::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT

@@ -12,6 +12,7 @@
 #include "core/object.h"
 #include "core/parts.h"
 #include "core/ref.h"
+#include "platform/common/text_fit.h"
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/sdl_handles.h"
 
@@ -26,10 +27,9 @@ std::string findFontFile(const std::string& dataDir, bool bold);
 
 // Text labels rasterised with Nanum Gothic. Each label keeps its texture until its revision
 // moves on and its text, size, weight or box really differ; a colour change only changes how
-// the white glyphs are tinted, so a blinking label is never rasterised again. Lines break at
-// "\n"; a text too wide for its box (or with too many lines for its height) is set smaller
-// until it fits, so nothing runs off a button or panel.
-class TextCache {
+// the white glyphs are tinted, so a blinking label is never rasterised again. Labels are fitted
+// to their boxes by the rule the page shares (platform/common/text_fit.h).
+class TextCache : private TextMeasure {
   public:
     TextCache(SDL_Renderer* renderer, std::string dataDir, core::Log& log, Serials& serials);
 
@@ -66,9 +66,10 @@ class TextCache {
     TTF_Font* font(int pixelSize, bool bold);
     bool current(const Entry& e, const core::Object& owner, const core::TextLabel& label,
                  int pixelSize, int boxW, int boxH) const;
-    int fittedSize(const std::string& text, int pixelSize, bool bold, int boxW, int boxH);
     // The size at which TEXT, broken into lines of WRAPW pixels, fits BOXH.
     int wrappedSize(const std::string& text, int pixelSize, bool bold, int wrapW, int boxH);
+    int lineWidth(std::string_view line, int pixelSize, bool bold) override;
+    int lineSkip(int pixelSize, bool bold) override;
 
     TtfLibrary ttf_;
     SDL_Renderer* renderer_;

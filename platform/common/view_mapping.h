@@ -5,7 +5,7 @@
 
 #include "core/math.h"
 
-namespace platform::sdl {
+namespace platform {
 
 // A rectangle in real pixels of a drawing target, origin top left.
 struct PixelRect {
@@ -47,4 +47,4 @@ inline int rasterSize(float extent) {
     return n < 1 ? 1 : static_cast<int>(n);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,0 +1,488 @@
+// The page's side of the game: the canvas, the font, the sprites, WebAudio and the browser's
+// storage, for the module's C++ (platform/web/page/*.cpp) to call through StudyRoomPage.
+// Plain script on purpose: no modules, no build step.
+'use strict';
+
+(function () {
+  var FONT = 'StudyRoomSans';
+  var params = new URLSearchParams(window.location.search);
+  var canvas = document.getElementById('canvas');
+  var ctx = canvas.getContext('2d', { alpha: false });
+  var measure = document.createElement('canvas').getContext('2d');
+
+  // ---- sprites: decoded by the browser, rasterised once per size and kept
+  var sprites = {};      // id -> {img, ready, broken, sizes: {"w x h": canvas}}
+  var texts = {};        // id -> canvas of white text
+  var tints = new Map(); // picture canvas -> {key: canvas}
+
+  function rasterOf(sprite, w, h) {
+    var key = w + 'x' + h;
+    var r = sprite.sizes[key];
+    if (!r) {
+      r = document.createElement('canvas');
+      r.width = w;
+      r.height = h;
+      r.getContext('2d').drawImage(sprite.img, 0, 0, w, h);
+      sprite.sizes[key] = r;
+      page.rasterisations++;
+    }
+    return r;
+  }
+
+  // A picture multiplied by a colour, as the desktop's colour modulation does; kept per colour.
+  function tinted(pic, r, g, b) {
+    if (r >= 1 && g >= 1 && b >= 1) return pic;
+    var key = Math.round(r * 255) + ',' + Math.round(g * 255) + ',' + Math.round(b * 255);
+    var byColour = tints.get(pic);
+    if (!byColour) {
+      byColour = {};
+      tints.set(pic, byColour);
+    }
+    var t = byColour[key];
+    if (!t) {
+      t = document.createElement('canvas');
+      t.width = pic.width;
+      t.height = pic.height;
+      var c = t.getContext('2d');
+      c.drawImage(pic, 0, 0);
+      c.globalCompositeOperation = 'multiply';
+      c.fillStyle = 'rgb(' + key + ')';
+      c.fillRect(0, 0, t.width, t.height);
+      c.globalCompositeOperation = 'destination-in';
+      c.drawImage(pic, 0, 0);
+      byColour[key] = t;
+    }
+    return t;
+  }
+
+  function fontOf(px, bold) {
+    return (bold ? 'bold ' : '') + px + 'px ' + FONT;
+  }
+
+  // ---- sound
+  // The context is made at the first touch, as browsers require; clips made before it wait as
+  // buffers of their own, which need no context.
+  var AudioCtx = window.AudioContext || window.webkitAudioContext;
+  var audio = null;
+  var masterGain = null;
+  var masterVolume = 1;
+  var clips = {};   // id -> AudioBuffer
+  var voices = {};  // source -> [{node, gain, own}]
+  var waiting = {};  // source -> {clip, volume}: loops asked for before the first touch
+  var unlocked = false;
+  var wantFull = false;
+
+  function stopVoices(source, ownOnly) {
+    var list = voices[source];
+    if (!list) return;
+    var kept = [];
+    for (var i = 0; i < list.length; i++) {
+      var v = list[i];
+      if (ownOnly && !v.own) {
+        kept.push(v);
+        continue;
+      }
+      try { v.node.stop(); } catch (e) { /* already over */ }
+      v.node.disconnect();
+    }
+    voices[source] = kept;
+  }
+
+  // The first touch (or click, or key) lets the browser start sound; a full screen the game
+  // asked for is granted then too.
+  function firstGesture(e) {
+    if (AudioCtx && !unlocked) {
+      unlocked = true;
+      try {
+        audio = new AudioCtx();
+        masterGain = audio.createGain();
+        masterGain.gain.value = masterVolume;
+        masterGain.connect(audio.destination);
+        audio.resume();
+        for (var source in waiting) page.play(+source, waiting[source].clip, waiting[source].volume, 1, 0);
+        waiting = {};
+      } catch (err) {
+        audio = null;
+        console.warn('studyroom: no sound: ' + err);
+      }
+    }
+    if (wantFull && e.type === 'touchstart' && !document.fullscreenElement &&
+        document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(function () {});
+    }
+  }
+  ['touchstart', 'mousedown', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, firstGesture, { capture: true, passive: true });
+  });
+
+  // Sound stops while the page is hidden (another tab, the phone locked).
+  document.addEventListener('visibilitychange', function () {
+    if (!audio || !unlocked) return;
+    if (document.hidden) audio.suspend(); else audio.resume();
+  });
+
+  // The back gesture (or button) of a phone is the game's Escape, where a Back button exists;
+  // the page keeps one history entry of its own so that the gesture does not leave it.
+  if (window.history && history.pushState) {
+    history.pushState({ studyroom: true }, '');
+    window.addEventListener('popstate', function () {
+      history.pushState({ studyroom: true }, '');
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+    });
+  }
+
+  // ---- storage, with a stand-in for the page's life where the browser refuses it
+  var storage = null;
+  try {
+    storage = window.localStorage;
+    var probe = 'studyroom.probe';
+    storage.setItem(probe, '1');
+    storage.removeItem(probe);
+  } catch (e) {
+    storage = null;
+  }
+  var standIn = {};
+
+  function portrait() {
+    return window.innerHeight > window.innerWidth;
+  }
+
+  var page = {
+    rasterisations: 0,
+    firstFrameMs: null,
+    pictures: 0,
+    steps: 0,
+    draws: 0,
+
+    canvasSize: function () {
+      var dpr = window.devicePixelRatio || 1;
+      var w = Math.max(1, Math.min(4096, Math.round(window.innerWidth * dpr)));
+      var h = Math.max(1, Math.min(4096, Math.round(window.innerHeight * dpr)));
+      if (canvas.width !== w || canvas.height !== h) {
+        canvas.width = w;
+        canvas.height = h;
+      }
+      return (w << 16) | h;
+    },
+    playing: function () {
+      return !portrait() && !document.hidden;
+    },
+    fastSteps: function () {
+      var n = parseInt(params.get('fast') || '0', 10);
+      return n > 0 ? Math.min(n, 600) : 0;
+    },
+
+    addSprite: function (id, name, svg) {
+      var s = { img: new Image(), ready: false, broken: false, sizes: {} };
+      var url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+      s.img.onload = function () {
+        s.ready = true;
+        URL.revokeObjectURL(url);
+      };
+      s.img.onerror = function () {
+        s.broken = true;
+        URL.revokeObjectURL(url);
+        console.warn('studyroom: the browser cannot draw the sprite ' + name);
+      };
+      s.img.src = url;
+      sprites[id] = s;
+    },
+    dropSizes: function () {
+      for (var id in sprites) sprites[id].sizes = {};
+      tints = new Map();
+    },
+
+    lineWidth: function (text, px, bold) {
+      measure.font = fontOf(px, bold);
+      return Math.ceil(measure.measureText(text).width);
+    },
+    lineSkip: function (px, bold) {
+      measure.font = fontOf(px, bold);
+      var m = measure.measureText('가Ag');
+      var skip = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
+      return Math.ceil(isFinite(skip) && skip > 0 ? skip : px * 1.16);
+    },
+    setText: function (id, text, px, bold, align) {
+      var lines = text.split('\n');
+      measure.font = fontOf(px, bold);
+      var m = measure.measureText('가Ag');
+      var ascent = isFinite(m.fontBoundingBoxAscent) ? m.fontBoundingBoxAscent : px * 0.92;
+      var skip = page.lineSkip(px, bold);
+      var w = 0;
+      var widths = [];
+      for (var i = 0; i < lines.length; i++) {
+        measure.font = fontOf(px, bold);
+        var lw = Math.ceil(measure.measureText(lines[i]).width);
+        widths.push(lw);
+        if (lw > w) w = lw;
+      }
+      var h = skip * lines.length;
+      if (w <= 0 || h <= 0) return 0;
+      var c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      var g = c.getContext('2d');
+      g.font = fontOf(px, bold);
+      g.fillStyle = '#fff';
+      g.textBaseline = 'alphabetic';
+      for (var j = 0; j < lines.length; j++) {
+        var x = align === 0 ? 0 : (align === 2 ? w - widths[j] : (w - widths[j]) / 2);
+        g.fillText(lines[j], x, j * skip + ascent);
+      }
+      texts[id] = c;
+      return (w << 16) | h;
+    },
+    dropText: function (id) {
+      var c = texts[id];
+      if (c) tints.delete(c);
+      delete texts[id];
+    },
+
+    // The frame list of canvas_renderer.cpp: a header, then fills, sprites and texts.
+    draw: function (list) {
+      var i = 9;
+      var n = list.length;
+      // A frame waits for its sprites, so that a picture never shows half made.
+      while (i < n) {
+        var op = list[i];
+        if (op === 1) { i += 9; continue; }
+        if (op === 2) {
+          var s = sprites[list[i + 1]];
+          if (s && !s.ready && !s.broken) return 0;
+          i += 11;
+          continue;
+        }
+        i += 8;
+      }
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = '#000';
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+      var vx = list[2], vy = list[3], vw = list[4], vh = list[5];
+      if (vw < 1 || vh < 1) return 1;
+      ctx.fillStyle = 'rgb(' + Math.round(list[6] * 255) + ',' + Math.round(list[7] * 255) + ',' +
+        Math.round(list[8] * 255) + ')';
+      ctx.fillRect(vx, vy, vw, vh);
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(vx, vy, vw, vh);
+      ctx.clip();
+      i = 9;
+      while (i < n) {
+        var kind = list[i];
+        if (kind === 1) {
+          ctx.globalAlpha = list[i + 8];
+          ctx.fillStyle = 'rgb(' + Math.round(list[i + 5] * 255) + ',' +
+            Math.round(list[i + 6] * 255) + ',' + Math.round(list[i + 7] * 255) + ')';
+          ctx.fillRect(list[i + 1], list[i + 2], list[i + 3], list[i + 4]);
+          i += 9;
+        } else if (kind === 2) {
+          var sp = sprites[list[i + 1]];
+          var w = list[i + 4], h = list[i + 5], fill = list[i + 6];
+          if (sp && sp.ready) {
+            var pic = tinted(rasterOf(sp, w, h), list[i + 7], list[i + 8], list[i + 9]);
+            ctx.globalAlpha = list[i + 10];
+            if (fill < 1) {
+              // A gauge shows the left part of its picture, cut where the value lies.
+              var cut = Math.round(w * fill);
+              if (cut > 0) ctx.drawImage(pic, 0, 0, cut, h, list[i + 2], list[i + 3], cut, h);
+            } else {
+              ctx.drawImage(pic, list[i + 2], list[i + 3]);
+            }
+          }
+          i += 11;
+        } else {
+          var t = texts[list[i + 1]];
+          if (t) {
+            ctx.globalAlpha = list[i + 7];
+            ctx.drawImage(tinted(t, list[i + 4], list[i + 5], list[i + 6]), list[i + 2],
+              list[i + 3]);
+          }
+          i += 8;
+        }
+      }
+      ctx.restore();
+      page.draws++;
+      return 1;
+    },
+
+    addClip: function (id, samples, rate, loopStart) {
+      if (!AudioCtx || samples.length === 0) return;
+      var buffer = new AudioBuffer({ length: samples.length, sampleRate: rate, numberOfChannels: 1 });
+      var out = buffer.getChannelData(0);
+      for (var i = 0; i < samples.length; i++) out[i] = samples[i] / 32768;
+      buffer.studyroomLoopStart = loopStart / rate;
+      clips[id] = buffer;
+    },
+    play: function (source, clip, volume, loop, oneShot) {
+      if (!audio) {
+        // Before the first touch: a source's own loop (the music) starts with the sound.
+        if (!oneShot) {
+          if (loop) waiting[source] = { clip: clip, volume: volume };
+          else delete waiting[source];
+        }
+        return;
+      }
+      if (!oneShot) stopVoices(source, true);
+      var buffer = clips[clip];
+      if (!buffer) return;
+      var node = audio.createBufferSource();
+      node.buffer = buffer;
+      if (loop) {
+        node.loop = true;
+        node.loopStart = buffer.studyroomLoopStart || 0;
+        node.loopEnd = buffer.duration;
+      }
+      var gain = audio.createGain();
+      gain.gain.value = volume;
+      node.connect(gain);
+      gain.connect(masterGain);
+      var v = { node: node, gain: gain, own: !oneShot };
+      (voices[source] = voices[source] || []).push(v);
+      node.onended = function () {
+        var list = voices[source];
+        if (list) {
+          var at = list.indexOf(v);
+          if (at >= 0) list.splice(at, 1);
+        }
+        gain.disconnect();
+      };
+      node.start();
+    },
+    stop: function (source) {
+      delete waiting[source];
+      stopVoices(source, false);
+    },
+    volume: function (source, volume) {
+      if (waiting[source]) waiting[source].volume = volume;
+      var list = voices[source] || [];
+      for (var i = 0; i < list.length; i++) list[i].gain.gain.value = volume;
+    },
+    master: function (volume) {
+      masterVolume = volume;
+      if (masterGain) masterGain.gain.value = volume;
+    },
+
+    storageOk: function () {
+      return storage !== null;
+    },
+    storageRead: function (name) {
+      if (storage) return storage.getItem(name);
+      return Object.prototype.hasOwnProperty.call(standIn, name) ? standIn[name] : null;
+    },
+    storageWrite: function (name, text) {
+      if (!storage) {
+        standIn[name] = text;
+        return true;
+      }
+      try {
+        storage.setItem(name, text);
+        return true;
+      } catch (e) {
+        return false;  // full
+      }
+    },
+
+    wantFullscreen: function (on) {
+      wantFull = !!on;
+    },
+    savePicture: function (name) {
+      canvas.toBlob(function (blob) {
+        if (!blob) return;
+        var a = document.createElement('a');
+        a.href = URL.createObjectURL(blob);
+        a.download = name.split('/').pop() || 'fsd.png';
+        a.click();
+        setTimeout(function () { URL.revokeObjectURL(a.href); }, 1000);
+      });
+      return true;
+    },
+
+    failed: function () {
+      console.error('studyroom: the game could not start (the lines above say why)');
+      document.body.classList.add('failed');
+    },
+
+    // The running game, for the browser test's questions (test_hooks.cpp).
+    started: function (pagePointer) {
+      function askText(hook, path) {
+        var out = Module._malloc(1024);
+        Module.ccall(hook, null, ['number', 'string', 'number', 'number'],
+          [pagePointer, path, out, 1024]);
+        var text = Module.UTF8ToString(out);
+        Module._free(out);
+        return text;
+      }
+      page.test = {
+        rect: function (path) {
+          var out = Module._malloc(16);
+          var ok = Module.ccall('studyroom_test_rect', 'number', ['number', 'string', 'number'],
+            [pagePointer, path, out]);
+          var r = ok ? Array.prototype.slice.call(HEAPF32.subarray(out >> 2, (out >> 2) + 4))
+            : null;
+          Module._free(out);
+          return r && { x: r[0], y: r[1], w: r[2], h: r[3] };
+        },
+        look: function (path) {
+          return askText('studyroom_test_look', path);
+        },
+        text: function (path) {
+          return askText('studyroom_test_text', path);
+        },
+        prefInt: function (key, absent) {
+          return Module.ccall('studyroom_test_pref_int', 'number', ['number', 'string', 'number'],
+            [pagePointer, key, absent]);
+        },
+        set: function (className, field, value) {
+          return Module.ccall('studyroom_test_set', 'number', ['number', 'string', 'string', 'number'],
+            [pagePointer, className, field, value]) === 1;
+        },
+        time: function () {
+          return Module.ccall('studyroom_test_time', 'number', ['number'], [pagePointer]);
+        },
+      };
+    },
+
+    frameShown: function (steps) {
+      page.pictures++;
+      if (steps < 0) return;
+      page.steps += steps;
+      if (page.firstFrameMs === null) {
+        page.firstFrameMs = performance.now();
+        document.body.classList.add('started');
+      }
+    },
+  };
+  window.StudyRoomPage = page;
+
+  // The module's settings: flags from the page's address, the log as information (it is the
+  // developer's log, not an error), and a failure shown on the page.
+  var args = [];
+  ['lang', 'stage', 'seed', 'scene'].forEach(function (name) {
+    var v = params.get(name);
+    if (v !== null) args.push('--' + name, v);
+  });
+  window.Module = {
+    arguments: args,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.info(text); },
+    onAbort: function (what) {
+      console.error('studyroom stopped: ' + what);
+      document.body.classList.add('failed');
+    },
+    locateFile: function (path) { return path; },
+  };
+
+  // The Korean font comes before the first frame, so that no label is set in a stand-in font.
+  function loadFont(file, weight) {
+    var face = new FontFace(FONT, 'url(fonts/' + file + ')', { weight: weight });
+    return face.load().then(function (f) { document.fonts.add(f); });
+  }
+  Promise.all([loadFont('NanumGothic.woff2', '400'), loadFont('NanumGothicBold.woff2', '700')])
+    .catch(function (e) { console.warn('studyroom: the font did not load: ' + e); })
+    .then(function () {
+      var s = document.createElement('script');
+      s.src = 'studyroom_page.js';
+      document.body.appendChild(s);
+    });
+})();

@@ -1,0 +1,190 @@
+#include "platform/web/page/canvas_renderer.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "core/engine.h"
+#include "core/object.h"
+
+// The page's side (page.js) of drawing: sprites it decodes and rasterises, texts it sets in
+// the game's font, and the frame list it draws.
+// clang-format off
+EM_JS(void, page_add_sprite, (int id, const char* name, const char* svg, int size), {
+    StudyRoomPage.addSprite(id, UTF8ToString(name), HEAPU8.slice(svg, svg + size));
+});
+EM_JS(void, page_drop_sizes, (), { StudyRoomPage.dropSizes(); });
+EM_JS(int, page_line_width, (const char* text, int len, int px, int bold), {
+    return StudyRoomPage.lineWidth(UTF8ToString(text, len), px, bold);
+});
+EM_JS(int, page_line_skip, (int px, int bold), { return StudyRoomPage.lineSkip(px, bold); });
+EM_JS(int, page_set_text, (int id, const char* text, int px, int bold, int align), {
+    return StudyRoomPage.setText(id, UTF8ToString(text), px, bold, align);
+});
+EM_JS(void, page_drop_text, (int id), { StudyRoomPage.dropText(id); });
+EM_JS(int, page_draw, (const float* list, int count), {
+    return StudyRoomPage.draw(HEAPF32.subarray(list >> 2, (list >> 2) + count));
+});
+// clang-format on
+
+namespace platform::web {
+
+namespace {
+
+// The list's operations; page.js reads the same numbers.
+constexpr float kFill = 1, kSprite = 2, kText = 3;
+constexpr std::uint64_t kSweepEvery = 600;
+
+float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+
+}  // namespace
+
+CanvasRenderer::CanvasRenderer(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+
+CanvasRenderer::~CanvasRenderer() {
+    for (auto& [owner, t] : texts_)
+        if (t.id) page_drop_text(t.id);
+}
+
+bool CanvasRenderer::draw(const core::Engine& engine, int w, int h, const core::Object* pressed) {
+    FrameView frame = frameView(engine, w, h);
+    view_ = frame.view;
+    float scale = view_.h / core::kVirtualHeight;
+    if (scale != scale_) {
+        scale_ = scale;
+        page_drop_sizes();
+    }
+    if (++frames_ % kSweepEvery == 0) sweep();
+
+    list_.clear();
+    // Header: canvas size, the viewport on whole pixels, its clear colour.
+    float vx = std::round(view_.x), vy = std::round(view_.y);
+    list_.insert(list_.end(),
+                 {static_cast<float>(w), static_cast<float>(h), vx, vy,
+                  std::round(view_.x + view_.w) - vx, std::round(view_.y + view_.h) - vy,
+                  clamp01(frame.clear.r), clamp01(frame.clear.g), clamp01(frame.clear.b)});
+    if (view_.w >= 1 && view_.h >= 1) {
+        time_ = engine.preciseTime();
+        pressed_ = pressed;
+        engine.visitShown([this](core::Object& o) {
+            addObject(o);
+            return true;
+        });
+    }
+    if (lastWhole_ && list_ == last_) return true;
+    lastWhole_ = page_draw(list_.data(), static_cast<int>(list_.size())) != 0;
+    last_.swap(list_);
+    return lastWhole_;
+}
+
+void CanvasRenderer::addObject(const core::Object& o) {
+    if (!o.image() && !o.animator() && !o.label()) return;
+    PixelRect r = toPixels(view_, o.screenRect());
+    if (o.image() || o.animator()) addImage(o, r);
+    if (o.label()) addLabel(o, r);
+}
+
+void CanvasRenderer::addImage(const core::Object& o, const PixelRect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    ImageLook look;
+    if (!imageLook(o, time_, &o == pressed_, look)) return;
+    const core::Color& c = look.color;
+    if (look.sprite->empty()) {
+        list_.insert(list_.end(), {kFill, r.x, r.y, r.w, r.h, clamp01(c.r), clamp01(c.g),
+                                   clamp01(c.b), clamp01(c.a)});
+        return;
+    }
+    if (look.fill <= 0) return;
+    int w = rasterSize(r.w), h = rasterSize(r.h);
+    // Corners on whole pixels: a picture drawn at the size it was rasterised for stays sharp.
+    list_.insert(list_.end(), {kSprite, static_cast<float>(spriteId(*look.sprite)), std::round(r.x),
+                               std::round(r.y), static_cast<float>(w), static_cast<float>(h),
+                               look.fill < 1 ? look.fill : 1.0f, clamp01(c.r), clamp01(c.g),
+                               clamp01(c.b), clamp01(c.a)});
+}
+
+void CanvasRenderer::addLabel(const core::Object& o, const PixelRect& r) {
+    const core::TextLabel& label = *o.label();
+    if (label.text.empty() || label.color.a <= 0) return;
+    int px = static_cast<int>(std::lround(label.fontSize * scale_));
+    if (px < 1) return;
+    int boxW = r.w >= 1 ? rasterSize(r.w) : 0, boxH = r.h >= 1 ? rasterSize(r.h) : 0;
+    const Text* t = text(o, label, px, boxW, boxH);
+    if (!t || !t->id) return;
+    float x = alignedX(label.align, r.x, r.w, static_cast<float>(t->w));
+    float y = r.y + (r.h - static_cast<float>(t->h)) * 0.5f;
+    const core::Color& c = label.color;
+    list_.insert(list_.end(), {kText, static_cast<float>(t->id), std::round(x), std::round(y),
+                               clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)});
+}
+
+const CanvasRenderer::Text* CanvasRenderer::text(const core::Object& o,
+                                                 const core::TextLabel& label, int px, int boxW,
+                                                 int boxH) {
+    Text& t = texts_[&o];
+    // An entry of a destroyed object whose address came back for a new one is not current.
+    bool same = t.owner.get() == &o && t.pixelSize == px && t.boxW == boxW && t.boxH == boxH &&
+                (t.revision == label.revision ||
+                 (t.bold == label.bold && t.align == label.align && t.text == label.text));
+    if (same) {
+        t.revision = label.revision;
+        return &t;
+    }
+    if (t.id) page_drop_text(t.id);
+    t.owner.reset(const_cast<core::Object*>(&o));
+    t.revision = label.revision;
+    t.text = label.text;
+    t.pixelSize = px;
+    t.boxW = boxW;
+    t.boxH = boxH;
+    t.bold = label.bold;
+    t.align = label.align;
+    t.id = nextText_++;
+    int size = fittedTextSize(t.text, px, t.bold, boxW, boxH, *this);
+    int packed =
+        page_set_text(t.id, t.text.c_str(), size, t.bold ? 1 : 0, static_cast<int>(t.align));
+    t.w = packed >> 16;
+    t.h = packed & 0xffff;
+    if (packed <= 0) {
+        page_drop_text(t.id);
+        t.id = 0;
+    }
+    return &t;
+}
+
+int CanvasRenderer::spriteId(const std::string& name) {
+    auto it = sprites_.find(name);
+    if (it != sprites_.end()) return it->second;
+    int id = static_cast<int>(sprites_.size()) + 1;
+    sprites_.emplace(name, id);
+    // The scene loader has made sure the file is there; the browser decodes it.
+    std::ifstream in(dataDir_ + "/sprites/" + name + ".svg", std::ios::binary);
+    std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    page_add_sprite(id, name.c_str(), svg.data(), static_cast<int>(svg.size()));
+    return id;
+}
+
+void CanvasRenderer::sweep() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (it->second.owner) {
+            ++it;
+            continue;
+        }
+        if (it->second.id) page_drop_text(it->second.id);
+        it = texts_.erase(it);
+    }
+}
+
+int CanvasRenderer::lineWidth(std::string_view line, int pixelSize, bool bold) {
+    return page_line_width(line.data(), static_cast<int>(line.size()), pixelSize, bold ? 1 : 0);
+}
+
+int CanvasRenderer::lineSkip(int pixelSize, bool bold) {
+    return page_line_skip(pixelSize, bold ? 1 : 0);
+}
+
+}  // namespace platform::web

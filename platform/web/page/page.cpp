@@ -1,0 +1,141 @@
+#include "platform/web/page/page.h"
+
+#include <emscripten.h>
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "app/session/session.h"
+#include "core/engine.h"
+#include "core/input.h"
+#include "core/object.h"
+#include "core/scene_loader.h"
+#include "game/register_game.h"
+#include "platform/web/page/browser_slots.h"
+
+// clang-format off
+EM_JS(int, page_fast_steps, (), { return StudyRoomPage.fastSteps(); });
+EM_JS(int, page_playing, (), { return StudyRoomPage.playing() ? 1 : 0; });
+EM_JS(void, page_frame_shown, (int steps), { StudyRoomPage.frameShown(steps); });
+// clang-format on
+
+namespace platform::web {
+
+namespace {
+
+// Where the module's package puts the game's data/ folder.
+constexpr const char* kGameData = "/data";
+// Milliseconds of each picture given to making sound clips until they are all made.
+constexpr double kSoundBudgetMs = 4.0;
+
+app::SessionOptions sessionOptions(const app::Options& o, PageDisplay& display) {
+    app::SessionOptions s;
+    s.gameData = kGameData;
+    // Not a folder: the store is the browser's, and the log has no file.
+    s.saveDir = "browser";
+    s.openStore = [](const std::string&, core::Log& log) { return openBrowserStorage(log); };
+    s.seed = o.seed;
+    s.language = o.language;
+    s.registerTypes = game::registerGame;
+    s.display = &display;
+    return s;
+}
+
+}  // namespace
+
+Page::Page(const app::Options& options) : options_(options), renderer_(kGameData) {
+    display_.refresh();
+    session_ = std::make_unique<app::Session>(sessionOptions(options_, display_));
+    audio_ = std::make_unique<WebAudio>(kGameData, session_->log());
+    audio_->attach(session_->engine());
+    session_->engine().setAudio(*audio_);
+    fastSteps_ = page_fast_steps();
+    if (options_.seedFromTime)
+        session_->log().line("seed " + std::to_string(options_.seed) + " (from the clock; ?seed=" +
+                             std::to_string(options_.seed) + " replays this run)");
+}
+
+Page::~Page() {
+    // The scene goes before the sound and screen it uses.
+    if (session_) session_->engine().shutdown();
+}
+
+bool Page::start() {
+    core::Engine& engine = session_->engine();
+    if (options_.stage) {
+        const core::TypeInfo* t = session_->registry().type("Stage");
+        const core::ClassFieldInfo* f = t ? t->classField("stageDifficulty") : nullptr;
+        if (f) f->set(core::Value{static_cast<std::int64_t>(*options_.stage)});
+    }
+    try {
+        engine.loadSceneNow(options_.scene);
+    } catch (const core::SceneError& e) {
+        std::cerr << "studyroom: cannot load the first scene '" << options_.scene << "':\n";
+        for (const auto& f : e.faults())
+            std::cerr << "  " << f << '\n';
+        return false;
+    }
+    return true;
+}
+
+void Page::frame() {
+    core::Engine& engine = session_->engine();
+    if (display_.refresh()) engine.notifyScreenResized();
+    double now = emscripten_get_now() / 1000.0;
+    double real = lastNow_ < 0 ? 0 : now - lastNow_;
+    lastNow_ = now;
+    // The day waits while the page asks for the phone to be turned (and the browser stops
+    // calling while the page is hidden).
+    int steps = 0;
+    if (page_playing()) steps = fastSteps_ > 0 ? fastSteps_ : clock_.advance(real);
+    for (int i = 0; i < steps; ++i)
+        engine.step(clock_.step());
+    bool whole = renderer_.draw(engine, display_.width(), display_.height(), heldButton());
+    if (whole && !shown_) shown_ = true;
+    page_frame_shown(whole ? steps : -1);
+    // Sound clips are made once the first picture is out, a little each picture.
+    if (shown_ && !soundDone_) soundDone_ = !audio_->makeSome(kSoundBudgetMs);
+}
+
+double Page::time() const {
+    return session_->engine().preciseTime();
+}
+
+void Page::press(float x, float y) {
+    pointer_ = toVirtual(renderer_.viewport(), x, y);
+    pressed_.reset();
+    if (!pointer_) return;
+    core::Object* hit = session_->engine().pointerAt(*pointer_);
+    if (hit && hit->button()) pressed_.reset(hit);
+}
+
+void Page::move(float x, float y) {
+    pointer_ = toVirtual(renderer_.viewport(), x, y);
+}
+
+void Page::release() {
+    pressed_.reset();
+}
+
+const core::Object* Page::heldButton() const {
+    const core::Object* o = pressed_.get();
+    if (!o || !pointer_ || !o->shown()) return nullptr;
+    return o->screenRect().contains(pointer_->x, pointer_->y) ? o : nullptr;
+}
+
+void Page::key(const char* name) {
+    // The browser's key names; a phone's back gesture arrives as Escape.
+    std::string k = name;
+    if (k == " ") k = "Space";
+    if (k.size() == 1) k[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(k[0])));
+    core::Key key = core::keyFromName(k);
+    if (key == core::Key::M) {
+        muted_ = !muted_;
+        audio_->setMasterVolume(muted_ ? 0.0f : 1.0f);
+    } else if (key != core::Key::None && key != core::Key::F11) {
+        session_->engine().queueKey(key);
+    }
+}
+
+}  // namespace platform::web

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "app/options.h"
+#include "core/fixed_step.h"
+#include "core/math.h"
+#include "core/ref.h"
+#include "platform/web/page/canvas_renderer.h"
+#include "platform/web/page/page_display.h"
+#include "platform/web/page/web_audio.h"
+
+namespace app {
+class Session;
+}
+namespace core {
+class Object;
+}
+
+namespace platform::web {
+
+// The game on the page: one session drawn on the canvas, played by touch, mouse and keys,
+// heard through WebAudio and saved in the browser's storage. The browser calls frame() before
+// each picture; the game advances in the fixed steps of the desktop window.
+class Page {
+  public:
+    // Throws core::ConfigError or synth::RecipeError for broken game data.
+    explicit Page(const app::Options& options);
+    ~Page();
+
+    // Loads the first scene; false (printed) when it cannot be loaded.
+    bool start();
+    void frame();
+
+    // Input in canvas pixels.
+    void press(float x, float y);
+    void move(float x, float y);
+    void release();
+    void key(const char* name);
+
+    app::Session& session() { return *session_; }
+    const PixelRect& viewport() const { return renderer_.viewport(); }
+    double time() const;
+
+  private:
+    const core::Object* heldButton() const;
+
+    app::Options options_;
+    PageDisplay display_;
+    std::unique_ptr<WebAudio> audio_;
+    std::unique_ptr<app::Session> session_;
+    CanvasRenderer renderer_;
+    core::FixedStep clock_;
+    int fastSteps_ = 0;  // a test's fast clock: this many steps per picture whatever the time
+    double lastNow_ = -1;
+    bool shown_ = false;
+    bool soundDone_ = false;
+    bool muted_ = false;
+    core::Ref<core::Object> pressed_;
+    std::optional<core::Vec2> pointer_;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,101 @@
+// The page's entry: the flags come from the page's address (page.js turns ?lang=ko&stage=3
+// into --lang ko --stage 3), the game starts, and the browser runs a frame before each picture.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "platform/web/page/page.h"
+
+namespace {
+
+using platform::web::Page;
+
+// Touch and mouse points are in CSS pixels of the canvas; the picture is drawn in device pixels.
+float devicePixels(long css) {
+    return static_cast<float>(css * emscripten_get_device_pixel_ratio());
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
+    Page& page = *static_cast<Page*>(data);
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        float x = devicePixels(t.targetX), y = devicePixels(t.targetY);
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
+            page.press(x, y);
+        else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
+            page.move(x, y);
+        else
+            page.release();
+        break;  // one finger plays; a second one is not a second press
+    }
+    return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
+    Page& page = *static_cast<Page*>(data);
+    if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    float x = devicePixels(e->targetX), y = devicePixels(e->targetY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN)
+        page.press(x, y);
+    else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE)
+        page.move(x, y);
+    else
+        page.release();
+    return EM_TRUE;
+}
+
+EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void* data) {
+    if (e->repeat) return EM_FALSE;
+    static_cast<Page*>(data)->key(e->key);
+    return EM_FALSE;
+}
+
+// The page shows that the game could not start, and says so as an error of the page.
+int failed(int status) {
+    EM_ASM({ StudyRoomPage.failed(); });
+    return status;
+}
+
+void frame(void* data) {
+    static_cast<Page*>(data)->frame();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::ParsedOptions parsed = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc),
+                                                  app::Environment::process());
+    if (parsed.outcome != app::ParsedOptions::Outcome::Run) {
+        std::cerr << "studyroom: " << parsed.error << '\n';
+        return failed(2);
+    }
+    std::unique_ptr<Page> page;
+    try {
+        page = std::make_unique<Page>(parsed.options);
+    } catch (const std::exception& e) {
+        std::cerr << "studyroom: " << e.what() << '\n';
+        return failed(1);
+    }
+    if (!page->start()) return failed(1);
+    // The page lives as long as the browser shows it; the callbacks reach it through their data.
+    Page* p = page.release();
+    const char* canvas = "#canvas";
+    emscripten_set_touchstart_callback(canvas, p, EM_FALSE, onTouch);
+    emscripten_set_touchmove_callback(canvas, p, EM_FALSE, onTouch);
+    emscripten_set_touchend_callback(canvas, p, EM_FALSE, onTouch);
+    emscripten_set_touchcancel_callback(canvas, p, EM_FALSE, onTouch);
+    emscripten_set_mousedown_callback(canvas, p, EM_FALSE, onMouse);
+    emscripten_set_mousemove_callback(canvas, p, EM_FALSE, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, p, EM_FALSE, onMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, p, EM_FALSE, onKey);
+    EM_ASM({ StudyRoomPage.started($0); }, p);
+    emscripten_set_main_loop_arg(frame, p, 0, EM_FALSE);
+    return 0;
+}

@@ -1,0 +1,71 @@
+// What the browser test asks the running game (tests/web/page_test.js, through
+// StudyRoomPage.test): where an object is on the page, what it shows, what the store holds.
+// Every action of a test is a real touch on the canvas; the one write is a set-up of a
+// class-wide number, as a driver script's `set` (a day that does not end in stress, say).
+#include <emscripten.h>
+
+#include <string>
+
+#include "app/session/session.h"
+#include "core/engine.h"
+#include "core/object.h"
+#include "core/prefs.h"
+#include "core/registry.h"
+#include "platform/common/looks.h"
+#include "platform/web/page/page.h"
+
+using platform::web::Page;
+
+extern "C" {
+
+// The object's box in CSS pixels of the page into out[0..3] (x, y, w, h); 0 when no object of
+// that path is shown.
+EMSCRIPTEN_KEEPALIVE int studyroom_test_rect(Page* page, const char* path, float* out) {
+    const core::Object* o = page->session().engine().findPath(path);
+    if (!o || !o->shown()) return 0;
+    platform::PixelRect r = platform::toPixels(page->viewport(), o->screenRect());
+    double dpr = emscripten_get_device_pixel_ratio();
+    out[0] = static_cast<float>(r.x / dpr);
+    out[1] = static_cast<float>(r.y / dpr);
+    out[2] = static_cast<float>(r.w / dpr);
+    out[3] = static_cast<float>(r.h / dpr);
+    return 1;
+}
+
+// The sprite a shown object draws now ("" none), into a buffer of the given size.
+EMSCRIPTEN_KEEPALIVE void studyroom_test_look(Page* page, const char* path, char* out, int size) {
+    std::string look;
+    const core::Object* o = page->session().engine().findPath(path);
+    platform::ImageLook l;
+    if (o && o->shown() && platform::imageLook(*o, page->time(), false, l)) look = *l.sprite;
+    if (size <= 0) return;
+    std::size_t n = look.copy(out, static_cast<std::size_t>(size - 1));
+    out[n] = 0;
+}
+
+// The text of a shown object's label ("" none), into a buffer of the given size.
+EMSCRIPTEN_KEEPALIVE void studyroom_test_text(Page* page, const char* path, char* out, int size) {
+    std::string text;
+    const core::Object* o = page->session().engine().findPath(path);
+    if (o && o->shown() && o->label()) text = o->label()->text;
+    if (size <= 0) return;
+    std::size_t n = text.copy(out, static_cast<std::size_t>(size - 1));
+    out[n] = 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int studyroom_test_pref_int(Page* page, const char* key, int absent) {
+    return page->session().prefs().getInt(key, absent);
+}
+
+// Writes the class-wide number Class.field; 0 when the game has no such field or refuses it.
+EMSCRIPTEN_KEEPALIVE int studyroom_test_set(Page* page, const char* className, const char* field,
+                                            double value) {
+    const core::TypeInfo* t = page->session().registry().type(className);
+    const core::ClassFieldInfo* f = t ? t->classField(field) : nullptr;
+    return f && f->set(core::Value{value}) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double studyroom_test_time(Page* page) {
+    return page->time();
+}
+}

@@ -1,0 +1,183 @@
+// The page in a phone's browser: Debian's chromium driven by playwright-core, in a phone-sized
+// landscape viewport with touch. Checks that the page loads without a console error, that a
+// tap on an activity button changes the boy, that the meal prompt comes at 12:00 (on the
+// page's fast clock, ?fast=N: N game steps per picture, with the stress held down as driver
+// scripts do and every knock answered by a tap), that a value the game stored survives
+// a reload, that a portrait phone gets the notice and a paused day, and that the back gesture
+// stays on the page. Saves screenshots and the page's figures (first frame, frames per second
+// at 4x CPU throttling) to OUT/.
+//
+//   node tests/web/page_test.js SITE_DIR OUT_DIR
+// with STUDYROOM_PLAYWRIGHT naming the folder whose node_modules holds playwright-core.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+
+const [site, out] = process.argv.slice(2);
+if (!site || !out) {
+  console.error('usage: node page_test.js SITE_DIR OUT_DIR');
+  process.exit(2);
+}
+const modules = path.resolve(process.env.STUDYROOM_PLAYWRIGHT || '.', 'node_modules');
+const { chromium } = require(path.join(modules, 'playwright-core'));
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.woff2': 'font/woff2',
+  '.data': 'application/octet-stream',
+};
+
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    let p = decodeURIComponent(new URL(req.url, 'http://page').pathname);
+    if (p.endsWith('/')) p += 'index.html';
+    const file = path.join(root, path.normalize(p));
+    if (!file.startsWith(path.resolve(root))) {
+      res.writeHead(403);
+      res.end();
+      return;
+    }
+    fs.readFile(file, (err, body) => {
+      if (err) {
+        res.writeHead(404);
+        res.end();
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      res.end(body);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function fail(why) {
+  throw new Error(why);
+}
+
+async function main() {
+  fs.mkdirSync(out, { recursive: true });
+  const server = await serve(path.resolve(site));
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath: process.env.STUDYROOM_CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required'],
+  });
+  const figures = {};
+  try {
+    // A phone of 844 x 390 CSS pixels at three device pixels to one, held sideways.
+    const context = await browser.newContext({
+      viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
+    page.on('pageerror', (e) => errors.push('page: ' + e.message));
+    page.on('requestfailed', (r) => errors.push('request: ' + r.url()));
+    const noErrors = (when) => {
+      if (errors.length) fail(`${when}: ${errors.join('; ')}`);
+    };
+    const started = () => page.waitForFunction(
+      () => window.StudyRoomPage && StudyRoomPage.test && StudyRoomPage.firstFrameMs !== null,
+      null, { timeout: 30000 });
+    const ask = (fn, ...args) => page.evaluate(
+      ([f, a]) => StudyRoomPage.test[f].apply(null, a), [fn, args]);
+    const tap = async (objectPath) => {
+      const r = await ask('rect', objectPath);
+      if (!r) fail(`${objectPath} is not shown, so it cannot be tapped`);
+      await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+    };
+    const until = async (what, test, seconds) => {
+      const end = Date.now() + seconds * 1000;
+      while (Date.now() < end) {
+        if (await test()) return;
+        await page.waitForTimeout(20);
+      }
+      fail(`${what} did not happen within ${seconds} s`);
+    };
+
+    // The page loads and draws its first frame.
+    await page.goto(base + '?seed=7');
+    await started();
+    figures.firstFrameMs = Math.round(await page.evaluate(() => StudyRoomPage.firstFrameMs));
+    if (await page.title() === '') fail('the page has no title');
+    noErrors('loading');
+
+    // A tap on the phone button: the boy takes out his phone; a tap on the book: he studies.
+    if (!(await ask('look', 'Room/Boy/Studying')).startsWith('boy_study')) fail('the boy does not start studying');
+    await tap('Canvas/Buttons/Phone');
+    await until('the boy on his phone', async () => (await ask('look', 'Room/Boy/Phone')).startsWith('boy_phone') &&
+      (await ask('look', 'Room/Boy/Studying')) === '', 5);
+    await tap('Canvas/Buttons/Studying');
+    await until('the boy back at his books', async () => (await ask('look', 'Room/Boy/Studying')).startsWith('boy_study') &&
+      (await ask('look', 'Room/Boy/Phone')) === '', 5);
+    await page.screenshot({ path: path.join(out, 'page.png') });
+
+    // Frames per second with the CPU slowed four times, over a few seconds of play.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const before = await page.evaluate(() => [performance.now(), StudyRoomPage.pictures, StudyRoomPage.steps]);
+    await page.waitForTimeout(4000);
+    const after = await page.evaluate(() => [performance.now(), StudyRoomPage.pictures, StudyRoomPage.steps]);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    const secs = (after[0] - before[0]) / 1000;
+    figures.picturesPerSecondAt4xThrottling = Math.round((after[1] - before[1]) / secs * 10) / 10;
+    figures.gameStepsPerSecondAt4xThrottling = Math.round((after[2] - before[2]) / secs * 10) / 10;
+
+    // On the fast clock the meal prompt comes at 12:00; every knock on the way is answered.
+    await page.goto(base + '?seed=7&fast=12');
+    await started();
+    if (await ask('prefInt', 'Meal', -1) !== -1) fail('a fresh browser already has a stored Meal');
+    // Set-up, as the driver scripts do: a boy who studies all morning without stress.
+    if (!(await ask('set', 'StressUI', 'StressNum', -1000000))) fail('cannot hold the stress down');
+    const clock = 'Canvas/HUD/ClockPanel/Time';
+    await until('the meal prompt', async () => {
+      if (await ask('rect', 'Canvas/GameOver')) fail('the day was lost before 12:00');
+      const knock = await ask('rect', 'Canvas/Buttons/Answer');
+      if (knock) await page.touchscreen.tap(knock.x + knock.w / 2, knock.y + knock.h / 2);
+      return (await ask('rect', 'Canvas/MealPrompt/Yes')) !== null;
+    }, 120);
+    const noon = await ask('text', clock);
+    if (noon.replace(/\s/g, '') !== '12:00') fail(`the meal prompt came at ${noon}, not 12:00`);
+    await page.screenshot({ path: path.join(out, 'meal.png') });
+    await tap('Canvas/MealPrompt/Yes');
+    await until('the meal counted in the store', async () => (await ask('prefInt', 'Meal', -1)) === 1, 5);
+
+    // The stored count is there after a reload.
+    await page.reload();
+    await started();
+    const meals = await ask('prefInt', 'Meal', -1);
+    if (meals !== 1) fail(`after a reload the stored Meal is ${meals}, not 1`);
+    noErrors('playing');
+
+    // The back gesture stays on the page (the game takes it as Escape).
+    await page.evaluate(() => { window.studyroomMark = 1; });
+    await page.goBack();
+    await page.waitForTimeout(200);
+    if (await page.evaluate(() => window.studyroomMark) !== 1) fail('the back gesture left the page');
+
+    // Held upright, the phone shows the notice and the day waits.
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForTimeout(200);
+    if (await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display) === 'none')
+      fail('no notice to turn the phone in portrait');
+    const t0 = await ask('time');
+    await page.waitForTimeout(500);
+    if (await ask('time') !== t0) fail('the day went on in portrait');
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForTimeout(300);
+    if (await ask('time') === t0) fail('the day did not go on once the phone was turned back');
+    noErrors('turning');
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+  console.log('page test passed: ' + JSON.stringify(figures));
+}
+
+main().catch((e) => {
+  console.error('FAIL page test: ' + e.message);
+  process.exit(1);
+});

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the game for the browser: tools/web_build.sh [SITE_DIR]
+#
+# Compiles the page and the node program with Emscripten (Release, in build/web) and puts
+# everything the page needs into one folder that any static file server can serve (default
+# build/web/site): index.html, page.js, page.css, the icon, the module (.js, .wasm, and .data
+# with the game's data: scenes, sprites, sounds) and the fonts. The fonts are Debian's Nanum Gothic
+# with their empty hinting tables stripped (browsers refuse them), cut down to the characters
+# the game can show, as WOFF2. Also writes build/web/studyroom-node, the headless game under
+# node with the desktop program's flags.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build/web"
+site="${1:-$build/site}"
+fonts=/usr/share/fonts/truetype/nanum
+
+if ! command -v emcc >/dev/null; then
+  echo "web_build: emcc is missing (Debian's emscripten package; tools/setup.sh installs it)" >&2
+  exit 1
+fi
+# Debian's emcc links with the node modules of the system.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+if [ ! -f "$build/build.ninja" ]; then
+  emcmake cmake -S "$root" -B "$build" -G Ninja -DSTUDYROOM_WEB=ON -DCMAKE_BUILD_TYPE=Release \
+    >/dev/null
+fi
+cmake --build "$build" -j "${STUDYROOM_JOBS:-$(nproc)}"
+
+cat >"$build/studyroom-node" <<NODE
+#!/bin/sh
+# The headless game built for the browser, run under node (node 20 needs fetch off for it).
+exec node --no-experimental-fetch "$build/studyroom.js" "\$@"
+NODE
+chmod +x "$build/studyroom-node"
+
+rm -rf "$site"
+mkdir -p "$site/fonts"
+cp "$root/platform/web/index.html" "$root/platform/web/page.js" "$root/platform/web/page.css" \
+  "$site/"
+cp "$root/data/sprites/icon_study.svg" "$site/icon.svg"
+cp "$build/studyroom_page.js" "$build/studyroom_page.wasm" "$build/studyroom_page.data" "$site/"
+
+# Every character the game can show: its data and the texts of its code, and all of ASCII.
+chars="$build/font-chars.txt"
+/usr/bin/python3 - "$root" >"$chars" <<'PY'
+import pathlib, sys
+root = pathlib.Path(sys.argv[1])
+seen = set(chr(c) for c in range(0x20, 0x7f))
+files = [p for p in (root / "data").rglob("*") if p.suffix in (".json", ".csv", ".txt")]
+for folder in ("core", "game", "systems", "challenges", "story", "frontend", "save"):
+    files += [p for p in (root / folder).rglob("*") if p.suffix in (".cpp", ".h")]
+for p in files:
+    seen.update(p.read_text(encoding="utf-8", errors="ignore"))
+sys.stdout.write("".join(sorted(c for c in seen if c.isprintable())))
+PY
+for face in NanumGothic NanumGothicBold; do
+  # pyftsubset is Debian's fonttools, on the system's python with its brotli.
+  /usr/bin/python3 -m fontTools.subset "$fonts/$face.ttf" --text-file="$chars" --no-hinting \
+    --drop-tables+=TSI0,TSI1,TSI2,TSI3,TSI5 --layout-features='*' --flavor=woff2 --output-file="$site/fonts/$face.woff2"
+done
+
+size() { stat -c %s "$1"; }
+gz() { gzip -9 -c "$1" | wc -c; }
+echo "web_build: the page is in $site"
+for f in studyroom_page.wasm studyroom_page.js studyroom_page.data fonts/NanumGothic.woff2 \
+  fonts/NanumGothicBold.woff2; do
+  printf '  %-28s %8s bytes, %8s gzipped\n' "$f" "$(size "$site/$f")" "$(gz "$site/$f")"
+done
+total=$(find "$site" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
+total_gz=$(find "$site" -type f -exec sh -c 'gzip -9 -c "$1" | wc -c' _ {} \; | awk '{s += $1} END {print s}')
+printf '  %-28s %8s bytes, %8s gzipped\n' "the whole page" "$total" "$total_gz"
