@@ -143,13 +143,15 @@ void LocalGameServices::activate(bool debugLog) {
 void LocalGameServices::signIn(std::function<void(bool)> done) {
     ++signInsStarted_;
     pendingSignIns_.push_back(std::move(done));
-    if (!chosenName_.empty()) {
+    if (!chosenName_.empty() && !askAgain_) {
         signInOutcome_ = true;
         return;
     }
     if (namePromptOpen_) return;  // the open prompt answers this one too
+    // After a sign-out the next player may be someone else: the name is asked again, with the
+    // last one offered.
     namePromptOpen_ = true;
-    promptText_ = defaultName_;
+    promptText_ = playerName();
     promptFresh_ = true;
 }
 
@@ -187,6 +189,7 @@ void LocalGameServices::confirmNamePrompt() {
     if (name.empty()) return;
     chosenName_ = name;
     namePromptOpen_ = false;
+    askAgain_ = false;
     unsaved_[kPlayer].insert_or_assign(kNameKey, chosenName_);
     save(kPlayer, unsaved_[kPlayer]);
     signInOutcome_ = true;
@@ -204,6 +207,7 @@ void LocalGameServices::signOut() {
         return;
     }
     signedIn_ = false;
+    askAgain_ = true;
     debug("game services: signed out");
 }
 

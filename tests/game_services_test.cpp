@@ -106,14 +106,22 @@ TEST_F(GameServicesTest, TheFirstSignInAsksForANameAndLaterOnesDoNot) {
     EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_TRUE(services.isSignedIn());
     EXPECT_EQ(services.playerName(), "mina");
-    services.signOut();
     services.signIn([&](bool ok) { answers.push_back(ok); });
-    EXPECT_FALSE(services.namePromptOpen());
+    EXPECT_FALSE(services.namePromptOpen()) << "signed in, the name is known";
     services.pump();
     EXPECT_EQ(answers, (std::vector<bool>{true, true}));
+    // After signing out the next player may be another: asked again, the kept name offered.
+    services.signOut();
+    services.signIn([&](bool ok) { answers.push_back(ok); });
+    ASSERT_TRUE(services.namePromptOpen());
+    EXPECT_EQ(services.promptText(), "mina");
+    services.typeText("Jun\n");
+    services.pump();
+    EXPECT_EQ(services.playerName(), "Jun");
     // The name is kept with the player's progress.
     core::LocalGameServices reopened(storage, log, "someone else");
-    EXPECT_EQ(reopened.playerName(), "mina");
+    EXPECT_FALSE(reopened.isSignedIn());
+    EXPECT_EQ(reopened.playerName(), "Jun");
     EXPECT_TRUE(reopened.hasChosenName());
 }
 
