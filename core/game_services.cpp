@@ -258,13 +258,22 @@ std::vector<BoardRow> LocalGameServices::leaderboardRows(std::string_view leader
 }
 
 void LocalGameServices::pump() {
+    ++pumps_;
     bool pending = false;
     for (const auto& entry : unsaved_)
         pending = pending || !entry.second.empty();
     // A failing store is asked again only when the back-off says so, not on every frame.
-    if (pending && retry_.due())
-        for (auto& [table, records] : unsaved_)
+    if (pending && retry_.due(pumps_)) {
+        bool left = false;
+        for (auto& [table, records] : unsaved_) {
             if (!records.empty()) save(table.c_str(), records);
+            left = left || !records.empty();
+        }
+        if (left)
+            retry_.failed(pumps_);
+        else
+            retry_.succeeded();
+    }
     if (!signInOutcome_ || pendingSignIns_.empty()) return;
     // A callback may sign in again; that one is answered on the next pump, never re-entrantly.
     const bool ok = *signInOutcome_;
@@ -305,10 +314,8 @@ void LocalGameServices::save(const char* table, Records& unsaved) {
     if (storage_.commit(table, entries)) {
         unsaved.clear();
         saveFailing_ = false;
-        retry_.succeeded();
         return;
     }
-    retry_.failed();
     // Kept for the next pump; logged once, not on every retry.
     if (!saveFailing_)
         log_.line(std::string("game services: could not save ") + table + "; will retry");

@@ -152,7 +152,9 @@ class LocalGameServices : public GameServicesClient {
     // Records whose commit failed; the next pump tries them again.
     std::map<std::string, Records, std::less<>> unsaved_;
     bool saveFailing_ = false;
-    RetryBackoff retry_;  // a failing store is not asked again every frame
+    // A failing store is not asked again every frame: after 1, 2, 4 ... up to 256 pumps.
+    RetryBackoff retry_{1, 256};
+    double pumps_ = 0;
 
     std::vector<AchievementInfo> achievementList_;
     bool leaderboardRequested_ = false;

@@ -293,8 +293,8 @@ class SceneLoader::Builder : public FieldLoadContext {
         auto obj = std::make_unique<Object>(engine_, rawName);
         obj->parent_ = parent;
         obj->space = parent ? parent->space : Space::UI;
-        // Named copies: clang 14 (the browser build's) cannot capture structured bindings.
-        for (auto item : o.items()) {
+        for (auto item = o.begin(); item != o.end(); ++item) {
+            // Not a structured binding: a lambda may not capture one under libc++ 14's clang.
             const std::string& k = item.key();
             const json& v = item.value();
             if (k == "name" || k == "components" || k == "comment") continue;

@@ -24,6 +24,7 @@ class CountingStorage : public core::Storage {
         return inner.loadAll(table);
     }
     bool commit(const std::string& table, const std::vector<core::StoredEntry>& entries) override {
+        ++attempts;
         if (refuse) return false;
         commits.push_back(table);
         return inner.commit(table, entries);
@@ -33,6 +34,7 @@ class CountingStorage : public core::Storage {
     core::MemoryStorage inner;
     std::vector<std::string> commits;
     bool refuse = false;
+    int attempts = 0;  // refused or not
 };
 
 class GameServicesTest : public ::testing::Test {
@@ -219,6 +221,20 @@ TEST_F(GameServicesTest, AReportThatCouldNotBeSavedIsSavedByALaterPump) {
     storage.commits.clear();
     services.pump();
     EXPECT_TRUE(storage.commits.empty()) << "nothing left to save";
+}
+
+TEST_F(GameServicesTest, AStoreThatKeepsRefusingIsNotAskedEveryPump) {
+    core::LocalGameServices services(storage, log);
+    storage.refuse = true;
+    services.reportScore(90, "board");
+    for (int i = 0; i < 5000; ++i)
+        services.pump();
+    // A few dozen rounds of attempts, one commit per table, instead of one round per pump.
+    EXPECT_LT(storage.attempts, 200);
+    storage.refuse = false;
+    for (int i = 0; i <= 256; ++i)
+        services.pump();
+    EXPECT_EQ(core::LocalGameServices(storage, log).bestScore("board"), 90);
 }
 
 // A calendar in whole days from a fixed Monday, so that no time zone moves a boundary.

@@ -81,16 +81,18 @@ Session::~Session() {
     flush();
 }
 
-// A line across the top of the screen, above every scene, for the whole session: the player
-// who plays on must know that this session's progress will be gone.
+// A line along the bottom left of the screen, above every scene, for the whole session: the
+// player who plays on must know that this session's progress will be gone. There it covers
+// the floor of the room and no clock, gauge or button of any scene.
 void Session::showSavingOff() {
+    constexpr float kWidth = 1040, kHeight = 48;
     core::Object& notice = engine_->createObject(kNoticeName);
     engine_->keepAcrossLoads(notice);
-    notice.position = {core::kVirtualWidth * 0.5f, 28, 0};
-    notice.size = {core::kVirtualWidth, 56};
+    notice.position = {kWidth * 0.5f, core::kVirtualHeight - kHeight * 0.5f, 0};
+    notice.size = {kWidth, kHeight};
     notice.addImage().color = {0, 0, 0, 0.7f};
     core::TextLabel& text = notice.addLabel();
-    text.fontSize = 30;
+    text.fontSize = 26;
     text.color = {1.0f, 0.85f, 0.3f, 1};
     text.setText("Progress is not being saved: " + savingOff_);
 }

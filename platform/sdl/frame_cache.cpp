@@ -7,31 +7,44 @@ namespace platform::sdl {
 
 namespace {
 
-// Grows a pixel box to hold a drawn rectangle, rounded outwards with a pixel to spare for the
-// edge a filled rectangle may touch.
-void include(SDL_Rect& box, bool& any, const SDL_FRect& r) {
-    if (r.w <= 0 || r.h <= 0) return;
-    int x0 = static_cast<int>(std::floor(r.x)) - 1, y0 = static_cast<int>(std::floor(r.y)) - 1;
-    int x1 = static_cast<int>(std::ceil(r.x + r.w)) + 1;
-    int y1 = static_cast<int>(std::ceil(r.y + r.h)) + 1;
-    if (!any) {
-        box = {x0, y0, x1 - x0, y1 - y0};
-        any = true;
-        return;
-    }
-    int bx1 = box.x + box.w, by1 = box.y + box.h;
-    box.x = std::min(box.x, x0);
-    box.y = std::min(box.y, y0);
-    box.w = std::max(bx1, x1) - box.x;
-    box.h = std::max(by1, y1) - box.y;
-}
-
 bool sameFrame(const DrawList& a, const DrawList& b) {
     return a.targetW == b.targetW && a.targetH == b.targetH && a.view == b.view &&
-           a.clear == b.clear && a.commands.size() == b.commands.size();
+           a.clear == b.clear;
 }
 
+// Past this share of the picture, one full redraw costs less than many clipped ones.
+constexpr long kFullShare = 2;  // a half
+
 }  // namespace
+
+void FrameCache::findChanges(const DrawList& list) {
+    damage_.clear();
+    const auto& now = list.commands;
+    const auto& was = last_.commands;
+    // What both frames draw alike at their start and at their end needs nothing; only the
+    // middle differs. A command that appears or goes (an object shown or hidden) leaves both
+    // ends in step.
+    std::size_t n = std::min(now.size(), was.size()), head = 0, tail = 0;
+    while (head < n && now[head] == was[head])
+        ++head;
+    while (tail < n - head && now[now.size() - 1 - tail] == was[was.size() - 1 - tail])
+        ++tail;
+    std::size_t nowEnd = now.size() - tail, wasEnd = was.size() - tail;
+    if (nowEnd - head == wasEnd - head) {
+        // The same number in between: pair them, and only the pairs that differ count.
+        for (std::size_t i = head; i < nowEnd; ++i)
+            if (now[i] != was[i]) {
+                damage_.add(was[i].dst);
+                damage_.add(now[i].dst);
+            }
+    } else {
+        for (std::size_t i = head; i < wasEnd; ++i)
+            damage_.add(was[i].dst);
+        for (std::size_t i = head; i < nowEnd; ++i)
+            damage_.add(now[i].dst);
+    }
+    damage_.clipTo(list.targetW, list.targetH);
+}
 
 bool FrameCache::ensureTexture(int w, int h) {
     if (picture_ && w == w_ && h == h_) return true;
@@ -47,37 +60,39 @@ bool FrameCache::ensureTexture(int w, int h) {
 }
 
 bool FrameCache::update(const DrawList& list) {
+    whole_ = true;
     if (unsupported_ || list.targetW <= 0 || list.targetH <= 0) {
         replay(renderer_, list);
         return true;
     }
-    if (!ensureTexture(list.targetW, list.targetH) ||
-        SDL_SetRenderTarget(renderer_, picture_.get()) != 0) {
+    if (!direct_ && (!ensureTexture(list.targetW, list.targetH) ||
+                     SDL_SetRenderTarget(renderer_, picture_.get()) != 0)) {
         unsupported_ = true;
         picture_.reset();
         replay(renderer_, list);
         return true;
     }
     bool changed = true;
-    if (!valid_ || !sameFrame(list, last_)) {
+    bool full = !valid_ || !sameFrame(list, last_);
+    if (!full) {
+        findChanges(list);
+        changed = !damage_.empty();
+        long all = static_cast<long>(list.targetW) * static_cast<long>(list.targetH);
+        full = changed && damage_.area() * kFullShare > all;
+    }
+    if (full) {
         replay(renderer_, list);
         ++full_;
-    } else {
-        SDL_Rect box{};
-        bool any = false;
-        for (std::size_t i = 0; i < list.commands.size(); ++i)
-            if (list.commands[i] != last_.commands[i]) {
-                include(box, any, last_.commands[i].dst);
-                include(box, any, list.commands[i].dst);
-            }
-        SDL_Rect all{0, 0, list.targetW, list.targetH}, clip{};
-        changed = any && SDL_IntersectRect(&box, &all, &clip);
-        if (changed) {
-            replay(renderer_, list, &clip);
-            ++partial_;
-        }
+        redrawn_ +=
+            static_cast<std::uint64_t>(list.targetW) * static_cast<std::uint64_t>(list.targetH);
+    } else if (changed) {
+        for (const SDL_Rect& r : damage_.rects())
+            replay(renderer_, list, &r);
+        ++partial_;
+        whole_ = false;
+        redrawn_ += static_cast<std::uint64_t>(damage_.area());
     }
-    SDL_SetRenderTarget(renderer_, nullptr);
+    if (!direct_) SDL_SetRenderTarget(renderer_, nullptr);
     valid_ = true;
     if (changed) {
         last_.targetW = list.targetW;

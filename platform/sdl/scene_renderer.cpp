@@ -24,13 +24,15 @@ int whole(float v) {
 }
 
 constexpr std::uint64_t kSweepEvery = 600;
+// Pictures up to this fraction of the viewport are rasterised when a scene loads.
+constexpr long kLargestPrepared = 8;
 
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& dataDir, core::Log& log)
     : renderer_(renderer),
       sprites_(renderer, dataDir + "/sprites", log, serials_),
-      texts_(renderer, dataDir, log, serials_) {}
+      texts_(renderer, log, serials_) {}
 
 const DrawList& SceneRenderer::build(const core::Engine& engine, const core::Object* pressed) {
     int tw = 0, th = 0;
@@ -43,6 +45,7 @@ const DrawList& SceneRenderer::build(const core::Engine& engine, const core::Obj
         scale_ = scale;
         sprites_.dropSizes();
         texts_.dropAll();
+        preparedFor_ = nullptr;
     }
     if (++frames_ % kSweepEvery == 0) texts_.sweep();
 
@@ -54,6 +57,12 @@ const DrawList& SceneRenderer::build(const core::Engine& engine, const core::Obj
     list_.commands.clear();
     if (view_.w < 1 || view_.h < 1) return list_;
 
+    const core::Object* first =
+        engine.sceneRoots().empty() ? nullptr : engine.sceneRoots().front().get();
+    if (first != preparedFor_) {
+        preparedFor_ = first;
+        prepareSprites(engine);
+    }
     time_ = engine.preciseTime();
     pressed_ = pressed;
     auto addAll = [&] {
@@ -73,6 +82,33 @@ const DrawList& SceneRenderer::build(const core::Engine& engine, const core::Obj
 
 void SceneRenderer::draw(const core::Engine& engine, const core::Object* pressed) {
     replay(renderer_, build(engine, pressed));
+}
+
+void SceneRenderer::prepareSprites(const core::Engine& engine) {
+    // Pictures as big as a panel are left for when they are first shown: kept ready, the
+    // evening and night rooms and every hidden panel would hold more memory than the rest of the
+    // game together, and one such picture costs a frame of a few milliseconds when it comes.
+    long largest = static_cast<long>(view_.w * view_.h) / kLargestPrepared;
+    engine.visitAll([this, largest](core::Object& o) {
+        if (!o.image() && !o.animator()) return true;
+        PixelRect r = toPixels(view_, o.screenRect());
+        if (r.w <= 0 || r.h <= 0) return true;
+        int w = rasterSize(r.w), h = rasterSize(r.h);
+        if (static_cast<long>(w) * h > largest) return true;
+        auto want = [&](const std::string& sprite) {
+            if (!sprite.empty()) sprites_.get(sprite, w, h);
+        };
+        if (o.image()) want(o.image()->sprite);
+        if (const core::Animator* a = o.animator()) {
+            want(a->idle);
+            for (const core::AnimLook& look : a->looks)
+                for (const std::string& f : look.frames)
+                    want(f);
+        }
+        if (o.button()) want(o.button()->pressedSprite);
+        return true;
+    });
+    sprites_.rasterisePending();
 }
 
 void SceneRenderer::addObject(const core::Object& o, double time, const core::Object* pressed) {

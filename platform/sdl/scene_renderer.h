@@ -38,6 +38,10 @@ class SceneRenderer {
     std::size_t textRenders() const { return texts_.renders(); }
 
   private:
+    // Asks for every picture any object of the scene may show (hidden ones, every look of an
+    // animator, pressed buttons) at its size, so that none is rasterised in the frame that
+    // first shows it.
+    void prepareSprites(const core::Engine& engine);
     void addObject(const core::Object& o, double time, const core::Object* pressed);
     void addImage(const core::Object& o, const PixelRect& r, double time, bool pressed);
     void addLabel(const core::Object& o, const PixelRect& r);
@@ -50,7 +54,8 @@ class SceneRenderer {
     PixelRect view_{};
     float scale_ = 0;
     std::uint64_t frames_ = 0;
-    double time_ = 0;  // of the frame being listed
+    const core::Object* preparedFor_ = nullptr;  // the first root of the scene last prepared
+    double time_ = 0;                            // of the frame being listed
     const core::Object* pressed_ = nullptr;
 };
 

@@ -82,31 +82,38 @@ SpriteCache::Picture SpriteCache::get(const std::string& sprite, int w, int h) {
 
 bool SpriteCache::rasterisePending() {
     if (pending_.empty()) return false;
+    // A few at a time, each batch side by side and then made into textures at once, so no more
+    // than a batch of pictures waits in memory beside its textures.
     std::vector<const std::string*> svgs;
     std::vector<int> sizes;
-    for (const Pending& p : pending_) {
-        svgs.push_back(&p.entry->svg);
-        sizes.push_back(p.w);
-        sizes.push_back(p.h);
-    }
     std::vector<SurfacePtr> surfaces;
-    rasteriseAll(svgs, sizes, surfaces);
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
-        Entry& e = *pending_[i].entry;
-        SurfacePtr& surface = surfaces[i];
-        TexturePtr texture(surface ? SDL_CreateTextureFromSurface(renderer_, surface.get())
-                                   : nullptr);
-        if (!texture) {
-            e.broken = true;
-            log_.line("sprite '" + e.name + "': cannot be drawn: " + SDL_GetError());
-            continue;
+    for (std::size_t from = 0; from < pending_.size(); from += kMostThreads) {
+        std::size_t to = std::min(pending_.size(), from + kMostThreads);
+        svgs.clear();
+        sizes.clear();
+        for (std::size_t i = from; i < to; ++i) {
+            svgs.push_back(&pending_[i].entry->svg);
+            sizes.push_back(pending_[i].w);
+            sizes.push_back(pending_[i].h);
         }
-        ++rasterisations_;
-        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        // Drawn at the size it was rasterised for, so the nearest pixel is the right one.
-        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
-        e.sizes.push_back({pending_[i].w, pending_[i].h, std::move(texture), surface->w, surface->h,
-                           serials_.take()});
+        rasteriseAll(svgs, sizes, surfaces);
+        for (std::size_t i = from; i < to; ++i) {
+            Entry& e = *pending_[i].entry;
+            SurfacePtr surface = std::move(surfaces[i - from]);
+            TexturePtr texture(surface ? SDL_CreateTextureFromSurface(renderer_, surface.get())
+                                       : nullptr);
+            if (!texture) {
+                e.broken = true;
+                log_.line("sprite '" + e.name + "': cannot be drawn: " + SDL_GetError());
+                continue;
+            }
+            ++rasterisations_;
+            SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+            // Drawn at the size it was rasterised for, so the nearest pixel is the right one.
+            SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+            e.sizes.push_back({pending_[i].w, pending_[i].h, std::move(texture), surface->w,
+                               surface->h, serials_.take()});
+        }
     }
     pending_.clear();
     return true;

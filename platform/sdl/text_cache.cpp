@@ -6,29 +6,26 @@
 
 namespace platform::sdl {
 
-std::string findFontFile(const std::string& dataDir, bool bold) {
-    const char* name = bold ? "NanumGothicBold.ttf" : "NanumGothic.ttf";
-    for (const std::string& dir :
-         {dataDir + "/fonts", std::string("/usr/share/fonts/truetype/nanum")}) {
-        std::string path = dir + "/" + name;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) return path;
-    }
-    return {};
+std::string findFontFile(bool bold) {
+    std::string path =
+        std::string(kFontDir) + "/" + (bold ? "NanumGothicBold.ttf" : "NanumGothic.ttf");
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) ? path : std::string();
 }
 
-TextCache::TextCache(SDL_Renderer* renderer, std::string dataDir, core::Log& log, Serials& serials)
+TextCache::TextCache(SDL_Renderer* renderer, core::Log& log, Serials& serials)
     : renderer_(renderer),
       log_(log),
       serials_(serials),
-      regular_(findFontFile(dataDir, false)),
-      bold_(findFontFile(dataDir, true)) {
+      regular_(findFontFile(false)),
+      bold_(findFontFile(true)) {
     if (bold_.empty()) bold_ = regular_;
     if (!ttf_.ok())
         log_.line(std::string("text: cannot start the font library: ") + TTF_GetError());
     else if (regular_.empty())
-        log_.line("text: no Nanum Gothic font in " + dataDir +
-                  "/fonts or the system; labels stay blank");
+        log_.line(std::string("text: no font at ") + kFontDir +
+                  "/NanumGothic.ttf: install the fonts-nanum package (tools/setup.sh does); "
+                  "until then every label stays blank");
 }
 
 TTF_Font* TextCache::font(int pixelSize, bool bold) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <string_view>
 
 #include "core/engine.h"
 #include "core/fixed_step.h"
@@ -75,6 +76,7 @@ struct WindowApp::Impl {
     std::optional<core::Vec2> virtualPoint(int x, int y) const;
     void pushSynthetic(const SyntheticStep& s, std::vector<std::string>& shots);
     const core::Object* heldButton() const;
+    void present(bool onlyChanges);
 
     WindowConfig config;
     core::Log& log;
@@ -94,11 +96,13 @@ struct WindowApp::Impl {
     bool fullscreen = false;
     bool muted = false;
     bool quit = false;
+    bool onSurface = false;  // drawing on the window's surface (see open())
     // Frames still to present whatever they show: the window lost its picture, has none yet or
     // changed size (a resized window takes a few frames to settle on its new buffers).
     int mustShow = kSettleFrames;
     std::optional<std::chrono::steady_clock::time_point> firstFrame;
     std::function<void()> beforeFrame;
+    std::function<void(bool)> gameWork;
 };
 
 bool WindowApp::Impl::open() {
@@ -136,8 +140,19 @@ bool WindowApp::Impl::open() {
         log.line(std::string("window: cannot open: ") + SDL_GetError());
         return false;
     }
+    // SDL's software renderer draws on the window's own surface, which keeps its pixels between
+    // frames: a frame that changes a little redraws and sends only the rectangles it changed,
+    // where a GPU renderer would have to put the whole picture out again. It also leaves the
+    // graphics driver unloaded. STUDYROOM_RENDERER=gpu picks the accelerated renderer.
+    const char* choice = std::getenv("STUDYROOM_RENDERER");
+    if (!(choice && std::string_view(choice) == "gpu")) {
+        // The window system's own picture memory, not a GPU texture behind the surface.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+        onSurface = renderer != nullptr;
+    }
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    renderer.reset(SDL_CreateRenderer(window.get(), -1, rflags));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, rflags));
     if (!renderer)
         renderer.reset(SDL_CreateRenderer(
             window.get(), -1,
@@ -148,6 +163,15 @@ bool WindowApp::Impl::open() {
     }
     display.attach(window.get(), renderer.get());
     return true;
+}
+
+void WindowApp::Impl::present(bool onlyChanges) {
+    SDL_RenderFlush(renderer.get());
+    const auto& rects = frame->lastDamage().rects();
+    if (onlyChanges && !frame->lastWasWhole() && !rects.empty())
+        SDL_UpdateWindowSurfaceRects(window.get(), rects.data(), static_cast<int>(rects.size()));
+    else
+        SDL_UpdateWindowSurface(window.get());
 }
 
 std::optional<core::Vec2> WindowApp::Impl::virtualPoint(int x, int y) const {
@@ -201,6 +225,8 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
                     mustShow = kSettleFrames;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // The window's surface is made anew: nothing of the picture is on it.
+                    if (frame && onSurface) frame->invalidate();
                     mustShow = true;
                     break;
                 default:
@@ -289,7 +315,7 @@ int WindowApp::Impl::run(core::Engine& engine) {
     audio->attach(engine);
     display.attach(engine);
     scene = std::make_unique<SceneRenderer>(renderer.get(), engine.dataDir(), log);
-    frame = std::make_unique<FrameCache>(renderer.get());
+    frame = std::make_unique<FrameCache>(renderer.get(), onSurface);
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
@@ -327,16 +353,24 @@ int WindowApp::Impl::run(core::Engine& engine) {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (config.fixedStep > 0) dt = config.fixedStep;
+        if (gameWork) gameWork(true);
         core::stepPresentedFrame(gameClock, engine, dt);
-
-        bool changed = frame->update(scene->build(engine, heldButton()));
+        const DrawList& drawing = scene->build(engine, heldButton());
+        if (gameWork) gameWork(false);
+        bool changed = frame->update(drawing);
         // Now and then the picture goes out anyway, in case the window lost it unannounced.
         bool stale = Clock::now() - lastShown > kRefreshEvery;
         if (changed || mustShow > 0 || stale || !shots.empty()) {
             frame->show();
             for (const std::string& path : shots)
                 saveTarget(renderer.get(), display.resolve(path), log);
-            SDL_RenderPresent(renderer.get());
+            if (onSurface) {
+                present(changed && mustShow == 0 && !stale);
+                // No present waits for the display here: keep to its rate as vsync would.
+                if (config.vsync) waitForNextFrame(nextFrame, period);
+            } else {
+                SDL_RenderPresent(renderer.get());
+            }
             nextFrame = Clock::now();
             lastShown = Clock::now();
             if (mustShow > 0) --mustShow;
@@ -378,6 +412,10 @@ int WindowApp::run(core::Engine& engine) {
 
 void WindowApp::setBeforeFrame(std::function<void()> hook) {
     impl_->beforeFrame = std::move(hook);
+}
+
+void WindowApp::setGameWorkHook(std::function<void(bool)> hook) {
+    impl_->gameWork = std::move(hook);
 }
 
 std::optional<std::chrono::steady_clock::time_point> WindowApp::firstFrameShown() const {

@@ -56,6 +56,11 @@ class WindowApp {
     // Runs at the start of every frame, after display() has taken the window's new size and
     // before a resize is announced and the step runs (the window benchmark counts frames here).
     void setBeforeFrame(std::function<void()> hook);
+    // Called with true before the game's own work of a frame (its steps and the listing of its
+    // drawing) and with false after it, before the drawing goes to the renderer: what lies
+    // between is the game's, not the graphics driver's (the window benchmark counts its heap
+    // allocations there).
+    void setGameWorkHook(std::function<void(bool)> hook);
 
     // When the first frame reached the screen, for start-up measurements.
     std::optional<std::chrono::steady_clock::time_point> firstFrameShown() const;
