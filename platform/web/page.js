@@ -193,6 +193,9 @@
     window.addEventListener(type, firstGesture, { capture: true, passive: true });
   });
 
+  // Safari zooms on a pinch whatever the page's viewport says, unless the gesture is refused.
+  document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+
   // Sound stops while the page is hidden (another tab, the phone locked).
   document.addEventListener('visibilitychange', function () {
     if (!audio || !unlocked) return;
