@@ -293,12 +293,12 @@ class SceneLoader::Builder : public FieldLoadContext {
         auto obj = std::make_unique<Object>(engine_, rawName);
         obj->parent_ = parent;
         obj->space = parent ? parent->space : Space::UI;
-        for (auto item = o.begin(); item != o.end(); ++item) {
-            // Not a structured binding: a lambda may not capture one under libc++ 14's clang.
-            const std::string& k = item.key();
-            const json& v = item.value();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const std::string& k = it.key();
             if (k == "name" || k == "components" || k == "comment") continue;
             JsonPlace p = here / k;
+            // Not a structured binding: clang 14 cannot capture one in a lambda.
+            const json& v = it.value();
             guard([&] { readKey(*obj, k, v, p, path); });
         }
         if (auto c = o.find("components"); c != o.end()) {
