@@ -8,8 +8,8 @@ namespace challenges {
 
 // Which texts a two-language label writes, by the game's language rule: Korean when the
 // language flag or the stored choice says Korean, then English when either says English (so
-// English wins when both are written). The flag belongs to the language settings, reached by
-// name; until they start it reads 0.
+// English wins when both are written). The flag is LanguageOption's; until one starts it
+// reads 0.
 struct LanguagePick {
     bool korean = false;
     bool english = false;

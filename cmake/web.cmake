@@ -17,7 +17,8 @@ file(GLOB DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/driver/*.cpp 
 add_library(studyroom_driver STATIC ${DRIVER_SOURCES})
 target_link_libraries(studyroom_driver PUBLIC studyroom_game studyroom_platform)
 
-file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
+# The desktop's window module and its loader are no part of this build.
+set(APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/options.cpp)
 add_executable(studyroom ${APP_SOURCES})
 target_link_libraries(studyroom PRIVATE studyroom_driver studyroom_game studyroom_platform)
 # The real file system (scripts, data, --data-dir) and the real exit status.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/registry.h"
 #include "core/routine_access.h"
 #include "core/scene_loader.h"
 
@@ -407,6 +408,7 @@ void Engine::destroyTree(Object& o) {
                 c->onDestroy();
             }
             c->destroyed_ = true;
+            if (c->type_) c->type_->dropReferences(*c);
         }
         if (n.audio_) {
             n.audio_->stop();

@@ -143,13 +143,15 @@ void LocalGameServices::activate(bool debugLog) {
 void LocalGameServices::signIn(std::function<void(bool)> done) {
     ++signInsStarted_;
     pendingSignIns_.push_back(std::move(done));
-    if (!chosenName_.empty()) {
+    if (!chosenName_.empty() && !askAgain_) {
         signInOutcome_ = true;
         return;
     }
     if (namePromptOpen_) return;  // the open prompt answers this one too
+    // After a sign-out the next player may be someone else: the name is asked again, with the
+    // last one offered.
     namePromptOpen_ = true;
-    promptText_ = defaultName_;
+    promptText_ = playerName();
     promptFresh_ = true;
 }
 
@@ -187,6 +189,7 @@ void LocalGameServices::confirmNamePrompt() {
     if (name.empty()) return;
     chosenName_ = name;
     namePromptOpen_ = false;
+    askAgain_ = false;
     unsaved_[kPlayer].insert_or_assign(kNameKey, chosenName_);
     save(kPlayer, unsaved_[kPlayer]);
     signInOutcome_ = true;
@@ -204,6 +207,7 @@ void LocalGameServices::signOut() {
         return;
     }
     signedIn_ = false;
+    askAgain_ = true;
     debug("game services: signed out");
 }
 
@@ -258,13 +262,22 @@ std::vector<BoardRow> LocalGameServices::leaderboardRows(std::string_view leader
 }
 
 void LocalGameServices::pump() {
+    ++pumps_;
     bool pending = false;
     for (const auto& entry : unsaved_)
         pending = pending || !entry.second.empty();
     // A failing store is asked again only when the back-off says so, not on every frame.
-    if (pending && retry_.due())
-        for (auto& [table, records] : unsaved_)
+    if (pending && retry_.due(pumps_)) {
+        bool left = false;
+        for (auto& [table, records] : unsaved_) {
             if (!records.empty()) save(table.c_str(), records);
+            left = left || !records.empty();
+        }
+        if (left)
+            retry_.failed(pumps_);
+        else
+            retry_.succeeded();
+    }
     if (!signInOutcome_ || pendingSignIns_.empty()) return;
     // A callback may sign in again; that one is answered on the next pump, never re-entrantly.
     const bool ok = *signInOutcome_;
@@ -305,10 +318,8 @@ void LocalGameServices::save(const char* table, Records& unsaved) {
     if (storage_.commit(table, entries)) {
         unsaved.clear();
         saveFailing_ = false;
-        retry_.succeeded();
         return;
     }
-    retry_.failed();
     // Kept for the next pump; logged once, not on every retry.
     if (!saveFailing_)
         log_.line(std::string("game services: could not save ") + table + "; will retry");

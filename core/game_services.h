@@ -59,11 +59,12 @@ struct ServicesClock {
 };
 
 // The service of a game without a network account, for the players of this device. Signing in
-// asks once for the player's name and keeps it. Achievements keep the highest percent ever
-// reported, exactly as sent; leaderboards the best score of each named player for today, this
-// week and all time. Everything lives in the player's store beside the preferences and is
-// committed on every report. Its displays are drawn over the game by ServicesOverlay, which
-// watches the requests below.
+// asks for the player's name the first time and keeps it; after a sign-out the next sign-in
+// asks again, offering the kept name, so that a brother can keep his own scores. Achievements keep
+// the highest percent ever reported, exactly as sent; leaderboards the best score of each named
+// player for today, this week and all time. Everything lives in the player's store beside the
+// preferences and is committed on every report. Its displays are drawn over the game by
+// ServicesOverlay, which watches the requests below.
 class LocalGameServices : public GameServicesClient {
   public:
     // Storage and log must outlive this object. defaultName: what the name prompt offers.
@@ -141,6 +142,7 @@ class LocalGameServices : public GameServicesClient {
 
     std::string chosenName_;
     bool namePromptOpen_ = false;
+    bool askAgain_ = false;  // signed out in this process: the next sign-in asks again
     std::string promptText_;
     bool promptFresh_ = false;  // still the offered name, not yet typed over
 
@@ -152,7 +154,9 @@ class LocalGameServices : public GameServicesClient {
     // Records whose commit failed; the next pump tries them again.
     std::map<std::string, Records, std::less<>> unsaved_;
     bool saveFailing_ = false;
-    RetryBackoff retry_;  // a failing store is not asked again every frame
+    // A failing store is not asked again every frame: after 1, 2, 4 ... up to 256 pumps.
+    RetryBackoff retry_{1, 256};
+    double pumps_ = 0;
 
     std::vector<AchievementInfo> achievementList_;
     bool leaderboardRequested_ = false;

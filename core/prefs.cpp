@@ -1,15 +1,21 @@
 #include "core/prefs.h"
 
+#include <chrono>
 #include <vector>
 
 namespace core {
 
 namespace {
 const char* const kTable = "prefs";
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
+}  // namespace
 
 Prefs::Prefs(Storage& storage, Log& log)
-    : storage_(storage), log_(log), savingOff_(storage.savingOff()) {
+    : storage_(storage), log_(log), savingOff_(storage.savingOff()), now_(steadySeconds) {
     for (auto& e : storage_.loadAll(kTable))
         values_.insert_or_assign(std::move(e.key), std::move(e.value));
 }
@@ -88,7 +94,7 @@ void Prefs::setString(std::string_view key, std::string_view v) {
 }
 
 void Prefs::endOfFrame() {
-    if (dirty_.empty() || !savingOff_.empty() || !backoff_.due()) return;
+    if (dirty_.empty() || !savingOff_.empty() || !backoff_.due(now_())) return;
     flush();
 }
 
@@ -105,7 +111,7 @@ bool Prefs::flush() {
             log_.line("prefs: could not save " + std::to_string(entries.size()) +
                       " changed keys; keeping them to try again");
         failing_ = true;
-        backoff_.failed();
+        backoff_.failed(now_());
         return false;
     }
     if (failing_) log_.line("prefs: saving works again");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -43,8 +44,12 @@ class Prefs {
     // nothing was pending. A failed commit keeps the keys pending, so the next flush retries.
     bool flush();
     // The end of a frame: flushes, except that after a failure attempts back off (see
-    // RetryBackoff), and a store that cannot save this session is not tried at all.
+    // RetryBackoff: from kFirstRetry up to kLongestRetry seconds of the steady clock), and a
+    // store that cannot save this session is not tried at all.
     void endOfFrame();
+    static constexpr double kFirstRetry = 0.05, kLongestRetry = 4.0;
+    // Seconds of a steady clock for the back-off; tests hand in their own.
+    void setClock(std::function<double()> now) { now_ = std::move(now); }
     bool dirty() const { return !dirty_.empty(); }
     std::size_t unsaved() const { return dirty_.size(); }
     // Why nothing written reaches the disk this session ("" when it does).
@@ -61,7 +66,8 @@ class Prefs {
     std::map<std::string, StoredValue, std::less<>> values_;
     std::set<std::string, std::less<>> dirty_;
     std::string savingOff_;
-    RetryBackoff backoff_;
+    RetryBackoff backoff_{kFirstRetry, kLongestRetry};
+    std::function<double()> now_;
     // A storage that keeps failing would otherwise log a line every frame.
     bool failing_ = false;
 };

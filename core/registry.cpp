@@ -34,6 +34,22 @@ const MethodInfo* TypeInfo::method(std::string_view n) const {
     return nullptr;
 }
 
+void TypeInfo::dropReferences(Component& c) const {
+    for (auto& f : fields)
+        if (f.drop) f.drop(c);
+}
+
+void TypeInfo::resetClassDefaults() const {
+    for (auto& f : classFields)
+        f.reset();
+    if (ownReset) ownReset();
+}
+
+void Registry::resetClassDefaults() const {
+    for (auto& [name, t] : types_)
+        t->resetClassDefaults();
+}
+
 const TypeInfo* Registry::type(std::string_view name) const {
     auto it = types_.find(name);
     return it == types_.end() ? nullptr : it->second.get();

@@ -60,6 +60,8 @@ struct FieldInfo {
     std::function<void(Component&, const JsonValue&, FieldLoadContext&)> load;
     // True when the field holds nothing (for "required field left empty").
     std::function<bool(const Component&)> empty;
+    // Empties a field that refers to objects, parts, components or clips (nullptr for others).
+    std::function<void(Component&)> drop;
 };
 
 struct ClassFieldInfo {
@@ -68,6 +70,8 @@ struct ClassFieldInfo {
     const EnumInfo* enumInfo = nullptr;
     std::function<Value()> get;
     std::function<bool(const Value&)> set;
+    // Back to the value the field had when the process first registered it.
+    std::function<void()> reset;
 };
 
 struct MethodInfo {
@@ -86,6 +90,17 @@ struct TypeInfo {
     const ClassFieldInfo* classField(std::string_view n) const;
     const MethodInfo* method(std::string_view n) const;
     bool is(const Component& c) const { return c.type() == this; }
+
+    // The engine calls this once a component is destroyed: every reference field of the
+    // description is emptied, so nothing the component held outlives it by accident.
+    void dropReferences(Component& c) const;
+    // Every class-wide field back to its first registered value, then the type's own
+    // resetClassDefaults() if it still has one.
+    void resetClassDefaults() const;
+
+    // A type written before the registry restored class fields may keep a static
+    // resetClassDefaults() for what the registry does not know; add() finds it.
+    std::function<void()> ownReset;
 };
 
 // ---------------------------------------------------------------- value conversion
@@ -297,6 +312,29 @@ bool isEmpty(const T& v) {
         return false;
 }
 
+// Fields that point at something live; a sprite is a name, not a reference.
+template <class T>
+constexpr bool isDroppable() {
+    return std::is_same_v<T, Clip> || std::is_same_v<T, Ref<Object>> || IsPartRef<T>::value ||
+           IsRef<T>::value;
+}
+
+template <class T>
+void dropOne(T& v) {
+    if constexpr (std::is_same_v<T, Clip>)
+        v = Clip{};
+    else
+        v.reset();
+}
+
+// A class-wide field's value when the process first registered it: the value it starts a
+// process with, whatever a registry made later (another test's) finds in it.
+template <class T>
+const T& firstRegisteredValue(T* var) {
+    static std::map<const T*, T> seen;
+    return seen.try_emplace(var, *var).first->second;
+}
+
 template <class T>
 constexpr bool isReference() {
     return std::is_same_v<T, Clip> || std::is_same_v<T, SpriteName> ||
@@ -356,6 +394,8 @@ class Registry {
         auto t = std::make_unique<TypeInfo>();
         t->name = name;
         t->create = [] { return makeComponent<C>(); };
+        if constexpr (requires { C::resetClassDefaults(); })
+            t->ownReset = [] { C::resetClassDefaults(); };
         TypeInfo& ref = *t;
         types_.emplace(std::move(name), std::move(t));
         byType_[std::type_index(typeid(C))] = &ref;
@@ -385,6 +425,9 @@ class Registry {
     const TypeInfo* type(std::string_view name) const;
     std::vector<const TypeInfo*> types() const;
     const std::vector<std::unique_ptr<EnumInfo>>& enums() const { return enums_; }
+    // Every registered type's class-wide fields back to their process-start values (tests that
+    // run many games in one process).
+    void resetClassDefaults() const;
 
   private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
@@ -445,6 +488,11 @@ TypeBuilder<C>& TypeBuilder<C>::field(std::string name, T C::*member) {
                 if (detail::isEmpty(e)) return true;
             return v.empty();
         };
+        if constexpr (detail::isDroppable<E>())
+            f.drop = [member](Component& c) {
+                for (auto& e : static_cast<C&>(c).*member)
+                    detail::dropOne(e);
+            };
     } else {
         f.kind = detail::kindOf<T>();
         f.enumInfo = enumFor<T>();
@@ -469,6 +517,8 @@ TypeBuilder<C>& TypeBuilder<C>::field(std::string name, T C::*member) {
         f.empty = [member](const Component& c) {
             return detail::isEmpty(static_cast<const C&>(c).*member);
         };
+        if constexpr (detail::isDroppable<T>())
+            f.drop = [member](Component& c) { detail::dropOne(static_cast<C&>(c).*member); };
     }
     t_.fields.push_back(std::move(f));
     return *this;
@@ -529,6 +579,7 @@ TypeBuilder<C>& TypeBuilder<C>::classField(std::string name, T* var) {
         return out;
     };
     f.set = [var](const Value& v) { return detail::fromValue(*var, v); };
+    f.reset = [var, initial = detail::firstRegisteredValue(var)] { *var = initial; };
     t_.classFields.push_back(std::move(f));
     return *this;
 }

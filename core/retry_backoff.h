@@ -1,34 +1,35 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 
 namespace core {
 
-// When to try a failing save again, counted in frames: after each failure the gap doubles,
-// 1, 2, 4 ... up to kMaxGap frames (about four seconds at 60 frames a second), and a success
-// starts over. A disk that refuses or a lock held by another program then costs a handful of
-// attempts a minute instead of one per frame, and a save is at most kMaxGap frames late once
-// the trouble is over.
+// When to try a failing save again: after each failure the gap doubles from `first` up to
+// `longest`, and a success starts over. A disk that refuses or a lock held by another program
+// then costs a handful of attempts a minute instead of one per frame, and a save is at most
+// `longest` late once the trouble is over. Times are in whatever unit the caller counts
+// (seconds, frames).
 class RetryBackoff {
   public:
-    static constexpr int kMaxGap = 256;
+    RetryBackoff(double first, double longest) : first_(first), longest_(longest) {}
 
-    // Called once per frame: true when an attempt is due in this frame.
-    bool due() {
-        if (wait_ == 0) return true;
-        --wait_;
-        return false;
+    bool due(double now) const { return now >= next_; }
+    void failed(double now) {
+        gap_ = gap_ == 0 ? first_ : std::min(gap_ * 2, longest_);
+        next_ = now + gap_;
     }
-    void failed() {
-        gap_ = std::min(gap_ == 0 ? 1 : gap_ * 2, kMaxGap);
-        wait_ = gap_;
+    void succeeded() {
+        gap_ = 0;
+        next_ = -std::numeric_limits<double>::infinity();
     }
-    void succeeded() { gap_ = wait_ = 0; }
-    int gap() const { return gap_; }
+    double gap() const { return gap_; }
+    double longest() const { return longest_; }
 
   private:
-    int gap_ = 0;   // frames between the last two attempts
-    int wait_ = 0;  // frames still to skip
+    double first_, longest_;
+    double gap_ = 0;
+    double next_ = -std::numeric_limits<double>::infinity();
 };
 
 }  // namespace core

@@ -293,9 +293,12 @@ class SceneLoader::Builder : public FieldLoadContext {
         auto obj = std::make_unique<Object>(engine_, rawName);
         obj->parent_ = parent;
         obj->space = parent ? parent->space : Space::UI;
-        for (auto& [k, v] : o.items()) {
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const std::string& k = it.key();
             if (k == "name" || k == "components" || k == "comment") continue;
             JsonPlace p = here / k;
+            // Not a structured binding: clang 14 cannot capture one in a lambda.
+            const json& v = it.value();
             guard([&] { readKey(*obj, k, v, p, path); });
         }
         if (auto c = o.find("components"); c != o.end()) {

@@ -15,8 +15,9 @@ constexpr LocalText kTouch{"말풍선 터치하여 진행", "Touch to proceed"};
 constexpr LocalText kAccount{"구글 계정 바꾸기", "Change Google Account"};
 constexpr LocalText kComplete{"완료", "Complete"};
 constexpr LocalText kIncomplete{"미완료", "Incomplete"};
-constexpr LocalText kCredit{"제작: 책상서랍 스튜디오\n인스타그램 @deskdrawer.studio",
-                            "Made by Desk Drawer Studio\nInstagram @deskdrawer.studio"};
+constexpr LocalText kCredit{
+    "딴짓 연구소가 만들었어요\n인스타그램 @ttanjit_lab",
+    "Made by Ttanjit Lab, the goofing-off workshop\nInstagram @ttanjit_lab"};
 
 }  // namespace
 

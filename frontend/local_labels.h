@@ -14,7 +14,8 @@ namespace frontend {
 // The small label holders of the menus and the game day. Each fills its labels by the
 // language rule: the knock, door and fruit notices and the story's touch prompt on their first
 // frame; the credits line and the stage select's settings and challenge tabs each time their
-// object is shown, which is how the scenes run those fills.
+// object is shown and again on its first frame (after a LanguageOption of the same scene has
+// set the flag), which is how the scenes run those fills.
 
 class DoorOpenLocal : public core::Component {
   public:
@@ -40,6 +41,7 @@ class TouchLocal : public core::Component {
 class CreditLocal : public core::Component {
   public:
     void onEnable() override { creditLocal(); }
+    void start() override { creditLocal(); }
     void creditLocal();
     static void describe(core::Registry& registry);
     core::PartRef<core::TextLabel> instagram;
@@ -51,6 +53,7 @@ class StageSelectLocal : public core::Component {
         settings();
         challenges();
     }
+    void start() override { onEnable(); }
     void settings();
     void challenges();
     static void describe(core::Registry& registry);

@@ -87,7 +87,6 @@ void GameManager::update() {
 }
 
 void GameManager::onDestroy() {
-    dropReferences();
     engine().resources().releaseUnused();
 }
 
@@ -212,75 +211,6 @@ void GameManager::setDoorOpen(bool open) {
 
 float GameManager::randomFamilySpawn() {
     return engine().random().range(familySpawnMin, familySpawnMax);
-}
-
-void GameManager::dropReferences() {
-    for (auto& b : button)
-        b.reset();
-    for (auto& s : soundEffectAudio)
-        s.reset();
-    for (core::ObjectRef* r : {&retry,
-                               &clear,
-                               &DoorOpenSound0,
-                               &DoorOpenSound1,
-                               &PlayingPhoneButton,
-                               &MomDoor,
-                               &SisterDoor,
-                               &StrangeDog,
-                               &FatherDoor,
-                               &fruitAlarm,
-                               &SisterEvent,
-                               &MomEvent,
-                               &DogEvent,
-                               &FatherEvent,
-                               &angrySlider,
-                               &laughingSlider,
-                               &ComputerAudio,
-                               &AngryComputerAudio,
-                               &PhoneAudio,
-                               &SleepingAudio,
-                               &DrawingAudio,
-                               &StudyingAudio,
-                               &SisterEventAudio,
-                               &MomEventAudio,
-                               &GameOverAudio,
-                               &backgroundAudio,
-                               &Score})
-        r->reset();
-    for (core::PartRef<core::Animator>* a : {&doorOpen, &playingComputer, &playingPhone, &sleeping,
-                                             &drawing, &angryComputer, &studying})
-        a->reset();
-    nextButton.reset();
-    High.reset();
-    Curr.reset();
-    audioSource.reset();
-    for (core::Clip* c : {&yesAudio, &KnockAudio, &doorOpenSound, &doorSuddenOpenSound, &doorClose,
-                          &dogBark, &phoneSeize, &fruitEventAudio})
-        *c = core::Clip{};
-}
-
-void GameManager::resetClassDefaults() {
-    m_instance.reset();
-    familySpawnMin = 3.0f;
-    familySpawnMax = 10.0f;
-    lastFamilySpawn = 0;
-    doorTimeMin = 2.0f;
-    doorTimeMax = 3.0f;
-    doorOpeningTime = 0;
-    t1 = 0;
-    next = false;
-    characterNum = 0;
-    EventProb = 0;
-    eventTime = 0;
-    yes = false;
-    stage2start = stage3start = stage4start = stage5start = false;
-    sleep = false;
-    btncnt = 0;
-    Warning = 25;
-    Fruit = 25;
-    Dog = 30;
-    Father = 25;
-    visit0 = laterespond = visitevent = false;
 }
 
 }  // namespace game

@@ -46,8 +46,6 @@ class GameManager : public core::Component {
     void onDestroy() override;
 
     static void describe(core::Registry& registry);
-    // Restores the class-wide defaults (tests that run many days in one process).
-    static void resetClassDefaults();
 
     // --- scene-supplied
     std::vector<core::ObjectRef> button = std::vector<core::ObjectRef>(kEndOfDayButtons);
@@ -138,8 +136,6 @@ class GameManager : public core::Component {
     void countFatherGameOver();
     void silenceSoundEffects();
     void hideButtons();
-
-    void dropReferences();
 
     State state_ = State::Studying;
     PlayingState playingState_ = PlayingState::PlayingComputer;

@@ -117,11 +117,6 @@ void PlayingType::nextStage() {
     core::setActive(Hide, false);
 }
 
-void PlayingType::onDestroy() {
-    for (core::ObjectRef* r : {&laughing, &angry, &Systems, &scenarioCanvas, &Hide})
-        r->reset();
-}
-
 void PlayingType::describe(core::Registry& registry) {
     registry.add<PlayingType>("PlayingType")
         .field("playingType", &PlayingType::playingType)
@@ -139,11 +134,6 @@ void PlayingType::describe(core::Registry& registry) {
         .classField("eatmeal", &PlayingType::eatmeal)
         .classField("starve", &PlayingType::starve)
         .method("OnBtnClick", &PlayingType::OnBtnClick);
-}
-
-void PlayingType::resetClassDefaults() {
-    eatmeal = 35;
-    starve = 35;
 }
 
 }  // namespace game

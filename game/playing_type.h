@@ -34,10 +34,8 @@ class PlayingType : public core::Component {
   public:
     // Bound by the scene to the click of the button that carries this component.
     void OnBtnClick();
-    void onDestroy() override;
 
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     // --- scene-supplied
     Playing playingType = Playing::Studying;

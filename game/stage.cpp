@@ -77,9 +77,4 @@ void Stage::describe(core::Registry& registry) {
         .method("DifficultySetting", &Stage::DifficultySetting);
 }
 
-void Stage::resetClassDefaults() {
-    stageDifficulty = 0;
-    s_instance.reset();
-}
-
 }  // namespace game

@@ -43,7 +43,6 @@ class Stage : public core::Component {
     void DifficultySetting();
 
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     // 1 to 7: the story stages; 10: the endless mode.
     inline static int stageDifficulty = 0;

@@ -13,8 +13,8 @@ struct LanguagePasses {
     bool english = false;
 };
 
-// The passes for now. The flag belongs to the language settings, which register it as
-// LanguageOption.LanguageCheck; until they exist or have started it reads 0.
+// The passes for now, from LanguageOption's flag (0 until a LanguageOption has started) and the
+// stored choice.
 LanguagePasses languagePasses(core::Engine& engine);
 
 }  // namespace story

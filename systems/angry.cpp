@@ -52,11 +52,6 @@ void Angry::update() {
     runGauge(angry, engine(), PlayingState::PlayingComputer, angryNum, lastangryTime, angryTime);
 }
 
-void Angry::resetClassDefaults() {
-    angryNum = 0;
-    lastangryTime = 0;
-}
-
 void Angry::describe(core::Registry& registry) {
     registry.add<Angry>("Angry")
         .field("angry", &Angry::angry)
@@ -72,10 +67,6 @@ void Laughing::start() {
 void Laughing::update() {
     runGauge(laughing, engine(), PlayingState::PlayingPhone, laughingNum, lastlaughingTime,
              laughingTime);
-}
-
-void Laughing::resetClassDefaults() {
-    lastlaughingTime = 0;
 }
 
 void Laughing::describe(core::Registry& registry) {

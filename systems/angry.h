@@ -15,7 +15,6 @@ class Angry : public core::Component {
     void start() override;
     void update() override;
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     core::PartRef<core::Slider> angry;
     float angryTime = 0.1f;
@@ -30,7 +29,6 @@ class Laughing : public core::Component {
     void start() override;
     void update() override;
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     core::PartRef<core::Slider> laughing;
     float laughingTime = 0.1f;

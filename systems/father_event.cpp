@@ -36,17 +36,7 @@ void FatherEvent::update() {
 }
 
 void FatherEvent::onDestroy() {
-    father.reset();
-    audioSource.reset();
-    fatherPushing = core::Clip{};
-    fatherEventAudioClub.reset();
-    fatherEventAudioGoosoo.reset();
-    backgroundMusic.reset();
     engine().resources().releaseUnused();
-}
-
-void FatherEvent::resetClassDefaults() {
-    pushingNum = 0;
 }
 
 void FatherEvent::describe(core::Registry& registry) {

@@ -17,7 +17,6 @@ class FatherEvent : public core::Component {
     void update() override;
     void onDestroy() override;
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     core::ObjectRef father;
     int cnt = 0;

@@ -68,15 +68,6 @@ void GameSystemPause::update() {
     if (auto* gm = game::GameManager::instance(engine())) core::setActive(gm->fruitAlarm, false);
 }
 
-void GameSystemPause::resetClassDefaults() {
-    playContinue = false;
-    pauseTime1 = 0;
-    pauseTime2 = 0;
-    pauseBool = false;
-    hungrypauseBool = false;
-    challengepause = false;
-}
-
 void GameSystemPause::describe(core::Registry& registry) {
     registry.add<GameSystemPause>("GameSystemPause")
         .field("Continue", &GameSystemPause::Continue)

@@ -18,7 +18,6 @@ class GameSystemPause : public core::Component {
     void onEnable() override;
     void update() override;
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     core::ObjectRef Continue, Main, Restart;
     core::ObjectRef me;

@@ -90,13 +90,6 @@ core::Routine Hungry::fullsleep(float duration) {
     fullSleep = false;
 }
 
-void Hungry::resetClassDefaults() {
-    hungryNum = 10.0f;
-    fruitTime = false;
-    fullSleep = false;
-    lastHungryTime = 0;
-}
-
 void Hungry::describe(core::Registry& registry) {
     registry.add<Hungry>("Hungry")
         .field("hungry", &Hungry::hungry)
@@ -148,11 +141,6 @@ core::Routine Snack::mosquito() {
     }
     co_await wait(2.0f);
     core::setActive(snack, false);
-}
-
-void Snack::resetClassDefaults() {
-    lastSnack = 0;
-    snackClick = false;
 }
 
 void Snack::describe(core::Registry& registry) {

@@ -18,7 +18,6 @@ class Hungry : public core::Component {
     void update() override;
     core::Routine fullsleep(float duration);
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     core::PartRef<core::Slider> hungry;
     float hungryTime = 5.0f;
@@ -42,7 +41,6 @@ class Snack : public core::Component {
     void update() override;
     core::Routine mosquito();  // one appearance of the snack (the name is the game's own)
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     core::ObjectRef snack;
     float snacktime = 5.0f;

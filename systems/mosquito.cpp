@@ -49,13 +49,6 @@ core::Routine Mosquito::mosquito() {
     core::setActive(mos, false);
 }
 
-void Mosquito::resetClassDefaults() {
-    lastmos = 0;
-    going = false;
-    mosNum = 0;
-    mosProb = 0;
-}
-
 void Mosquito::describe(core::Registry& registry) {
     registry.add<Mosquito>("Mosquito")
         .field("mos", &Mosquito::mos)
@@ -93,11 +86,6 @@ void MosquitoSprite::update() {
     cnt = 0;
     Mosquito::going = false;
     core::setActive(mos, false);
-}
-
-void MosquitoSprite::resetClassDefaults() {
-    mosTouch = false;
-    catchMos = 0;
 }
 
 void MosquitoSprite::describe(core::Registry& registry) {

@@ -16,7 +16,6 @@ class Mosquito : public core::Component {
     void update() override;
     core::Routine mosquito();  // one appearance
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     core::ObjectRef mos;
     float mostime = 1;
@@ -38,7 +37,6 @@ class MosquitoSprite : public core::Component {
     void update() override;
     void onTouch() override;
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     int cnt = 0;
     core::ObjectRef mos;

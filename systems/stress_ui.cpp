@@ -71,12 +71,6 @@ void StressUI::mosqutioActive() {
     if (mosActive) StressNum += 0.025f;
 }
 
-void StressUI::resetClassDefaults() {
-    StressNum = 5.0f;
-    mosActive = false;
-    lastStressTime = 0;
-}
-
 void StressUI::describe(core::Registry& registry) {
     registry.add<StressUI>("StressUI")
         .field("Stress", &StressUI::Stress)

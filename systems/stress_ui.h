@@ -16,7 +16,6 @@ class StressUI : public core::Component {
     void update() override;
     void mosqutioActive();
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     core::PartRef<core::Slider> Stress;
     float StressUpTime = 0.1f;

@@ -235,14 +235,6 @@ void TimeSystem::showClock(std::string_view text) {
 }
 
 void TimeSystem::onDestroy() {
-    for (auto& b : button)
-        b.reset();
-    for (core::ObjectRef* r : {&allSystem, &hungrySystem, &stressUI, &AngrySystem, &LaughingSystem,
-                               &MosquitoSystem, &SnackSystem, &ChallengSystem, &me, &YesButton,
-                               &NoButton, &mealText, &Evening, &Night, &GameClear, &clear})
-        r->reset();
-    timeText.reset();
-    mealTextlocal.reset();
     engine().resources().releaseUnused();
 }
 
@@ -285,12 +277,6 @@ void TimeSystem::describe(core::Registry& registry) {
         .method("SystemStop", &TimeSystem::SystemStop)
         .method("SystemStart", &TimeSystem::SystemStart)
         .method("WindowChange", &TimeSystem::WindowChange);
-}
-
-void TimeSystem::resetClassDefaults() {
-    lastTimeNum = lastMealTime = lastDifficultyUp = 0;
-    timeMinute = timeSecond = 0;
-    mealTime = warning = false;
 }
 
 }  // namespace systems

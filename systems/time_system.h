@@ -44,7 +44,6 @@ class TimeSystem : public core::Component {
     static void difficultyRamp();
 
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     // --- scene-supplied
     core::PartRef<core::TextLabel> timeText;

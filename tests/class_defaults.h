@@ -1,40 +1,35 @@
 #pragma once
 
-#include "frontend/language_option.h"
-#include "frontend/music_volume.h"
-#include "game/game_manager.h"
-#include "game/playing_type.h"
-#include "game/stage.h"
-#include "story/dialogue.h"
-#include "systems/angry.h"
-#include "systems/father_event.h"
-#include "systems/game_system_pause.h"
-#include "systems/hungry.h"
-#include "systems/mosquito.h"
-#include "systems/stress_ui.h"
-#include "systems/time_system.h"
+#include <gtest/gtest.h>
+
+#include "core/registry.h"
+#include "game/register_game.h"
 
 namespace testing_support {
 
-// Every class-wide field of the game day back to its process-start value, so that no test
+// The game's own description of its types, for the tests' resets.
+inline const core::Registry& gameRegistry() {
+    static const core::Registry registry = [] {
+        core::Registry r;
+        game::registerGame(r);
+        return r;
+    }();
+    return registry;
+}
+
+// Every class-wide field of the game back to its process-start value, so that no test
 // inherits another's day. Days within one test keep what the previous day left, as the game does.
 inline void resetAllClassDefaults() {
-    game::GameManager::resetClassDefaults();
-    game::Stage::resetClassDefaults();
-    game::PlayingType::resetClassDefaults();
-    systems::TimeSystem::resetClassDefaults();
-    systems::StressUI::resetClassDefaults();
-    systems::Angry::resetClassDefaults();
-    systems::Laughing::resetClassDefaults();
-    systems::Hungry::resetClassDefaults();
-    systems::Snack::resetClassDefaults();
-    systems::Mosquito::resetClassDefaults();
-    systems::MosquitoSprite::resetClassDefaults();
-    systems::FatherEvent::resetClassDefaults();
-    systems::GameSystemPause::resetClassDefaults();
-    story::dialogue::resetClassDefaults();
-    frontend::LanguageOption::resetClassDefaults();
-    frontend::MusicVolume::resetClassDefaults();
+    gameRegistry().resetClassDefaults();
 }
+
+// The registry records each class-wide field's value when the process first registers it.
+// Registering before the first test runs makes that the value the field starts with, even for
+// a test that changes class fields before it builds any engine.
+struct ClassDefaultsSnapshot : testing::Environment {
+    void SetUp() override { gameRegistry(); }
+};
+inline testing::Environment* const kClassDefaultsSnapshot =
+    testing::AddGlobalTestEnvironment(new ClassDefaultsSnapshot);
 
 }  // namespace testing_support

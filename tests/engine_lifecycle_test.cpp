@@ -327,3 +327,88 @@ TEST(Random, IntRangeExcludesUpperEndAndRealRangeReachesBoth) {
 }
 
 }  // namespace
+
+// ---- destroying a scene: the calls in scene order, and the references dropped
+
+namespace destroying {
+
+std::vector<std::string>* journal = nullptr;
+
+struct Journal : core::Component {
+    std::string tag;
+    void note(const char* what) {
+        if (journal) journal->push_back(tag + what);
+    }
+    void onDisable() override { note(".disable"); }
+    void onDestroy() override { note(".destroy"); }
+};
+
+struct Holder : core::Component {
+    core::ObjectRef target;
+    core::PartRef<core::TextLabel> caption;
+    std::vector<core::ObjectRef> items;
+    core::Clip sound;
+    inline static Holder* last = nullptr;
+    void awake() override { last = this; }
+};
+
+// Destroyed after the holder: sees what the engine left in the holder's fields.
+struct Checker : core::Component {
+    void onDestroy() override {
+        Holder* h = Holder::last;
+        auto said = [](bool kept) { return kept ? "kept" : "dropped"; };
+        journal->push_back(std::string("holder.target ") + said(bool(h->target)));
+        journal->push_back(std::string("holder.caption ") + said(bool(h->caption)));
+        journal->push_back(std::string("holder.items ") +
+                           said(h->items.size() != 2 || h->items[0] || h->items[1]));
+        journal->push_back(std::string("holder.sound ") + said(bool(h->sound)));
+    }
+};
+
+void describe(core::Registry& r) {
+    r.add<Journal>("Journal").field("tag", &Journal::tag);
+    r.add<Holder>("Holder")
+        .field("target", &Holder::target)
+        .field("caption", &Holder::caption)
+        .field("items", &Holder::items)
+        .field("sound", &Holder::sound);
+    r.add<Checker>("Checker");
+}
+
+TEST(EngineLifecycle, ASceneLoadDestroysTheOldSceneInSceneOrderAndDropsItsReferences) {
+    std::vector<std::string> j;
+    journal = &j;
+    EngineFixture f(describe);
+    f.writeFile("sounds/tap.json", R"({"voices": [{"freq": 440, "length": 0.1}]})");
+    f.writeScene("Room", R"({"objects": [
+      {"name": "Music", "kept": true, "label": {"text": "la"},
+       "components": [{"type": "Journal", "tag": "music"}]},
+      {"name": "Room", "components": [
+         {"type": "Journal", "tag": "room"},
+         {"type": "Holder", "target": "Music", "caption": "Music", "items": ["Music", "Music"],
+          "sound": "tap"},
+         {"type": "Journal", "tag": "room2"}],
+       "children": [
+         {"name": "Desk", "components": [{"type": "Journal", "tag": "desk"}],
+          "children": [{"name": "Lamp", "components": [{"type": "Journal", "tag": "lamp"}]}]},
+         {"name": "Closet", "active": false, "components": [{"type": "Journal", "tag": "closet"}]},
+         {"name": "Bed", "components": [{"type": "Journal", "tag": "bed"}]}]},
+      {"name": "Door", "components": [{"type": "Journal", "tag": "door"}, {"type": "Checker"}]}]})");
+    f.writeScene("Empty", R"({"objects": []})");
+    f.engine->loadSceneNow("Room");
+    f.step();
+    ASSERT_TRUE(Holder::last && Holder::last->target && Holder::last->sound);
+    f.engine->loadScene("Empty");
+    f.step();
+    // The closet never woke, so it gets no call; the kept music gets none either.
+    EXPECT_EQ(j, (std::vector<std::string>{
+                     "room.disable", "room2.disable", "desk.disable", "lamp.disable", "bed.disable",
+                     "room.destroy", "room2.destroy", "desk.destroy", "lamp.destroy", "bed.destroy",
+                     "door.disable", "door.destroy", "holder.target dropped",
+                     "holder.caption dropped", "holder.items dropped", "holder.sound dropped"}));
+    EXPECT_NE(f.engine->findShown("Music"), nullptr);
+    Holder::last = nullptr;
+    journal = nullptr;
+}
+
+}  // namespace destroying

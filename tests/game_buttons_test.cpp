@@ -126,8 +126,7 @@ TEST(GameButtons, NextStageRaisesTheStageOncePerButtonAndStopsAtSeven) {
         int next;
         const char* caption;
     };
-    const Case cases[] = {
-        {3, 4, "다음 스테이지"}, {6, 7, "다음 스테이지"}, {7, 7, "Retry"}};
+    const Case cases[] = {{3, 4, "다음 스테이지"}, {6, 7, "다음 스테이지"}, {7, 7, "Retry"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cleared);
         Day day(c.cleared);

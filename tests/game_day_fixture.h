@@ -25,7 +25,9 @@
 
 namespace game_testing {
 
-inline void resetClassDefaults() { testing_support::resetAllClassDefaults(); }
+inline void resetClassDefaults() {
+    testing_support::resetAllClassDefaults();
+}
 
 // Whether the gauges, the snack, the mosquito and the statistics run. Most tests of the day
 // itself keep them still, so that a stress or hunger game over never gets in their way.

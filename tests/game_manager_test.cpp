@@ -213,8 +213,7 @@ TEST(GameManagerDay, TheLastStageOffersRetryInsteadOfANextStage) {
     for (int stage : {6, 7}) {
         Day day(stage);
         day.frame();
-        EXPECT_EQ(day.text("Canvas/ClearPanel/NextStage"),
-                  stage == 7 ? "Retry" : "다음 스테이지")
+        EXPECT_EQ(day.text("Canvas/ClearPanel/NextStage"), stage == 7 ? "Retry" : "다음 스테이지")
             << stage;
     }
 }

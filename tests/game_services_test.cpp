@@ -24,6 +24,7 @@ class CountingStorage : public core::Storage {
         return inner.loadAll(table);
     }
     bool commit(const std::string& table, const std::vector<core::StoredEntry>& entries) override {
+        ++attempts;
         if (refuse) return false;
         commits.push_back(table);
         return inner.commit(table, entries);
@@ -33,6 +34,7 @@ class CountingStorage : public core::Storage {
     core::MemoryStorage inner;
     std::vector<std::string> commits;
     bool refuse = false;
+    int attempts = 0;  // refused or not
 };
 
 class GameServicesTest : public ::testing::Test {
@@ -104,14 +106,22 @@ TEST_F(GameServicesTest, TheFirstSignInAsksForANameAndLaterOnesDoNot) {
     EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_TRUE(services.isSignedIn());
     EXPECT_EQ(services.playerName(), "mina");
-    services.signOut();
     services.signIn([&](bool ok) { answers.push_back(ok); });
-    EXPECT_FALSE(services.namePromptOpen());
+    EXPECT_FALSE(services.namePromptOpen()) << "signed in, the name is known";
     services.pump();
     EXPECT_EQ(answers, (std::vector<bool>{true, true}));
+    // After signing out the next player may be another: asked again, the kept name offered.
+    services.signOut();
+    services.signIn([&](bool ok) { answers.push_back(ok); });
+    ASSERT_TRUE(services.namePromptOpen());
+    EXPECT_EQ(services.promptText(), "mina");
+    services.typeText("Jun\n");
+    services.pump();
+    EXPECT_EQ(services.playerName(), "Jun");
     // The name is kept with the player's progress.
     core::LocalGameServices reopened(storage, log, "someone else");
-    EXPECT_EQ(reopened.playerName(), "mina");
+    EXPECT_FALSE(reopened.isSignedIn());
+    EXPECT_EQ(reopened.playerName(), "Jun");
     EXPECT_TRUE(reopened.hasChosenName());
 }
 
@@ -219,6 +229,20 @@ TEST_F(GameServicesTest, AReportThatCouldNotBeSavedIsSavedByALaterPump) {
     storage.commits.clear();
     services.pump();
     EXPECT_TRUE(storage.commits.empty()) << "nothing left to save";
+}
+
+TEST_F(GameServicesTest, AStoreThatKeepsRefusingIsNotAskedEveryPump) {
+    core::LocalGameServices services(storage, log);
+    storage.refuse = true;
+    services.reportScore(90, "board");
+    for (int i = 0; i < 5000; ++i)
+        services.pump();
+    // A few dozen rounds of attempts, one commit per table, instead of one round per pump.
+    EXPECT_LT(storage.attempts, 200);
+    storage.refuse = false;
+    for (int i = 0; i <= 256; ++i)
+        services.pump();
+    EXPECT_EQ(core::LocalGameServices(storage, log).bestScore("board"), 90);
 }
 
 // A calendar in whole days from a fixed Monday, so that no time zone moves a boundary.

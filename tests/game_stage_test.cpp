@@ -5,6 +5,7 @@
 #include "game/stage.h"
 #include "systems/father_event.h"
 #include "systems/mosquito.h"
+#include "tests/class_defaults.h"
 
 namespace {
 
@@ -55,13 +56,7 @@ std::string flags() {
 
 class StageTable : public ::testing::Test {
   protected:
-    void TearDown() override {
-        GameManager::resetClassDefaults();
-        Stage::resetClassDefaults();
-        systems::FatherEvent::pushingNum = 0;
-        systems::Mosquito::mosProb = 0;
-        systems::MosquitoSprite::catchMos = 0;
-    }
+    void TearDown() override { testing_support::resetAllClassDefaults(); }
     void setting(int stageNumber) {
         Stage::stageDifficulty = stageNumber;
         stage.DifficultySetting();
@@ -102,10 +97,7 @@ TEST_F(StageTable, ANumberWithoutARowLeavesEveryParameterAsItWas) {
         expectWritten({5, 9, 3, 5, 4, 3, 5, 15, 3, 8});
     }
     // Before any stage was chosen in the process: the class-wide defaults.
-    GameManager::resetClassDefaults();
-    systems::FatherEvent::pushingNum = 0;
-    systems::Mosquito::mosProb = 0;
-    systems::MosquitoSprite::catchMos = 0;
+    testing_support::resetAllClassDefaults();
     setting(0);
     expectWritten({3, 10, 2, 3, 0, 0, 0, 0, 0, 0});
 }

@@ -174,34 +174,39 @@ TEST_F(PrefsTest, FailedFlushKeepsKeysAndRetries) {
     EXPECT_EQ(again.getInt("noMeal"), 1);
 }
 
-// A store that keeps refusing is asked again after 1, 2, 4 ... frames, not on every frame, and
-// still saves within the longest gap once it accepts again.
+// A store that keeps refusing is asked again after longer and longer gaps, not on every frame,
+// and still saves within the longest gap once it accepts again.
 TEST_F(PrefsTest, FramesBackOffWhileTheStoreRefuses) {
     CountingStorage s;
     s.refuse = true;
     {
         core::Prefs prefs(s, log);
-        for (int frame = 0; frame < 10000; ++frame) {
-            prefs.setInt("frame", frame);
+        double now = 0;
+        prefs.setClock([&now] { return now; });
+        auto frame = [&] {
+            now += 1.0 / 60;
             prefs.endOfFrame();
+        };
+        for (int f = 0; f < 6000; ++f) {  // 100 seconds
+            prefs.setInt("frame", f);
+            frame();
         }
         EXPECT_GT(s.attempts, 20) << "it gave up";
         EXPECT_LT(s.attempts, 60) << "it asked on nearly every frame";
 
         s.refuse = false;
-        int frames = 0;
-        while (prefs.dirty() && frames++ <= core::RetryBackoff::kMaxGap)
-            prefs.endOfFrame();
+        for (int f = 0; prefs.dirty() && f <= 60 * core::Prefs::kLongestRetry + 1; ++f)
+            frame();
         EXPECT_FALSE(prefs.dirty());
 
-        // A success starts over: a new failure is tried again two frames later, not after the
-        // longest gap.
+        // A success starts over: a new failure is tried again after the first gap, not after
+        // the longest.
         s.refuse = true;
         prefs.setInt("Meal", 1);
-        prefs.endOfFrame();
+        frame();
         const int before = s.attempts;
-        prefs.endOfFrame();
-        prefs.endOfFrame();
+        for (int f = 0; f < 60 * core::Prefs::kFirstRetry + 1; ++f)
+            frame();
         EXPECT_EQ(s.attempts, before + 1);
     }
     EXPECT_TRUE(log.has("prefs: the game closed with 1 changed keys not saved"));

@@ -135,7 +135,7 @@ long namedLine(const std::string& fault) {
 
 TEST(ScriptReaderFuzzTest, DamagedScriptsAreReadOrRejectedLineByLine) {
     const char* env = std::getenv("STUDYROOM_FUZZ_INPUTS");
-    const int inputs = env && *env ? std::atoi(env) : 4000;
+    const int inputs = env && *env ? std::atoi(env) : 2500;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);

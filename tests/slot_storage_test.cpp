@@ -116,6 +116,7 @@ TEST(SlotStorage, AnUnreadableTableThatCannotBeCopiedIsNeverOverwritten) {
     fake.refuseAll = false;  // the storage has room again, but the table is still unread
     EXPECT_FALSE(storage.commit("prefs", {{"Stage", std::int32_t{1}}}));
     EXPECT_EQ(texts[SlotStorage::slotName("prefs")], "not json");
+    EXPECT_NE(storage.savingOff(), "");
     // Another table is unaffected.
     EXPECT_TRUE(storage.commit("scores", {{"best", 1.5f}}));
 }
@@ -160,6 +161,7 @@ TEST(FileSlots, AFolderThatCannotBeMadeGivesAStoreInMemory) {
     log.setEcho(false);
     auto storage = platform::web::openFolderStorage(dir.path + "/file/sub", log);
     EXPECT_TRUE(storage->inMemory());
+    EXPECT_NE(storage->savingOff(), "");
     EXPECT_TRUE(log.has("cannot use the data folder"));
     EXPECT_EQ(fileText(dir.path + "/file"), "x");
 }

@@ -204,6 +204,14 @@ TEST_F(SqliteStorageTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
     }
 }
 
+TEST_F(SqliteStorageTest, StatisticsOfAnAnalyzeLeaveTheStoreOurs) {
+    { platform::openSqliteStorage(dataDir(), log)->commit("prefs", {{"Meal", std::int32_t{3}}}); }
+    makeDatabase(dbPath(), "ANALYZE;");
+    auto storage = platform::openSqliteStorage(dataDir(), log);
+    EXPECT_TRUE(movedAside(dir.path).empty());
+    EXPECT_EQ(core::Prefs(*storage, log).getInt("Meal"), 3);
+}
+
 TEST_F(SqliteStorageTest, EmptyFileIsAnEmptyStoreNotABrokenOne) {
     writeFile(dbPath(), "");
     auto storage = platform::openSqliteStorage(dataDir(), log);

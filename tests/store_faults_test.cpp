@@ -374,10 +374,11 @@ int fullDiskSession(const fs::path& mountPoint, std::string& failure) {
             return 12;
         }
         fs::remove(filler);
-        int frames = 0;
-        while (prefs.dirty() && frames <= core::RetryBackoff::kMaxGap + 1) {
+        const auto giveUp = std::chrono::steady_clock::now() +
+                            std::chrono::duration<double>(core::Prefs::kLongestRetry + 2);
+        while (prefs.dirty() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(5ms);
             prefs.endOfFrame();
-            ++frames;
         }
         if (prefs.dirty()) return 13;
         std::error_code ec;

@@ -19,7 +19,9 @@
 
 namespace testing_support {
 
-inline void resetDayDefaults() { testing_support::resetAllClassDefaults(); }
+inline void resetDayDefaults() {
+    testing_support::resetAllClassDefaults();
+}
 
 // A game day built in code: a game manager whose family never comes to the door (so only the
 // system under test moves), and whatever objects the test adds after it in scene order.

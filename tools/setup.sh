@@ -9,7 +9,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libc++-14-dev libc++abi-14-dev
   xvfb xauth python3
+  emscripten chromium fonttools python3-brotli
 )
+# The browser test's playwright-core comes from npm; a node that brings its own npm needs none.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, the sanitizer build, and the
-# portability build of the engine and game libraries with clang 14 on libc++.
+# Checks the formatting and the sprites, then sets up, builds and runs every test: the normal
+# build, the browser build (Emscripten, under node and in chromium), the sanitizer build, and the
+# portability build of the engine and game libraries with clang 14 on libc++. JOBS=N limits the
+# parallel jobs (default: every processor).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/setup.sh"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
+
+echo "== formatting (clang-format, the repository's .clang-format)"
+# Tracked files and new ones not yet added, so a file is checked before it is committed.
+(cd "$root" && git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' |
+  xargs -0 clang-format --dry-run -Werror)
+
+echo "== sprites (what the game's SVG loader draws)"
+python3 -B "$root/tools/check_sprites.py"
 
 echo "== build and test (g++)"
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build/test" -j "$jobs"
 ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
+
+echo "== browser build (wasm): driver scripts under node against the desktop build, page test"
+"$root/tools/web_test.sh" "$root/build/test/studyroom"
 
 echo "== sanitizer build (address + undefined)"
 cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTUDYROOM_SANITIZE=ON \

@@ -6,6 +6,7 @@
 #include "app/driver/reflexes.h"
 #include "app/driver/script_run.h"
 #include "core/engine.h"
+#include "core/game_services.h"
 #include "core/input.h"
 
 namespace app {
@@ -36,6 +37,19 @@ class KeyDown : public Command {
 
   private:
     core::Key key_;
+};
+
+// Text typed on the keyboard reaches the game service's prompts.
+class Type : public Command {
+  public:
+    explicit Type(std::string text) : text_(std::move(text)) {}
+    Outcome run(ScriptRun& r) const override {
+        r.engine().services().typeText(text_);
+        return {};
+    }
+
+  private:
+    std::string text_;
 };
 
 class On : public Command {
@@ -85,6 +99,13 @@ std::unique_ptr<Command> parseKey(const std::vector<Token>& t, const ScriptConte
     if (k == core::Key::None)
         throw Malformed("unknown key " + spell(t[1]) + " (keys: " + keyNames() + ")");
     return std::make_unique<KeyDown>(k);
+}
+
+std::unique_ptr<Command> parseType(const std::vector<Token>& t, const ScriptContext&) {
+    expectCount(t, 2, "type \"TEXT\"");
+    if (t[1].kind != Token::Kind::Quoted && t[1].kind != Token::Kind::Word)
+        throw Malformed("expected type \"TEXT\", not " + spell(t[1]));
+    return std::make_unique<Type>(t[1].text);
 }
 
 std::unique_ptr<Command> parseOn(const std::vector<Token>& t, const ScriptContext& ctx) {

@@ -16,8 +16,9 @@ bool looksLikeGameData(const fs::path& p) {
 }  // namespace
 
 std::string findGameData(const char* argv0) {
-    if (const char* env = std::getenv("STUDYROOM_GAME_DATA"); env && *env)
-        if (looksLikeGameData(env)) return env;
+    // A folder the player names is the one used: if it lacks a file, the start-up says which,
+    // rather than another folder being played in its place.
+    if (const char* env = std::getenv("STUDYROOM_GAME_DATA"); env && *env) return env;
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec && argv0) exe = fs::absolute(argv0, ec);

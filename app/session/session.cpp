@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/session/user_name.h"
+#include "challenges/catalogue.h"
 #include "challenges/gpgs_ids.h"
 #include "core/memory_storage.h"
 #include "frontend/game_day_volumes.h"
@@ -12,6 +13,7 @@
 #else
 #include "platform/sqlite/sqlite_storage.h"
 #endif
+#include "systems/time_system.h"
 
 namespace app {
 
@@ -66,9 +68,21 @@ Session::Session(SessionOptions options)
     } catch (const std::exception& e) {
         log_.line(std::string("sound recipes: ") + e.what());
     }
+    std::vector<core::AchievementInfo> achievements;
+    for (const challenges::Challenge& c : challenges::catalogue())
+        achievements.push_back(
+            {*c.achievement, std::string(c.nameKorean), std::string(c.nameEnglish)});
+    services_->setAchievementList(std::move(achievements));
+    // The leaderboard shows the best time as the endless day's clock shows it.
+    overlay_ = std::make_unique<core::ServicesOverlay>(*engine_, *services_, [](std::int64_t s) {
+        systems::ClockText text;
+        return std::string(
+            systems::formatEndlessClock(text, static_cast<int>(s / 60), static_cast<int>(s % 60)));
+    });
     engine_->addEndOfFrameHook([this] {
         prefs_->endOfFrame();
         services_->pump();
+        overlay_->refresh();
     });
     if (!savingOff_.empty()) showSavingOff();
 }
@@ -76,21 +90,24 @@ Session::Session(SessionOptions options)
 Session::~Session() {
     // Components may write keys as they go; destroy the scene first, then save. The save at
     // exit may wait a moment for another program that holds the store; a frame never does.
+    overlay_.reset();
     engine_.reset();
     storage_->setLockWait(kExitLockWait);
     flush();
 }
 
-// A line across the top of the screen, above every scene, for the whole session: the player
-// who plays on must know that this session's progress will be gone.
+// A line along the bottom left of the screen, above every scene, for the whole session: the
+// player who plays on must know that this session's progress will be gone. There it covers
+// the floor of the room and no clock, gauge or button of any scene.
 void Session::showSavingOff() {
+    constexpr float kWidth = 1040, kHeight = 48;
     core::Object& notice = engine_->createObject(kNoticeName);
     engine_->keepAcrossLoads(notice);
-    notice.position = {core::kVirtualWidth * 0.5f, 28, 0};
-    notice.size = {core::kVirtualWidth, 56};
+    notice.position = {kWidth * 0.5f, core::kVirtualHeight - kHeight * 0.5f, 0};
+    notice.size = {kWidth, kHeight};
     notice.addImage().color = {0, 0, 0, 0.7f};
     core::TextLabel& text = notice.addLabel();
-    text.fontSize = 30;
+    text.fontSize = 26;
     text.color = {1.0f, 0.85f, 0.3f, 1};
     text.setText("Progress is not being saved: " + savingOff_);
 }

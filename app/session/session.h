@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/prefs.h"
 #include "core/registry.h"
+#include "core/services_overlay.h"
 #include "core/storage.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/synth/sound_bank.h"
@@ -50,6 +51,7 @@ class Session {
     core::Engine& engine() { return *engine_; }
     core::Prefs& prefs() { return *prefs_; }
     core::LocalGameServices& services() { return *services_; }
+    core::ServicesOverlay& overlay() { return *overlay_; }
     core::Log& log() { return log_; }
     core::Registry& registry() { return registry_; }
     platform::RecordingAudio& recording() { return recording_; }
@@ -84,6 +86,7 @@ class Session {
     platform::RecordingAudio recording_;
     core::FixedDisplay fixedDisplay_;
     std::unique_ptr<core::Engine> engine_;
+    std::unique_ptr<core::ServicesOverlay> overlay_;
 };
 
 }  // namespace app

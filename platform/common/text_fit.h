@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -13,6 +15,9 @@ class TextMeasure {
     virtual int lineWidth(std::string_view line, int pixelSize, bool bold) = 0;
     // Distance in pixels from one line's top to the next one's.
     virtual int lineSkip(int pixelSize, bool bold) = 0;
+    // Height in pixels of the text broken into lines no wider than wrapW; negative if it
+    // cannot be told.
+    virtual int wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapW) = 0;
 };
 
 // The size a label is set at so that it fits its box: lines break at "\n"; a text too wide for
@@ -20,5 +25,22 @@ class TextMeasure {
 // off a button or panel. boxW, boxH 0: no limit that way.
 int fittedTextSize(std::string_view text, int pixelSize, bool bold, int boxW, int boxH,
                    TextMeasure& measure);
+
+// The size a wrapping label is set at so that its lines of wrapW pixels fit boxH.
+int wrappedTextSize(std::string_view text, int pixelSize, bool bold, int wrapW, int boxH,
+                    TextMeasure& measure);
+
+// The width a wrapping label breaks its lines at in a box boxW wide (0: it does not wrap): the
+// same air on either side as the fit leaves.
+int wrapWidth(bool wrap, int boxW);
+
+// The size of a label in its box by the rule that applies to it.
+int labelTextSize(std::string_view text, bool wrap, int pixelSize, bool bold, int boxW, int boxH,
+                  TextMeasure& measure);
+
+// The text's lines: broken at "\n" and, with wrapW > 0, before a word that would run past
+// wrapW; a word longer than a whole line is broken between its characters.
+std::vector<std::string> wrapLines(std::string_view text, int pixelSize, bool bold, int wrapW,
+                                   TextMeasure& measure);
 
 }  // namespace platform

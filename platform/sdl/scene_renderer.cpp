@@ -32,7 +32,7 @@ constexpr long kLargestPrepared = 8;
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& dataDir, core::Log& log)
     : renderer_(renderer),
       sprites_(renderer, dataDir + "/sprites", log, serials_),
-      texts_(renderer, dataDir, log, serials_) {}
+      texts_(renderer, log, serials_) {}
 
 const DrawList& SceneRenderer::build(const core::Engine& engine, const core::Object* pressed) {
     int tw = 0, th = 0;

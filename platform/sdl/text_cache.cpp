@@ -1,36 +1,31 @@
 #include "platform/sdl/text_cache.h"
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 
 #include "core/log.h"
 
 namespace platform::sdl {
 
-std::string findFontFile(const std::string& dataDir, bool bold) {
-    const char* name = bold ? "NanumGothicBold.ttf" : "NanumGothic.ttf";
-    for (const std::string& dir :
-         {dataDir + "/fonts", std::string("/usr/share/fonts/truetype/nanum")}) {
-        std::string path = dir + "/" + name;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) return path;
-    }
-    return {};
+std::string findFontFile(bool bold) {
+    std::string path =
+        std::string(kFontDir) + "/" + (bold ? "NanumGothicBold.ttf" : "NanumGothic.ttf");
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) ? path : std::string();
 }
 
-TextCache::TextCache(SDL_Renderer* renderer, std::string dataDir, core::Log& log, Serials& serials)
+TextCache::TextCache(SDL_Renderer* renderer, core::Log& log, Serials& serials)
     : renderer_(renderer),
       log_(log),
       serials_(serials),
-      regular_(findFontFile(dataDir, false)),
-      bold_(findFontFile(dataDir, true)) {
+      regular_(findFontFile(false)),
+      bold_(findFontFile(true)) {
     if (bold_.empty()) bold_ = regular_;
     if (!ttf_.ok())
         log_.line(std::string("text: cannot start the font library: ") + TTF_GetError());
     else if (regular_.empty())
-        log_.line("text: no Nanum Gothic font in " + dataDir +
-                  "/fonts or the system; labels stay blank");
+        log_.line(std::string("text: no font at ") + kFontDir +
+                  "/NanumGothic.ttf: install the fonts-nanum package (tools/setup.sh does); "
+                  "until then every label stays blank");
 }
 
 TTF_Font* TextCache::font(int pixelSize, bool bold) {
@@ -70,20 +65,13 @@ int TextCache::lineSkip(int pixelSize, bool bold) {
     return f ? TTF_FontLineSkip(f) : 0;
 }
 
-int TextCache::wrappedSize(const std::string& text, int pixelSize, bool bold, int wrapW, int boxH) {
-    // Wrapped text grows in lines as it shrinks in width, so each pass scales by the root of
-    // the height it overshoots by; a few passes settle it.
-    int size = pixelSize;
-    for (int pass = 0; pass < 4 && size > 1; ++pass) {
-        TTF_Font* f = font(size, bold);
-        if (!f) return size;
-        SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                    static_cast<Uint32>(wrapW)));
-        if (!s || boxH <= 0 || s->h <= boxH) break;
-        double fit = std::sqrt(static_cast<double>(boxH) / s->h);
-        size = std::max(1, std::min(size - 1, static_cast<int>(size * fit)));
-    }
-    return size;
+int TextCache::wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapW) {
+    TTF_Font* f = font(pixelSize, bold);
+    if (!f) return -1;
+    std::string all(text);
+    SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, all.c_str(), SDL_Color{255, 255, 255, 255},
+                                                static_cast<Uint32>(wrapW)));
+    return s ? s->h : -1;
 }
 
 TextCache::Picture TextCache::get(const core::Object& owner, const core::TextLabel& label,
@@ -106,11 +94,9 @@ TextCache::Picture TextCache::get(const core::Object& owner, const core::TextLab
     e.texture.reset();
     e.w = e.h = 0;
     if (label.text.empty() || pixelSize <= 0) return {};
-    // A little air on either side, as the one-line fit leaves.
-    const int wrapW = label.wrap && boxW > 0 ? boxW - boxW / 10 : 0;
-    const int size = wrapW > 0
-                         ? wrappedSize(label.text, pixelSize, label.bold, wrapW, boxH)
-                         : fittedTextSize(label.text, pixelSize, label.bold, boxW, boxH, *this);
+    const int size =
+        labelTextSize(label.text, label.wrap, pixelSize, label.bold, boxW, boxH, *this);
+    const int wrapW = wrapWidth(label.wrap, boxW);
     TTF_Font* f = font(size, label.bold);
     if (!f) return {};
     TTF_SetFontWrappedAlign(f, label.align == core::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT

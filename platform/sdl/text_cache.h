@@ -22,8 +22,11 @@ class Log;
 
 namespace platform::sdl {
 
-// Where the game's font files are: data/fonts, else the system's copy of Nanum Gothic.
-std::string findFontFile(const std::string& dataDir, bool bold);
+// The game draws its labels with Nanum Gothic from the system's fonts-nanum package; the font
+// files are not part of the game's data.
+inline constexpr const char* kFontDir = "/usr/share/fonts/truetype/nanum";
+// The regular or bold face's file; empty when the package is not installed.
+std::string findFontFile(bool bold);
 
 // Text labels rasterised with Nanum Gothic. Each label keeps its texture until its revision
 // moves on and its text, size, weight or box really differ; a colour change only changes how
@@ -31,7 +34,7 @@ std::string findFontFile(const std::string& dataDir, bool bold);
 // to their boxes by the rule the page shares (platform/common/text_fit.h).
 class TextCache : private TextMeasure {
   public:
-    TextCache(SDL_Renderer* renderer, std::string dataDir, core::Log& log, Serials& serials);
+    TextCache(SDL_Renderer* renderer, core::Log& log, Serials& serials);
 
     struct Picture {
         SDL_Texture* texture = nullptr;
@@ -66,10 +69,9 @@ class TextCache : private TextMeasure {
     TTF_Font* font(int pixelSize, bool bold);
     bool current(const Entry& e, const core::Object& owner, const core::TextLabel& label,
                  int pixelSize, int boxW, int boxH) const;
-    // The size at which TEXT, broken into lines of WRAPW pixels, fits BOXH.
-    int wrappedSize(const std::string& text, int pixelSize, bool bold, int wrapW, int boxH);
     int lineWidth(std::string_view line, int pixelSize, bool bold) override;
     int lineSkip(int pixelSize, bool bold) override;
+    int wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapW) override;
 
     TtfLibrary ttf_;
     SDL_Renderer* renderer_;

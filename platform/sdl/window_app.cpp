@@ -9,6 +9,7 @@
 
 #include "core/engine.h"
 #include "core/fixed_step.h"
+#include "core/game_services.h"
 #include "core/log.h"
 #include "core/presented_frame.h"
 #include "platform/sdl/frame_cache.h"
@@ -247,7 +248,17 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) pressed.reset();
             break;
+        case SDL_TEXTINPUT:
+            engine.services().typeText(e.text.text);
+            break;
         case SDL_KEYDOWN: {
+            // A prompt of the game service takes the keyboard: letters are its text, not shortcuts.
+            if (engine.services().wantsText()) {
+                if (e.key.keysym.sym == SDLK_BACKSPACE) engine.services().typeText("\b");
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                    engine.services().typeText("\n");
+                break;
+            }
             if (e.key.repeat) break;
             core::Key k = keyOf(e.key.keysym.sym);
             if (k == core::Key::F11) {

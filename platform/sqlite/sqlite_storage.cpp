@@ -102,9 +102,12 @@ int readSchema(sqlite3* db, Schema& schema, std::string& why) {
             return std::string(t ? t : "");
         };
         const std::string type = text(0), name = text(1), sql = text(2);
+        // SQLite's own tables (statistics an ANALYZE left behind) hold data, not code.
+        const bool sqlites = type == "table" && name.rfind("sqlite_", 0) == 0;
         if (type == "table" && name == "kv" && sql == kCreateKv) {
             kv = true;
-        } else if (!(type == "index" && name == "sqlite_autoindex_kv_1" && sql.empty()) && !other) {
+        } else if (!(type == "index" && name == "sqlite_autoindex_kv_1" && sql.empty()) &&
+                   !sqlites && !other) {
             other = true;
             why = "it holds the " + type + " " + name + ", which is not ours";
         }

@@ -49,7 +49,7 @@ std::unique_ptr<core::Storage> openFolderStorage(const std::string& dir, core::L
     if (ec || !fs::is_directory(dir, ec)) {
         log.line("prefs: cannot use the data folder " + dir +
                  "; progress will not be saved this session");
-        return std::make_unique<core::MemoryStorage>();
+        return std::make_unique<core::MemoryStorage>("the save folder cannot be written");
     }
     return std::make_unique<SlotStorage>(std::make_unique<FileSlots>(dir), log);
 }

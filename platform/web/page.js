@@ -55,6 +55,84 @@
     return t;
   }
 
+  // ---- the frame list: command sizes by operation, and the last list drawn
+  var HEADER = 9;
+  var SIZES = [1, 9, 11, 10];
+  var last = null;
+
+  function bounds(list, i) {
+    return { x: list[i + (list[i] === 1 ? 1 : 2)], y: list[i + (list[i] === 1 ? 2 : 3)],
+      w: list[i + (list[i] === 1 ? 3 : 4)], h: list[i + (list[i] === 1 ? 4 : 5)] };
+  }
+
+  function meets(list, i, band) {
+    var b = bounds(list, i);
+    return b.x < band.x + band.w && b.x + b.w > band.x && b.y < band.y + band.h &&
+      b.y + b.h > band.y;
+  }
+
+  // The rectangle (on whole pixels) that covers every command that differs from the last list,
+  // where it was and where it is; the whole canvas when the two cannot be matched; null when
+  // nothing changed.
+  function changedBand(list) {
+    var whole = { x: 0, y: 0, w: list[0], h: list[1] };
+    if (!last || last.length !== list.length) return whole;
+    for (var h = 0; h < HEADER; h++) if (last[h] !== list[h]) return whole;
+    var x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+    function add(b) {
+      if (b.x < x0) x0 = b.x;
+      if (b.y < y0) y0 = b.y;
+      if (b.x + b.w > x1) x1 = b.x + b.w;
+      if (b.y + b.h > y1) y1 = b.y + b.h;
+    }
+    for (var i = HEADER; i < list.length; i += SIZES[list[i]]) {
+      if (last[i] !== list[i]) return whole;
+      var size = SIZES[list[i]];
+      for (var k = 1; k < size; k++) {
+        if (last[i + k] !== list[i + k]) {
+          add(bounds(last, i));
+          add(bounds(list, i));
+          break;
+        }
+      }
+    }
+    if (x0 === Infinity) return null;
+    x0 = Math.max(0, Math.floor(x0));
+    y0 = Math.max(0, Math.floor(y0));
+    x1 = Math.min(list[0], Math.ceil(x1));
+    y1 = Math.min(list[1], Math.ceil(y1));
+    if (x1 <= x0 || y1 <= y0) return null;
+    return { x: x0, y: y0, w: x1 - x0, h: y1 - y0 };
+  }
+
+  function drawCommand(list, i) {
+    var kind = list[i];
+    if (kind === 1) {
+      ctx.globalAlpha = list[i + 8];
+      ctx.fillStyle = 'rgb(' + Math.round(list[i + 5] * 255) + ',' +
+        Math.round(list[i + 6] * 255) + ',' + Math.round(list[i + 7] * 255) + ')';
+      ctx.fillRect(list[i + 1], list[i + 2], list[i + 3], list[i + 4]);
+    } else if (kind === 2) {
+      var sp = sprites[list[i + 1]];
+      var w = list[i + 4], h = list[i + 5], fill = list[i + 6];
+      if (!sp || !sp.ready) return;
+      var pic = tinted(rasterOf(sp, w, h), list[i + 7], list[i + 8], list[i + 9]);
+      ctx.globalAlpha = list[i + 10];
+      if (fill < 1) {
+        // A gauge shows the left part of its picture, cut where the value lies.
+        var cut = Math.round(w * fill);
+        if (cut > 0) ctx.drawImage(pic, 0, 0, cut, h, list[i + 2], list[i + 3], cut, h);
+      } else {
+        ctx.drawImage(pic, list[i + 2], list[i + 3]);
+      }
+    } else {
+      var t = texts[list[i + 1]];
+      if (!t) return;
+      ctx.globalAlpha = list[i + 9];
+      ctx.drawImage(tinted(t, list[i + 6], list[i + 7], list[i + 8]), list[i + 2], list[i + 3]);
+    }
+  }
+
   function fontOf(px, bold) {
     return (bold ? 'bold ' : '') + px + 'px ' + FONT;
   }
@@ -114,6 +192,9 @@
   ['touchstart', 'mousedown', 'keydown'].forEach(function (type) {
     window.addEventListener(type, firstGesture, { capture: true, passive: true });
   });
+
+  // Safari zooms on a pinch whatever the page's viewport says, unless the gesture is refused.
+  document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
 
   // Sound stops while the page is hidden (another tab, the phone locked).
   document.addEventListener('visibilitychange', function () {
@@ -238,70 +319,42 @@
       delete texts[id];
     },
 
-    // The frame list of canvas_renderer.cpp: a header, then fills, sprites and texts.
+    // The frame list of canvas_renderer.cpp: a header of 9 numbers (canvas size, viewport,
+    // clear colour), then commands: fill [1, x, y, w, h, r, g, b, a], sprite [2, id, x, y, w, h,
+    // fill, r, g, b, a], text [3, id, x, y, w, h, r, g, b, a]. Only the band where this list
+    // differs from the last one drawn is drawn again.
     draw: function (list) {
-      var i = 9;
       var n = list.length;
       // A frame waits for its sprites, so that a picture never shows half made.
-      while (i < n) {
-        var op = list[i];
-        if (op === 1) { i += 9; continue; }
-        if (op === 2) {
-          var s = sprites[list[i + 1]];
-          if (s && !s.ready && !s.broken) return 0;
-          i += 11;
-          continue;
-        }
-        i += 8;
+      for (var i = HEADER; i < n; i += SIZES[list[i]]) {
+        if (list[i] !== 2) continue;
+        var s = sprites[list[i + 1]];
+        if (s && !s.ready && !s.broken) return 0;
       }
+      var band = changedBand(list);
+      if (band === null) return 1;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.globalAlpha = 1;
-      ctx.fillStyle = '#000';
-      ctx.fillRect(0, 0, canvas.width, canvas.height);
-      var vx = list[2], vy = list[3], vw = list[4], vh = list[5];
-      if (vw < 1 || vh < 1) return 1;
-      ctx.fillStyle = 'rgb(' + Math.round(list[6] * 255) + ',' + Math.round(list[7] * 255) + ',' +
-        Math.round(list[8] * 255) + ')';
-      ctx.fillRect(vx, vy, vw, vh);
       ctx.save();
       ctx.beginPath();
-      ctx.rect(vx, vy, vw, vh);
+      ctx.rect(band.x, band.y, band.w, band.h);
       ctx.clip();
-      i = 9;
-      while (i < n) {
-        var kind = list[i];
-        if (kind === 1) {
-          ctx.globalAlpha = list[i + 8];
-          ctx.fillStyle = 'rgb(' + Math.round(list[i + 5] * 255) + ',' +
-            Math.round(list[i + 6] * 255) + ',' + Math.round(list[i + 7] * 255) + ')';
-          ctx.fillRect(list[i + 1], list[i + 2], list[i + 3], list[i + 4]);
-          i += 9;
-        } else if (kind === 2) {
-          var sp = sprites[list[i + 1]];
-          var w = list[i + 4], h = list[i + 5], fill = list[i + 6];
-          if (sp && sp.ready) {
-            var pic = tinted(rasterOf(sp, w, h), list[i + 7], list[i + 8], list[i + 9]);
-            ctx.globalAlpha = list[i + 10];
-            if (fill < 1) {
-              // A gauge shows the left part of its picture, cut where the value lies.
-              var cut = Math.round(w * fill);
-              if (cut > 0) ctx.drawImage(pic, 0, 0, cut, h, list[i + 2], list[i + 3], cut, h);
-            } else {
-              ctx.drawImage(pic, list[i + 2], list[i + 3]);
-            }
-          }
-          i += 11;
-        } else {
-          var t = texts[list[i + 1]];
-          if (t) {
-            ctx.globalAlpha = list[i + 7];
-            ctx.drawImage(tinted(t, list[i + 4], list[i + 5], list[i + 6]), list[i + 2],
-              list[i + 3]);
-          }
-          i += 8;
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = '#000';
+      ctx.fillRect(band.x, band.y, band.w, band.h);
+      var vx = list[2], vy = list[3], vw = list[4], vh = list[5];
+      if (vw >= 1 && vh >= 1) {
+        ctx.fillStyle = 'rgb(' + Math.round(list[6] * 255) + ',' + Math.round(list[7] * 255) +
+          ',' + Math.round(list[8] * 255) + ')';
+        ctx.fillRect(vx, vy, vw, vh);
+        ctx.beginPath();
+        ctx.rect(vx, vy, vw, vh);
+        ctx.clip();
+        for (var j = HEADER; j < n; j += SIZES[list[j]]) {
+          if (meets(list, j, band)) drawCommand(list, j);
         }
       }
       ctx.restore();
+      last = list.slice();
       page.draws++;
       return 1;
     },
@@ -428,6 +481,9 @@
         },
         text: function (path) {
           return askText('studyroom_test_text', path);
+        },
+        scene: function () {
+          return askText('studyroom_test_scene', '');
         },
         prefInt: function (key, absent) {
           return Module.ccall('studyroom_test_pref_int', 'number', ['number', 'string', 'number'],

@@ -106,6 +106,12 @@ SlotStorage::Table& SlotStorage::table(const std::string& name) {
     return t;
 }
 
+std::string SlotStorage::savingOff() const {
+    if (!slots_->persistent()) return "this browser keeps nothing for the page";
+    if (!frozen_.empty()) return "the saved progress cannot be read";
+    return {};
+}
+
 std::vector<core::StoredEntry> SlotStorage::loadAll(const std::string& name) {
     const Table& t = table(name);
     std::vector<core::StoredEntry> out;

@@ -28,6 +28,7 @@ class SlotStorage : public core::Storage {
     std::vector<core::StoredEntry> loadAll(const std::string& table) override;
     bool commit(const std::string& table, const std::vector<core::StoredEntry>& entries) override;
     bool inMemory() const override { return !slots_->persistent(); }
+    std::string savingOff() const override;
 
     // The slot a table lives in.
     static std::string slotName(const std::string& table) { return "studyroom." + table; }

@@ -1,8 +1,8 @@
 // The page in a phone's browser: Debian's chromium driven by playwright-core, in a phone-sized
 // landscape viewport with touch. Checks that the page loads without a console error, that a
 // tap on an activity button changes the boy, that the meal prompt comes at 12:00 (on the
-// page's fast clock, ?fast=N: N game steps per picture, with the stress held down as driver
-// scripts do and every knock answered by a tap), that a value the game stored survives
+// page's fast clock, ?fast=N: N game steps per picture, with the stress and the visits held
+// off as driver scripts do), that a value the game stored survives
 // a reload, that a portrait phone gets the notice and a paused day, and that the back gesture
 // stays on the page. Saves screenshots and the page's figures (first frame, frames per second
 // at 4x CPU throttling) to OUT/.
@@ -74,7 +74,11 @@ async function main() {
     const errors = [];
     page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
     page.on('pageerror', (e) => errors.push('page: ' + e.message));
-    page.on('requestfailed', (r) => errors.push('request: ' + r.url()));
+    // A request the page gave up on by reloading is not a fault; one that failed is.
+    page.on('requestfailed', (r) => {
+      if (r.failure().errorText !== 'net::ERR_ABORTED') errors.push('request: ' + r.url());
+    });
+    page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()}: ${r.url()}`); });
     const noErrors = (when) => {
       if (errors.length) fail(`${when}: ${errors.join('; ')}`);
     };
@@ -85,7 +89,11 @@ async function main() {
       ([f, a]) => StudyRoomPage.test[f].apply(null, a), [fn, args]);
     const tap = async (objectPath) => {
       const r = await ask('rect', objectPath);
-      if (!r) fail(`${objectPath} is not shown, so it cannot be tapped`);
+      if (!r) {
+        await page.screenshot({ path: path.join(out, 'untapped.png'), scale: 'css' });
+        fail(`${objectPath} is not shown at ${await ask('text', 'Canvas/HUD/ClockPanel/Time')}, ` +
+          'so it cannot be tapped (untapped.png)');
+      }
       await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
     };
     const until = async (what, test, seconds) => {
@@ -97,12 +105,20 @@ async function main() {
       fail(`${what} did not happen within ${seconds} s`);
     };
 
-    // The page loads and draws its first frame.
+    // The page loads, draws its first frame and opens on the title, as the desktop program.
     await page.goto(base + '?seed=7');
     await started();
     figures.firstFrameMs = Math.round(await page.evaluate(() => StudyRoomPage.firstFrameMs));
     if (await page.title() === '') fail('the page has no title');
+    const first = await ask('scene');
+    if (first !== 'Main') fail(`the page opened on ${first}, not on the title`);
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: path.join(out, 'title.png'), scale: 'css' });
     noErrors('loading');
+
+    // A day of stage 1 (the flags of the desktop program, from the address).
+    await page.goto(base + '?seed=7&scene=InGame&stage=1');
+    await started();
 
     // A tap on the phone button: the boy takes out his phone; a tap on the book: he studies.
     if (!(await ask('look', 'Room/Boy/Studying')).startsWith('boy_study')) fail('the boy does not start studying');
@@ -112,7 +128,7 @@ async function main() {
     await tap('Canvas/Buttons/Studying');
     await until('the boy back at his books', async () => (await ask('look', 'Room/Boy/Studying')).startsWith('boy_study') &&
       (await ask('look', 'Room/Boy/Phone')) === '', 5);
-    await page.screenshot({ path: path.join(out, 'page.png') });
+    await page.screenshot({ path: path.join(out, 'page.png'), scale: 'css' });
 
     // Frames per second with the CPU slowed four times, over a few seconds of play.
     const cdp = await context.newCDPSession(page);
@@ -126,21 +142,24 @@ async function main() {
     figures.gameStepsPerSecondAt4xThrottling = Math.round((after[2] - before[2]) / secs * 10) / 10;
 
     // On the fast clock the meal prompt comes at 12:00; every knock on the way is answered.
-    await page.goto(base + '?seed=7&fast=12');
+    await page.goto(base + '?seed=7&scene=InGame&stage=1&fast=12');
     await started();
     if (await ask('prefInt', 'Meal', -1) !== -1) fail('a fresh browser already has a stored Meal');
-    // Set-up, as the driver scripts do: a boy who studies all morning without stress.
+    // Set-up, as the driver scripts do: a boy who studies all morning without stress, and a
+    // family that leaves him alone (a knock's Answer button would lie under the prompt's No).
     if (!(await ask('set', 'StressUI', 'StressNum', -1000000))) fail('cannot hold the stress down');
+    if (!(await ask('set', 'GameManager', 'lastFamilySpawn', 1000000))) fail('cannot hold the visits off');
     const clock = 'Canvas/HUD/ClockPanel/Time';
     await until('the meal prompt', async () => {
-      if (await ask('rect', 'Canvas/GameOver')) fail('the day was lost before 12:00');
-      const knock = await ask('rect', 'Canvas/Buttons/Answer');
-      if (knock) await page.touchscreen.tap(knock.x + knock.w / 2, knock.y + knock.h / 2);
+      if (await ask('rect', 'Canvas/GameOver')) {
+        await page.screenshot({ path: path.join(out, 'lost.png'), scale: 'css' });
+        fail(`the day was lost at ${await ask('text', clock)} before 12:00 (lost.png)`);
+      }
       return (await ask('rect', 'Canvas/MealPrompt/Yes')) !== null;
     }, 120);
     const noon = await ask('text', clock);
     if (noon.replace(/\s/g, '') !== '12:00') fail(`the meal prompt came at ${noon}, not 12:00`);
-    await page.screenshot({ path: path.join(out, 'meal.png') });
+    await page.screenshot({ path: path.join(out, 'meal.png'), scale: 'css' });
     await tap('Canvas/MealPrompt/Yes');
     await until('the meal counted in the store', async () => (await ask('prefInt', 'Meal', -1)) === 1, 5);
 

@@ -119,7 +119,8 @@ void CanvasRenderer::addLabel(const core::Object& o, const PixelRect& r) {
     float y = r.y + (r.h - static_cast<float>(t->h)) * 0.5f;
     const core::Color& c = label.color;
     list_.insert(list_.end(), {kText, static_cast<float>(t->id), std::round(x), std::round(y),
-                               clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)});
+                               static_cast<float>(t->w), static_cast<float>(t->h), clamp01(c.r),
+                               clamp01(c.g), clamp01(c.b), clamp01(c.a)});
 }
 
 const CanvasRenderer::Text* CanvasRenderer::text(const core::Object& o,
@@ -128,8 +129,8 @@ const CanvasRenderer::Text* CanvasRenderer::text(const core::Object& o,
     Text& t = texts_[&o];
     // An entry of a destroyed object whose address came back for a new one is not current.
     bool same = t.owner.get() == &o && t.pixelSize == px && t.boxW == boxW && t.boxH == boxH &&
-                (t.revision == label.revision ||
-                 (t.bold == label.bold && t.align == label.align && t.text == label.text));
+                (t.revision == label.revision || (t.bold == label.bold && t.wrap == label.wrap &&
+                                                  t.align == label.align && t.text == label.text));
     if (same) {
         t.revision = label.revision;
         return &t;
@@ -142,11 +143,20 @@ const CanvasRenderer::Text* CanvasRenderer::text(const core::Object& o,
     t.boxW = boxW;
     t.boxH = boxH;
     t.bold = label.bold;
+    t.wrap = label.wrap;
     t.align = label.align;
     t.id = nextText_++;
-    int size = fittedTextSize(t.text, px, t.bold, boxW, boxH, *this);
-    int packed =
-        page_set_text(t.id, t.text.c_str(), size, t.bold ? 1 : 0, static_cast<int>(t.align));
+    int size = labelTextSize(t.text, t.wrap, px, t.bold, boxW, boxH, *this);
+    // A wrapping label goes to the page in the lines the rule broke it into.
+    int wrapW = wrapWidth(t.wrap, boxW);
+    std::string lines;
+    if (wrapW > 0)
+        for (const std::string& line : wrapLines(t.text, size, t.bold, wrapW, *this)) {
+            if (!lines.empty()) lines += '\n';
+            lines += line;
+        }
+    int packed = page_set_text(t.id, wrapW > 0 ? lines.c_str() : t.text.c_str(), size,
+                               t.bold ? 1 : 0, static_cast<int>(t.align));
     t.w = packed >> 16;
     t.h = packed & 0xffff;
     if (packed <= 0) {
@@ -185,6 +195,11 @@ int CanvasRenderer::lineWidth(std::string_view line, int pixelSize, bool bold) {
 
 int CanvasRenderer::lineSkip(int pixelSize, bool bold) {
     return page_line_skip(pixelSize, bold ? 1 : 0);
+}
+
+int CanvasRenderer::wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapW) {
+    return static_cast<int>(wrapLines(text, pixelSize, bold, wrapW, *this).size()) *
+           lineSkip(pixelSize, bold);
 }
 
 }  // namespace platform::web

@@ -44,6 +44,7 @@ class CanvasRenderer : private TextMeasure {
         std::string text;
         int pixelSize = 0, boxW = 0, boxH = 0;
         bool bold = false;
+        bool wrap = false;
         core::Align align = core::Align::Center;
         int id = 0;  // the page's picture of it; 0 none
         int w = 0, h = 0;
@@ -57,6 +58,7 @@ class CanvasRenderer : private TextMeasure {
     void sweep();
     int lineWidth(std::string_view line, int pixelSize, bool bold) override;
     int lineSkip(int pixelSize, bool bold) override;
+    int wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapW) override;
 
     std::string dataDir_;
     std::vector<float> list_, last_;

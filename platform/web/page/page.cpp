@@ -92,7 +92,10 @@ void Page::frame() {
     for (int i = 0; i < steps; ++i)
         engine.step(clock_.step());
     bool whole = renderer_.draw(engine, display_.width(), display_.height(), heldButton());
-    if (whole && !shown_) shown_ = true;
+    if (whole && !shown_) {
+        shown_ = true;
+        audio_->pageShown();
+    }
     page_frame_shown(whole ? steps : -1);
     // Sound clips are made once the first picture is out, a little each picture.
     if (shown_ && !soundDone_) soundDone_ = !audio_->makeSome(kSoundBudgetMs);

@@ -53,6 +53,14 @@ EMSCRIPTEN_KEEPALIVE void studyroom_test_text(Page* page, const char* path, char
     out[n] = 0;
 }
 
+// The loaded scene's name.
+EMSCRIPTEN_KEEPALIVE void studyroom_test_scene(Page* page, const char*, char* out, int size) {
+    const std::string& name = page->session().engine().sceneName();
+    if (size <= 0) return;
+    std::size_t n = name.copy(out, static_cast<std::size_t>(size - 1));
+    out[n] = 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int studyroom_test_pref_int(Page* page, const char* key, int absent) {
     return page->session().prefs().getInt(key, absent);
 }

@@ -47,19 +47,42 @@ bool WebAudio::make(const std::string& name) {
     return true;
 }
 
+int WebAudio::number(core::Clip clip) const {
+    if (!clip || !engine_) return 0;
+    const std::string& name = engine_->clipName(clip);
+    auto it = std::lower_bound(names_.begin(), names_.end(), name);
+    return it != names_.end() && *it == name ? static_cast<int>(it - names_.begin()) + 1 : 0;
+}
+
+bool WebAudio::made(core::Clip clip) const {
+    int n = number(clip);
+    return n > 0 && made_[static_cast<std::size_t>(n - 1)];
+}
+
+void WebAudio::startWaiting() {
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (!made(it->clip)) {
+            ++it;
+            continue;
+        }
+        page_play(it->source, number(it->clip), it->volume, it->loop ? 1 : 0, 0);
+        it = waiting_.erase(it);
+    }
+}
+
 bool WebAudio::makeSome(double budgetMs) {
     double start = emscripten_get_now();
+    startWaiting();
     while (emscripten_get_now() - start < budgetMs) {
-        // The scene's own clips first, then the rest of the bank.
+        // What a source waits for first, then the scene's own clips, then the rest of the bank.
         const std::string* next = nullptr;
+        for (const Waiting& w : waiting_)
+            if (!next) next = &engine_->clipName(w.clip);
         if (engine_)
             for (int c = 0; !next; ++c) {
                 const std::string& name = engine_->clipName(core::Clip{c});
                 if (name.empty()) break;
-                auto it = std::lower_bound(names_.begin(), names_.end(), name);
-                if (it != names_.end() && *it == name &&
-                    !made_[static_cast<std::size_t>(it - names_.begin())])
-                    next = &name;
+                if (number(core::Clip{c}) && !made(core::Clip{c})) next = &name;
             }
         while (!next && nextToMake_ < names_.size()) {
             if (!made_[nextToMake_]) next = &names_[nextToMake_];
@@ -67,41 +90,50 @@ bool WebAudio::makeSome(double budgetMs) {
         }
         if (!next) return false;
         make(*next);
+        startWaiting();
     }
     return true;
 }
 
-int WebAudio::ready(core::Clip clip) {
-    if (!clip || !engine_) return 0;
-    const std::string& name = engine_->clipName(clip);
-    if (!make(name)) return 0;
-    return static_cast<int>(std::lower_bound(names_.begin(), names_.end(), name) - names_.begin()) +
-           1;
-}
-
 void WebAudio::playOneShot(int source, core::Clip clip, float volume) {
-    if (int id = ready(clip)) page_play(source, id, volume, 0, 1);
+    int n = number(clip);
+    if (!n) return;
+    // Before the first picture nothing waits for a clip; a late one-shot would mean nothing.
+    if (!made(clip) && (!shown_ || !make(engine_->clipName(clip)))) return;
+    page_play(source, n, volume, 0, 1);
 }
 
 void WebAudio::play(int source, core::Clip clip, float volume, bool loop) {
     // A source has one clip of its own at a time: playing again starts it over.
-    int id = ready(clip);
-    if (id)
-        page_play(source, id, volume, loop ? 1 : 0, 0);
-    else
-        page_stop(source);
+    dropWaiting(source);
+    int n = number(clip);
+    if (n && made(clip)) {
+        page_play(source, n, volume, loop ? 1 : 0, 0);
+        return;
+    }
+    page_stop(source);
+    if (n) waiting_.push_back({source, clip, volume, loop});
+}
+
+void WebAudio::dropWaiting(int source) {
+    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
+                                  [source](const Waiting& w) { return w.source == source; }),
+                   waiting_.end());
 }
 
 void WebAudio::stop(int source) {
+    dropWaiting(source);
     page_stop(source);
 }
 
 void WebAudio::pause(int source) {
     // Nothing resumes a paused source (playing again starts it over), so it is silenced.
-    page_stop(source);
+    stop(source);
 }
 
 void WebAudio::setVolume(int source, float volume) {
+    for (Waiting& w : waiting_)
+        if (w.source == source) w.volume = volume;
     page_volume(source, volume);
 }
 

@@ -17,13 +17,17 @@ namespace platform::web {
 // The page's sound: the clips of our synthesiser handed to WebAudio (page.js), which plays
 // them once the first touch has let the browser start sound. Clips are made a few at a time in
 // the frames after the first picture, the ones the loaded scene names first, so that a touch
-// never waits for one; a clip asked for before its turn is made on the spot. Clip lengths come
-// from the recipes, as headless. A broken recipe throws synth::RecipeError, naming its place.
+// never waits for one. A source's own clip asked for before it is made (the title's music, at
+// start) plays once it is, so the first picture never waits for a tune; a one-shot asked for
+// early is made on the spot once the page shows, and let go before. Clip lengths come from the
+// recipes, as headless. A broken recipe throws synth::RecipeError, naming its place.
 class WebAudio : public core::AudioBackend {
   public:
     WebAudio(const std::string& dataDir, core::Log& log);
 
     void attach(const core::Engine& engine) { engine_ = &engine; }
+    // The first picture is out: from now on a one-shot may be made when it is asked for.
+    void pageShown() { shown_ = true; }
     // Makes clips for about the given number of milliseconds; false once every clip is made.
     bool makeSome(double budgetMs);
 
@@ -36,9 +40,18 @@ class WebAudio : public core::AudioBackend {
     void setMasterVolume(float volume) override;
 
   private:
-    // The page's number for the engine's clip, made first if need be; 0 for none.
-    int ready(core::Clip clip);
+    void dropWaiting(int source);
     bool make(const std::string& name);
+    bool made(core::Clip clip) const;
+    int number(core::Clip clip) const;  // the page's number for the clip, 0 none
+    void startWaiting();
+
+    struct Waiting {
+        int source;
+        core::Clip clip;
+        float volume;
+        bool loop;
+    };
 
     core::Log& log_;
     std::optional<synth::SoundBank> bank_;
@@ -46,6 +59,8 @@ class WebAudio : public core::AudioBackend {
     std::vector<std::string> names_;  // the bank's, sorted; the page's clip n is names_[n - 1]
     std::vector<bool> made_;
     std::size_t nextToMake_ = 0;
+    std::vector<Waiting> waiting_;
+    bool shown_ = false;
 };
 
 }  // namespace platform::web
