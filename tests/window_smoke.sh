@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop window under a virtual X server: it opens on the game day, a scripted click on the
 # Pause button changes what is drawn, the S key saves fsd.png enlarged by the camera's
-# SuperSize, and after each resize the picture keeps 16:9 with black bars. Usage: window_smoke.sh STUDYROOM_BINARY [SOURCE_ROOT]. Exit 77 (skipped) without
+# SuperSize, after each resize the picture keeps 16:9 with black bars, and a broken scene asked
+# for during play is refused while the window plays on. Usage: window_smoke.sh STUDYROOM_BINARY [SOURCE_ROOT]. Exit 77 (skipped) without
 # xvfb-run.
 set -euo pipefail
 
@@ -148,4 +149,19 @@ for f in failures:
     print("window_smoke: " + f)
 sys.exit(1 if failures else 0)
 PY
+# A touch on the title asks for the stage select; a broken copy of it is refused, the log says
+# why, and the window stays on the title until it is closed.
+cp -r "$root/data" "$work/gamedata"
+echo '{ "objects": [ { "name": "Canvas", "label": { "bold": "yes" } } ] }' \
+  >"$work/gamedata/scenes/StageSelect.json"
+export STUDYROOM_WINDOW_EVENTS="wait 20; click 640 300; wait 20; quit"
+status=0
+STUDYROOM_GAME_DATA="$work/gamedata" xvfb-run -a -s "-screen 0 1920x1080x24" "$binary" \
+  --data-dir "$work/save2" --scene Main >"$work/out2.txt" 2>&1 || status=$?
+if [[ $status -ne 0 ]] || ! grep -q "scene refused: .*StageSelect.json: Canvas: label: bold" \
+  "$work/save2/studyroom.log"; then
+  cat "$work/out2.txt"
+  echo "window_smoke: a broken later scene closed the window (exit $status) or was not reported"
+  exit 1
+fi
 echo "window_smoke: ok"

@@ -12,6 +12,7 @@
 #include "core/game_services.h"
 #include "core/log.h"
 #include "core/presented_frame.h"
+#include "core/scene_loader.h"
 #include "platform/sdl/frame_cache.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/scene_renderer.h"
@@ -365,7 +366,14 @@ int WindowApp::Impl::run(core::Engine& engine) {
         last = now;
         if (config.fixedStep > 0) dt = config.fixedStep;
         if (gameWork) gameWork(true);
-        core::stepPresentedFrame(gameClock, engine, dt);
+        try {
+            core::stepPresentedFrame(gameClock, engine, dt);
+        } catch (const core::SceneError& e) {
+            // The broken scene was refused before the current one went: the player stays where
+            // they are and the log says what is wrong with the file.
+            for (const std::string& fault : e.faults())
+                log.line("scene refused: " + fault);
+        }
         const DrawList& drawing = scene->build(engine, heldButton());
         if (gameWork) gameWork(false);
         bool changed = frame->update(drawing);
