@@ -12,6 +12,7 @@
 #include "game/register_game.h"
 #include "save/keys.h"
 #include "tests/class_defaults.h"
+#include "tests/game_session.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ class Screen {
     Screen() : session_(options()) { testing_support::resetAllClassDefaults(); }
     ~Screen() { testing_support::resetAllClassDefaults(); }
 
-    static app::SessionOptions options() {
-        app::SessionOptions o;
-        o.gameData = STUDYROOM_SOURCE_DATA_DIR;
-        o.echoLog = false;
-        o.registerTypes = game::registerGame;
-        return o;
-    }
+    static app::SessionOptions options() { return testing_support::gameSessionOptions(); }
     // One visit: the scene loads afresh and has its first frame.
     void visit() {
         engine().loadSceneNow("Challenge");

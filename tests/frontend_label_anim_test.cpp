@@ -9,16 +9,14 @@
 #include "frontend/label_animations.h"
 #include "game/register_game.h"
 #include "save/keys.h"
+#include "tests/game_session.h"
 
 namespace {
 
 app::SessionOptions options(const std::string& language) {
-    app::SessionOptions o;
-    o.gameData = STUDYROOM_SOURCE_DATA_DIR;
-    o.echoLog = false;
+    app::SessionOptions o = testing_support::gameSessionOptions();
     o.language = language;
     o.step = 1.0 / 60.0;
-    o.registerTypes = game::registerGame;
     return o;
 }
 

@@ -15,6 +15,7 @@
 #include "save/keys.h"
 #include "tests/class_defaults.h"
 #include "tests/engine_fixture.h"
+#include "tests/game_session.h"
 
 namespace {
 
@@ -79,13 +80,7 @@ class MenuScenes : public ::testing::Test {
   protected:
     MenuScenes() : session_(options()) { testing_support::resetAllClassDefaults(); }
     ~MenuScenes() override { testing_support::resetAllClassDefaults(); }
-    static app::SessionOptions options() {
-        app::SessionOptions o;
-        o.gameData = STUDYROOM_SOURCE_DATA_DIR;
-        o.echoLog = false;
-        o.registerTypes = game::registerGame;
-        return o;
-    }
+    static app::SessionOptions options() { return testing_support::gameSessionOptions(); }
     core::Engine& engine() { return session_.engine(); }
     void load(const char* scene) {
         engine().loadScene(scene);

@@ -22,6 +22,7 @@
 #include "systems/stress_ui.h"
 #include "systems/time_system.h"
 #include "tests/class_defaults.h"
+#include "tests/game_session.h"
 
 namespace game_testing {
 
@@ -50,12 +51,9 @@ class Day {
     ~Day() { resetClassDefaults(); }
 
     static app::SessionOptions options(std::uint64_t seed, double step = kStep) {
-        app::SessionOptions o;
-        o.gameData = STUDYROOM_SOURCE_DATA_DIR;
+        app::SessionOptions o = testing_support::gameSessionOptions();
         o.seed = seed;
         o.step = step;
-        o.echoLog = false;
-        o.registerTypes = game::registerGame;
         return o;
     }
 

@@ -8,6 +8,7 @@
 #include "app/session/session.h"
 #include "core/engine.h"
 #include "game/register_game.h"
+#include "tests/game_session.h"
 
 namespace {
 
@@ -26,12 +27,9 @@ TEST(TitlePointer, EveryPressOutsideTheMenuStartsTheGame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app::SessionOptions o;
-        o.gameData = STUDYROOM_SOURCE_DATA_DIR;
-        o.echoLog = false;
+        app::SessionOptions o = testing_support::gameSessionOptions();
         o.language = "en";
         o.step = 1.0 / 60.0;
-        o.registerTypes = game::registerGame;
         app::Session s(o);
         s.engine().loadSceneNow("Main");
         s.step();

@@ -4,14 +4,12 @@
 #include "app/session/session.h"
 #include "game/register_game.h"
 #include "platform/synth/sound_bank.h"
+#include "tests/game_session.h"
 
 namespace {
 
 TEST(SessionSound, AOneTimeClipPlaysForItsRecipesLength) {
-    app::SessionOptions options;
-    options.gameData = STUDYROOM_SOURCE_DATA_DIR;
-    options.registerTypes = game::registerGame;
-    options.echoLog = false;
+    app::SessionOptions options = testing_support::gameSessionOptions();
     options.step = 1.0 / 100.0;
     app::Session session(options);
     double length = synth::SoundBank::fromFolder(STUDYROOM_SOURCE_DATA_DIR).seconds("gameover");

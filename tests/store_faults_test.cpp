@@ -23,6 +23,7 @@
 #include "core/prefs.h"
 #include "game/register_game.h"
 #include "platform/sqlite/sqlite_storage.h"
+#include "tests/game_session.h"
 #include "tests/store_files.h"
 
 namespace {
@@ -194,11 +195,8 @@ TEST(StoreFaultsTest, SecondGameOnAHeldFolderPlaysWithoutSaving) {
     EXPECT_TRUE(log2.has("closed with 1 changed keys not saved (another copy"));
     EXPECT_EQ(mealOnDisk(d.path), 4) << "the first game's progress, never the second's";
 
-    app::SessionOptions o;
-    o.gameData = STUDYROOM_SOURCE_DATA_DIR;
+    app::SessionOptions o = testing_support::gameSessionOptions();
     o.saveDir = d.path.string();
-    o.echoLog = false;
-    o.registerTypes = game::registerGame;
     {
         app::Session session(o);
         session.engine().loadSceneNow("StageSelect");
@@ -451,11 +449,8 @@ TEST(StoreFaultsTest, FolderNamedLikeAUriIsAFolder) {
 
 // No folder is known at all: the player is told, in the log and on screen.
 TEST(StoreFaultsTest, NoSaveFolderIsSaid) {
-    app::SessionOptions o;
-    o.gameData = STUDYROOM_SOURCE_DATA_DIR;
+    app::SessionOptions o = testing_support::gameSessionOptions();
     o.noSaveDir = "no save folder is known (HOME is not set)";
-    o.echoLog = false;
-    o.registerTypes = game::registerGame;
     app::Session session(o);
     session.engine().loadSceneNow("StageSelect");
     EXPECT_TRUE(session.log().has("progress will not be saved"));

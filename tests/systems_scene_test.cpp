@@ -9,6 +9,7 @@
 
 #include "app/session/session.h"
 #include "game/playing_type.h"
+#include "tests/game_session.h"
 #include "tests/systems_fixture.h"
 
 namespace {
@@ -26,13 +27,7 @@ class SystemsScene : public ::testing::Test {
     }
     ~SystemsScene() override { testing_support::resetDayDefaults(); }
 
-    static app::SessionOptions options() {
-        app::SessionOptions o;
-        o.gameData = STUDYROOM_SOURCE_DATA_DIR;
-        o.echoLog = false;
-        o.registerTypes = game::registerGame;
-        return o;
-    }
+    static app::SessionOptions options() { return testing_support::gameSessionOptions(); }
     core::Engine& engine() { return session_.engine(); }
     template <class C>
     C& only() {

@@ -11,6 +11,7 @@
 #include "app/session/session.h"
 #include "core/random.h"
 #include "save/keys.h"
+#include "tests/game_session.h"
 #include "tests/systems_fixture.h"
 
 namespace {
@@ -104,11 +105,8 @@ class Soak {
     ~Soak() { testing_support::resetDayDefaults(); }
 
     static app::SessionOptions options() {
-        app::SessionOptions o;
-        o.gameData = STUDYROOM_SOURCE_DATA_DIR;
+        app::SessionOptions o = testing_support::gameSessionOptions();
         o.seed = 1234567;
-        o.echoLog = false;
-        o.registerTypes = game::registerGame;
         return o;
     }
 
