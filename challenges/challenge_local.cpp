@@ -36,13 +36,6 @@ void ChallengeLocal::challengelist() {
     if (pick.english) write(true);
 }
 
-void ChallengeLocal::onDestroy() {
-    for (std::size_t i = 0; i < kChallengeCount; ++i) {
-        (this->*kContent[i]).reset();
-        (this->*kReq[i]).reset();
-    }
-}
-
 void ChallengeLocal::describe(core::Registry& registry) {
     auto type = registry.add<ChallengeLocal>("ChallengeLocal");
     for (std::size_t i = 0; i < kChallengeCount; ++i)

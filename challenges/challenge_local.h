@@ -19,7 +19,6 @@ class ChallengeLocal : public core::Component {
     // The screen's labels show the chosen language from its first picture.
     void start() override { challengelist(); }
     void challengelist();
-    void onDestroy() override;
 
     static void describe(core::Registry& registry);
 

@@ -29,7 +29,6 @@ class GooglePlayLoginSystem : public core::Component {
 class SignInLabel : public core::Component {
   public:
     void update() override;
-    void onDestroy() override { label.reset(); }
     static void describe(core::Registry& registry);
 
     core::PartRef<core::TextLabel> label;

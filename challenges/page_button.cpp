@@ -71,11 +71,6 @@ void PageButton::PreButton() {
     }
 }
 
-void PageButton::onDestroy() {
-    list.reset();
-    slotsFrom.reset();
-}
-
 void PageButton::describe(core::Registry& registry) {
     registry.add<PageButton>("PageButton")
         .field("list", &PageButton::list)

@@ -21,7 +21,6 @@ class PageButton : public core::Component {
     void update() override;
     void NextButton();
     void PreButton();
-    void onDestroy() override;
     static void describe(core::Registry& registry);
 
     // --- scene-supplied

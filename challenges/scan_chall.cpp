@@ -94,13 +94,6 @@ bool ScanChall::writeRate() {
     return rate->text == kComplete;
 }
 
-void ScanChall::onDestroy() {
-    NoClearList.reset();
-    CheckCall.reset();
-    temp.reset();
-    Rate.reset();
-}
-
 void ScanChall::describe(core::Registry& registry) {
     registry.add<ScanChall>("ScanChall")
         .field("NoClearList", &ScanChall::NoClearList)

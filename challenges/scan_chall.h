@@ -15,7 +15,6 @@ namespace challenges {
 class ScanChall : public core::Component {
   public:
     void start() override;
-    void onDestroy() override;
     static void describe(core::Registry& registry);
 
     // --- scene-supplied

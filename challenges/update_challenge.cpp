@@ -36,13 +36,6 @@ void UpdateChallenge::UpdateChall() {
     }
 }
 
-void UpdateChallenge::onDestroy() {
-    ClearList.reset();
-    NoClearList.reset();
-    temp.reset();
-    Rate.reset();
-}
-
 void UpdateChallenge::describe(core::Registry& registry) {
     registry.add<UpdateChallenge>("UpdateChallenge")
         .field("ClearList", &UpdateChallenge::ClearList)

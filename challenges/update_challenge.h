@@ -16,7 +16,6 @@ class UpdateChallenge : public core::Component {
     // Runs after the rate pass, whose texts it reads: the scene puts it after ScanChall.
     void start() override { UpdateChall(); }
     void UpdateChall();
-    void onDestroy() override;
     static void describe(core::Registry& registry);
 
     // --- scene-supplied

@@ -58,13 +58,6 @@ void ViewContentsControl::CheckCallInit() {
     save::write(engine().prefs(), save::kCheckCall, 0);
 }
 
-void ViewContentsControl::onDestroy() {
-    NoClearList.reset();
-    ClearList.reset();
-    RButton.reset();
-    BButton.reset();
-}
-
 void ViewContentsControl::describe(core::Registry& registry) {
     registry.add<ViewContentsControl>("ViewContentsControl")
         .field("NoClearList", &ViewContentsControl::NoClearList)

@@ -20,7 +20,6 @@ class ViewContentsControl : public core::Component {
     void BlueChangeImage();
     void clearimg();
     void CheckCallInit();
-    void onDestroy() override;
     static void describe(core::Registry& registry);
 
     // --- scene-supplied

@@ -20,15 +20,6 @@ std::string num(double v) {
     return buf;
 }
 
-std::string joined(const std::vector<std::string_view>& words) {
-    std::string out;
-    for (std::string_view w : words) {
-        if (!out.empty()) out += ", ";
-        out += w;
-    }
-    return out;
-}
-
 std::string lineAndColumn(const std::string& text, std::size_t offset) {
     std::size_t line = 1, col = 1;
     for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
@@ -134,6 +125,15 @@ JsonPlace JsonPlace::operator/(std::size_t index) const {
 
 std::string JsonPlace::message(const std::string& what) const {
     return printable(file_ + ": " + (path_.empty() ? std::string() : path_ + ": ") + what);
+}
+
+std::string joined(const std::vector<std::string_view>& words) {
+    std::string out;
+    for (std::string_view w : words) {
+        if (!out.empty()) out += ", ";
+        out += w;
+    }
+    return out;
 }
 
 std::string printable(std::string_view text) {

@@ -91,6 +91,9 @@ JsonDocument readJsonFile(const std::string& path, const std::string& shown = {}
 // escapes ("\n"), so a name with a line break cannot split or forge a message.
 std::string printable(std::string_view text);
 
+// "a, b, c": the known names a message lists after an unknown one.
+std::string joined(const std::vector<std::string_view>& words);
+
 // What a value is, in the words of a message ("text", "a list").
 std::string jsonKindName(const nlohmann::json& j);
 

@@ -14,10 +14,6 @@ void BackKey::update() {
         }
 }
 
-void BackKey::onDestroy() {
-    buttons.clear();
-}
-
 void BackKey::describe(core::Registry& registry) {
     registry.add<BackKey>("BackKey").field("buttons", &BackKey::buttons).atLeast(1);
 }

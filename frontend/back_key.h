@@ -16,7 +16,6 @@ namespace frontend {
 class BackKey : public core::Component {
   public:
     void update() override;
-    void onDestroy() override;
 
     static void describe(core::Registry& registry);
 

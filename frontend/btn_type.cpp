@@ -70,11 +70,6 @@ void BtnType::chooseStage(int stage) {
     core::setActive(stageSelect, false);
 }
 
-void BtnType::onDestroy() {
-    scenarioCanvas.reset();
-    stageSelect.reset();
-}
-
 void BtnType::describe(core::Registry& registry) {
     registry.addEnum<BTNType>("BTNType", {{"Start", 0},
                                           {"Option", 1},

@@ -34,7 +34,6 @@ class BtnType : public core::Component {
   public:
     // Bound by the scene to the button's click.
     void OnBtnClick();
-    void onDestroy() override;
 
     static void describe(core::Registry& registry);
 

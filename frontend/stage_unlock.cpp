@@ -35,10 +35,6 @@ void StageUnlock::onEnable() {
     }
 }
 
-void StageUnlock::onDestroy() {
-    Stagebutton.clear();
-}
-
 void StageUnlock::describe(core::Registry& registry) {
     registry.add<StageUnlock>("StageUnlock")
         .field("Stagebutton", &StageUnlock::Stagebutton)

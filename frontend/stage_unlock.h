@@ -17,7 +17,6 @@ namespace frontend {
 class StageUnlock : public core::Component {
   public:
     void onEnable() override;
-    void onDestroy() override;
 
     static void describe(core::Registry& registry);
 

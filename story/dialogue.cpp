@@ -163,9 +163,6 @@ void dialogue::leave(core::Engine& engine) {
 }
 
 void dialogue::onDestroy() {
-    for (core::ObjectRef* r : {&juingong, &father, &mother, &sister, &dog, &TBM, &TB})
-        r->reset();
-    characterText.reset();
     data.clear();
     for (auto& q : stageScenario)
         q.clear();

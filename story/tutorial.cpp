@@ -30,9 +30,6 @@ void Tutorial::fClick() {
 }
 
 void Tutorial::onDestroy() {
-    for (core::ObjectRef* r :
-         {&time, &hunger, &stress, &study, &yes, &phone, &game, &doodle, &sleep})
-        r->reset();
     if (enginePtr()) engine().resources().releaseUnused();
 }
 

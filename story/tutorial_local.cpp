@@ -31,12 +31,6 @@ void TutorialLocal::tutoriallist() {
     }
 }
 
-void TutorialLocal::onDestroy() {
-    for (auto* l : {&timeText, &hungerText, &stressText, &studyText, &yesText, &phoneText,
-                    &gameText, &doodleText, &sleepText})
-        l->reset();
-}
-
 void TutorialLocal::describe(core::Registry& registry) {
     registry.add<TutorialLocal>("TutorialLocal")
         .field("timeText", &TutorialLocal::timeText)

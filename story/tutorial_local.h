@@ -15,7 +15,6 @@ class TutorialLocal : public core::Component {
     // Bound in the tutorial scene; fills every label (the labels must be filled before the
     // first page shows).
     void tutoriallist();
-    void onDestroy() override;
 
     static void describe(core::Registry& registry);
 

@@ -26,15 +26,6 @@ std::string num(double v) {
     return out.str();
 }
 
-std::string joined(const std::vector<std::string_view>& words) {
-    std::string out;
-    for (std::string_view w : words) {
-        if (!out.empty()) out += ", ";
-        out += w;
-    }
-    return out;
-}
-
 // sin(2*pi*p) for p in [0, 1). A polynomial is several times faster than std::sin and far more
 // accurate than 16-bit output can show, which matters because every clip is made at start-up.
 inline double sinTurns(double p) {
@@ -476,8 +467,8 @@ int lookup(const std::array<Named, N>& table, const Fields& f, std::string_view 
     std::vector<std::string_view> known;
     for (const Named& n : table)
         known.push_back(n.name);
-    f.at(key).fail("unknown " + std::string(what) + " \"" + word + "\" (known: " + joined(known) +
-                   ")");
+    f.at(key).fail("unknown " + std::string(what) + " \"" + word +
+                   "\" (known: " + core::joined(known) + ")");
 }
 
 Envelope readEnvelope(const json& j, const Place& p) {
