@@ -518,12 +518,6 @@
     var v = params.get(name);
     if (v !== null) args.push('--' + name, v);
   });
-  // The browser's language is the device's language of a page, as the environment is on the
-  // desktop: Korean when it starts with "ko". ?lang= still wins.
-  if (params.get('lang') === null) {
-    var tag = (navigator.language || '').toLowerCase();
-    args.push('--lang', tag.indexOf('ko') === 0 ? 'ko' : 'en');
-  }
   window.Module = {
     arguments: args,
     print: function (text) { console.log(text); },

@@ -115,6 +115,21 @@ async function main() {
     await page.waitForTimeout(500);
     await page.screenshot({ path: path.join(out, 'title.png'), scale: 'css' });
     noErrors('loading');
+    // The browser's language is the page's device language (the module's LANG follows the
+    // browser's first language): this context's is English, and a phone set to Korean gets the
+    // Korean title.
+    const prompt = 'Canvas/TouchToStart';
+    if (await ask('text', prompt) !== 'Touch to start') fail(`an English browser shows "${await ask('text', prompt)}"`);
+    {
+      const korean = await browser.newContext({ locale: 'ko-KR', viewport: { width: 844, height: 390 } });
+      const kp = await korean.newPage();
+      await kp.goto(base + '?seed=7');
+      await kp.waitForFunction(() => window.StudyRoomPage && StudyRoomPage.test &&
+        StudyRoomPage.firstFrameMs !== null, null, { timeout: 30000 });
+      const text = await kp.evaluate((p) => StudyRoomPage.test.text(p), prompt);
+      await korean.close();
+      if (text !== '화면을 터치하세요') fail(`a Korean browser shows "${text}" on the title`);
+    }
 
     // A day of stage 1 (the flags of the desktop program, from the address).
     await page.goto(base + '?seed=7&scene=InGame&stage=1');
