@@ -42,16 +42,6 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
     return fonts_.emplace(key, std::move(f)).first->second.get();
 }
 
-bool TextCache::current(const Entry& e, const core::Object& owner, const core::TextLabel& label,
-                        int pixelSize, int boxW, int boxH) const {
-    // An entry of a destroyed object whose address came back for a new one is not current.
-    if (e.owner.get() != &owner) return false;
-    if (e.pixelSize != pixelSize || e.boxW != boxW || e.boxH != boxH) return false;
-    if (e.revision == label.revision) return true;
-    return e.bold == label.bold && e.wrap == label.wrap && e.align == label.align &&
-           e.text == label.text;
-}
-
 int TextCache::lineWidth(std::string_view line, int pixelSize, bool bold) {
     TTF_Font* f = font(pixelSize, bold);
     if (!f) return -1;
@@ -77,20 +67,10 @@ int TextCache::wrappedHeight(std::string_view text, int pixelSize, bool bold, in
 TextCache::Picture TextCache::get(const core::Object& owner, const core::TextLabel& label,
                                   int pixelSize, int boxW, int boxH) {
     auto it = entries_.find(&owner);
-    if (it != entries_.end() && current(it->second, owner, label, pixelSize, boxW, boxH)) {
-        it->second.revision = label.revision;
+    if (it != entries_.end() && it->second.key.matches(owner, label, pixelSize, boxW, boxH))
         return {it->second.texture.get(), it->second.w, it->second.h, it->second.serial};
-    }
     Entry& e = it != entries_.end() ? it->second : entries_[&owner];
-    e.owner.reset(const_cast<core::Object*>(&owner));
-    e.revision = label.revision;
-    e.text = label.text;
-    e.pixelSize = pixelSize;
-    e.boxW = boxW;
-    e.boxH = boxH;
-    e.bold = label.bold;
-    e.wrap = label.wrap;
-    e.align = label.align;
+    e.key.take(owner, label, pixelSize, boxW, boxH);
     e.texture.reset();
     e.w = e.h = 0;
     if (label.text.empty() || pixelSize <= 0) return {};
@@ -118,7 +98,7 @@ TextCache::Picture TextCache::get(const core::Object& owner, const core::TextLab
 
 void TextCache::sweep() {
     for (auto it = entries_.begin(); it != entries_.end();)
-        it = it->second.owner ? std::next(it) : entries_.erase(it);
+        it = it->second.key.owner ? std::next(it) : entries_.erase(it);
 }
 
 void TextCache::dropAll() {

@@ -12,6 +12,7 @@
 #include "core/object.h"
 #include "core/parts.h"
 #include "core/ref.h"
+#include "platform/common/label_key.h"
 #include "platform/common/text_fit.h"
 #include "platform/sdl/draw_list.h"
 #include "platform/sdl/sdl_handles.h"
@@ -55,20 +56,12 @@ class TextCache : private TextMeasure {
 
   private:
     struct Entry {
-        core::Ref<core::Object> owner;
-        std::uint32_t revision = 0;
-        std::string text;
-        int pixelSize = 0, boxW = 0, boxH = 0;
-        bool bold = false;
-        bool wrap = false;
-        core::Align align = core::Align::Center;
+        LabelKey key;
         TexturePtr texture;
         int w = 0, h = 0;
         std::uint64_t serial = 0;
     };
     TTF_Font* font(int pixelSize, bool bold);
-    bool current(const Entry& e, const core::Object& owner, const core::TextLabel& label,
-                 int pixelSize, int boxW, int boxH) const;
     int lineWidth(std::string_view line, int pixelSize, bool bold) override;
     int lineSkip(int pixelSize, bool bold) override;
     int wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapW) override;

@@ -127,36 +127,22 @@ const CanvasRenderer::Text* CanvasRenderer::text(const core::Object& o,
                                                  const core::TextLabel& label, int px, int boxW,
                                                  int boxH) {
     Text& t = texts_[&o];
-    // An entry of a destroyed object whose address came back for a new one is not current.
-    bool same = t.owner.get() == &o && t.pixelSize == px && t.boxW == boxW && t.boxH == boxH &&
-                (t.revision == label.revision || (t.bold == label.bold && t.wrap == label.wrap &&
-                                                  t.align == label.align && t.text == label.text));
-    if (same) {
-        t.revision = label.revision;
-        return &t;
-    }
+    if (t.key.matches(o, label, px, boxW, boxH)) return &t;
     if (t.id) page_drop_text(t.id);
-    t.owner.reset(const_cast<core::Object*>(&o));
-    t.revision = label.revision;
-    t.text = label.text;
-    t.pixelSize = px;
-    t.boxW = boxW;
-    t.boxH = boxH;
-    t.bold = label.bold;
-    t.wrap = label.wrap;
-    t.align = label.align;
+    t.key.take(o, label, px, boxW, boxH);
     t.id = nextText_++;
-    int size = labelTextSize(t.text, t.wrap, px, t.bold, boxW, boxH, *this);
+    const LabelKey& k = t.key;
+    int size = labelTextSize(k.text, k.wrap, px, k.bold, boxW, boxH, *this);
     // A wrapping label goes to the page in the lines the rule broke it into.
-    int wrapW = wrapWidth(t.wrap, boxW);
+    int wrapW = wrapWidth(k.wrap, boxW);
     std::string lines;
     if (wrapW > 0)
-        for (const std::string& line : wrapLines(t.text, size, t.bold, wrapW, *this)) {
+        for (const std::string& line : wrapLines(k.text, size, k.bold, wrapW, *this)) {
             if (!lines.empty()) lines += '\n';
             lines += line;
         }
-    int packed = page_set_text(t.id, wrapW > 0 ? lines.c_str() : t.text.c_str(), size,
-                               t.bold ? 1 : 0, static_cast<int>(t.align));
+    int packed = page_set_text(t.id, wrapW > 0 ? lines.c_str() : k.text.c_str(), size,
+                               k.bold ? 1 : 0, static_cast<int>(k.align));
     t.w = packed >> 16;
     t.h = packed & 0xffff;
     if (packed <= 0) {
@@ -180,7 +166,7 @@ int CanvasRenderer::spriteId(const std::string& name) {
 
 void CanvasRenderer::sweep() {
     for (auto it = texts_.begin(); it != texts_.end();) {
-        if (it->second.owner) {
+        if (it->second.key.owner) {
             ++it;
             continue;
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ref.h"
+#include "platform/common/label_key.h"
 #include "platform/common/looks.h"
 #include "platform/common/text_fit.h"
 #include "platform/common/view_mapping.h"
@@ -39,13 +40,7 @@ class CanvasRenderer : private TextMeasure {
 
   private:
     struct Text {
-        core::Ref<core::Object> owner;
-        std::uint32_t revision = 0;
-        std::string text;
-        int pixelSize = 0, boxW = 0, boxH = 0;
-        bool bold = false;
-        bool wrap = false;
-        core::Align align = core::Align::Center;
+        LabelKey key;
         int id = 0;  // the page's picture of it; 0 none
         int w = 0, h = 0;
     };
