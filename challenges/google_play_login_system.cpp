@@ -3,8 +3,8 @@
 #include "challenges/gpgs_ids.h"
 #include "challenges/language.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/registry.h"
+#include "services/game_services.h"
 
 namespace challenges {
 

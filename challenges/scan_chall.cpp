@@ -7,11 +7,11 @@
 #include "challenges/challenge_score.h"
 #include "challenges/gpgs_ids.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/registry.h"
 #include "game/game_manager.h"
 #include "game/progress.h"
 #include "save/keys.h"
+#include "services/game_services.h"
 
 namespace challenges {
 

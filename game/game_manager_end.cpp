@@ -6,13 +6,13 @@
 
 #include "challenges/gpgs_ids.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/saturating.h"
 #include "game/day_buttons.h"
 #include "game/game_manager.h"
 #include "game/stage.h"
 #include "game/stage_numbers.h"
 #include "save/keys.h"
+#include "services/game_services.h"
 #include "systems/time_system.h"
 
 namespace game {

@@ -4,10 +4,10 @@
 
 #include "challenges/gpgs_ids.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "game/game_manager.h"
 #include "game/progress.h"
 #include "save/keys.h"
+#include "services/game_services.h"
 #include "systems/game_system_pause.h"
 #include "systems/hungry.h"
 #include "systems/mosquito.h"

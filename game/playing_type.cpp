@@ -4,7 +4,6 @@
 
 #include "challenges/gpgs_ids.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/registry.h"
 #include "core/saturating.h"
 #include "game/game_manager.h"
@@ -12,6 +11,7 @@
 #include "game/stage.h"
 #include "game/stage_numbers.h"
 #include "save/keys.h"
+#include "services/game_services.h"
 #include "story/dialogue.h"
 #include "systems/game_system_pause.h"
 #include "systems/hungry.h"

@@ -5,7 +5,6 @@
 
 #include "challenges/gpgs_ids.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/registry.h"
 #include "core/saturating.h"
 #include "frontend/ingame_local.h"
@@ -15,6 +14,7 @@
 #include "game/stage.h"
 #include "game/stage_numbers.h"
 #include "save/keys.h"
+#include "services/game_services.h"
 #include "systems/father_event.h"
 #include "systems/mosquito.h"
 

@@ -1,4 +1,4 @@
-#include "platform/web/page/page.h"
+#include "app/page/page.h"
 
 #include <emscripten.h>
 
@@ -6,13 +6,13 @@
 #include <iostream>
 #include <string>
 
+#include "app/page/browser_slots.h"
 #include "app/session/session.h"
 #include "core/engine.h"
 #include "core/input.h"
 #include "core/object.h"
 #include "core/scene_loader.h"
 #include "game/register_game.h"
-#include "platform/web/page/browser_slots.h"
 
 // clang-format off
 EM_JS(int, page_fast_steps, (), { return StudyRoomPage.fastSteps(); });

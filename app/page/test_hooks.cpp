@@ -6,13 +6,13 @@
 
 #include <string>
 
+#include "app/page/page.h"
 #include "app/session/session.h"
 #include "core/engine.h"
 #include "core/object.h"
 #include "core/prefs.h"
 #include "core/registry.h"
 #include "platform/common/looks.h"
-#include "platform/web/page/page.h"
 
 using platform::web::Page;
 

@@ -8,14 +8,14 @@
 
 #include "core/display.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/log.h"
 #include "core/prefs.h"
 #include "core/registry.h"
-#include "core/services_overlay.h"
 #include "core/storage.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/synth/sound_bank.h"
+#include "services/game_services.h"
+#include "services/services_overlay.h"
 
 namespace app {
 
