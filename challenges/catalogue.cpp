@@ -22,13 +22,14 @@ constexpr Challenge stage(std::string_view item, int n, const std::string* id, s
             en,   reqKo,          reqEn};
 }
 
-constexpr Challenge time(std::string_view item, Measure m, save::RealKey key, const float* target,
-                         const std::string* id, std::string_view ko, std::string_view en,
-                         std::string_view reqKo, std::string_view reqEn) {
+constexpr Challenge time(std::string_view item, Measure m, save::RealKey key,
+                         float state::SessionState::*target, const std::string* id,
+                         std::string_view ko, std::string_view en, std::string_view reqKo,
+                         std::string_view reqEn) {
     return {item, m, 0, key, target, kNoCount, nullptr, id, ko, en, reqKo, reqEn};
 }
 
-constexpr Challenge count(std::string_view item, save::IntKey key, const int* target,
+constexpr Challenge count(std::string_view item, save::IntKey key, int state::SessionState::*target,
                           const std::string* id, std::string_view ko, std::string_view en,
                           std::string_view reqKo, std::string_view reqEn) {
     return {item, Measure::Count, 0, kNoSeconds, nullptr, key, target, id, ko, en, reqKo, reqEn};
@@ -49,34 +50,36 @@ const std::array<Challenge, kChallengeCount> kCatalogue{{
           "Grandmaster Disguiser", "스테이지6 클리어", "Stage6 Clear"),
     stage("stage7clear", 7, &G::achievement_stage7_clear, "올해 최고의 불효자",
           "the Baddest Boy in the world", "스테이지7 클리어", "Stage7 Clear"),
-    time("Draw", Measure::Seconds, save::kDrawTime, &ChallengeScore::DrawT, &G::achievement_drawing,
-         "화가로 전직했다.", "Became an artist", "n분 동안 그림", "Doodled for n minutes"),
-    time("Computer", Measure::WholeSeconds, save::kComTime, &ChallengeScore::ComT,
+    time("Draw", Measure::Seconds, save::kDrawTime, &state::SessionState::DrawT,
+         &G::achievement_drawing, "화가로 전직했다.", "Became an artist", "n분 동안 그림",
+         "Doodled for n minutes"),
+    time("Computer", Measure::WholeSeconds, save::kComTime, &state::SessionState::ComT,
          &G::achievement_computer, "스트리머로 전직했다. 크크루크크",
          "Became a game streamer. LUL!", "n분 동안 게임", "Played computer games for n minutes"),
-    time("Phone", Measure::WholeSeconds, save::kPhoneTime, &ChallengeScore::PhoneT,
+    time("Phone", Measure::WholeSeconds, save::kPhoneTime, &state::SessionState::PhoneT,
          &G::achievement_pone, "뉴튜버로 전직했다. 몰래TV 꾸독!", "Became a Newtuber. Thumbs up!",
          "n분 동안 핸드폰", "Watched smartphone for n minutes"),
-    time("Zzz", Measure::WholeSeconds, save::kSleepTime, &ChallengeScore::SleepT,
+    time("Zzz", Measure::WholeSeconds, save::kSleepTime, &state::SessionState::SleepT,
          &G::achievement_zzz, "모든 것은 꿈이었나...", "It was only just a dream...",
          "n분 동안 잠자기", "Slept for n minutes"),
-    time("study", Measure::WholeSeconds, save::kStudyTime, &ChallengeScore::StudyT,
+    time("study", Measure::WholeSeconds, save::kStudyTime, &state::SessionState::StudyT,
          &G::achievement_studying, "공부의 노예", "Addicted to studying", "n분 동안 공...부..를..",
          "Studied for n minutes"),
-    count("Yummy", save::kMeal, &PlayingType::eatmeal, &G::achievement_yummy, "꺼--억", "BURRRRP",
-          "n번 밥 먹기", "Joined mealtime for n times"),
-    count("Starve", save::kNoMeal, &PlayingType::starve, &G::achievement_pro_starver,
+    count("Yummy", save::kMeal, &state::SessionState::eatmeal, &G::achievement_yummy, "꺼--억",
+          "BURRRRP", "n번 밥 먹기", "Joined mealtime for n times"),
+    count("Starve", save::kNoMeal, &state::SessionState::starve, &G::achievement_pro_starver,
           "프로 다이어터", "Pro Dieter", "n번 밥 거르기", "Didn't join mealtime n times"),
-    count("Father", save::kFatherGameOver, &GameManager::Father, &G::achievement_daddy,
+    count("Father", save::kFatherGameOver, &state::SessionState::Father, &G::achievement_daddy,
           "아빠의 땐스에 현혹되어 버렸다.", "I became fascinated by his DAAANCE",
           "아빠한테 게임오버 n번", "n times Game over by dad"),
-    count("Fruits", save::kEatFruit, &GameManager::Fruit, &G::achievement_fruits, "몸에 좋은 과일",
-          "Healthy, healthy Fruits", "과일 먹기 n번", "n Times Fruit events"),
-    count("Warning", save::kWarning, &GameManager::Warning, &G::achievement_my_phone_was_stolen,
-          "핸드폰 없이 어떻게 살아?!", "How can I live without phone?!", "핸드폰 뺏기기 n번",
+    count("Fruits", save::kEatFruit, &state::SessionState::Fruit, &G::achievement_fruits,
+          "몸에 좋은 과일", "Healthy, healthy Fruits", "과일 먹기 n번", "n Times Fruit events"),
+    count("Warning", save::kWarning, &state::SessionState::Warning,
+          &G::achievement_my_phone_was_stolen, "핸드폰 없이 어떻게 살아?!",
+          "How can I live without phone?!", "핸드폰 뺏기기 n번",
           "Got your smartphone taken away n times"),
-    count("Dog", save::kDogVisit, &GameManager::Dog, &G::achievement_dog, "멍멍멍왈왈왈컹컹컹",
-          "WOOOOOOOOOOF!", "멍멍이 등장 n번 멍!", "Puppy showed up n times"),
+    count("Dog", save::kDogVisit, &state::SessionState::Dog, &G::achievement_dog,
+          "멍멍멍왈왈왈컹컹컹", "WOOOOOOOOOOF!", "멍멍이 등장 n번 멍!", "Puppy showed up n times"),
 }};
 
 }  // namespace

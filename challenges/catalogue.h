@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "save/keys.h"
+#include "state/session_state.h"
 
 namespace challenges {
 
@@ -19,11 +20,11 @@ enum class Measure {
 struct Challenge {
     std::string_view item;  // name of its item on the challenge screen
     Measure measure;
-    int stage;              // Measure::Stage: 1 to 7
-    save::RealKey seconds;  // the time measures
-    const float* secondsTarget;
-    save::IntKey count;  // Measure::Count
-    const int* countTarget;
+    int stage;                                  // Measure::Stage: 1 to 7
+    save::RealKey seconds;                      // the time measures
+    float state::SessionState::*secondsTarget;  // the target, a class-wide value of the session
+    save::IntKey count;                         // Measure::Count
+    int state::SessionState::*countTarget;
     const std::string* achievement;  // its identifier in GPGSIds
     std::string_view nameKorean, nameEnglish;
     std::string_view requirementKorean, requirementEnglish;

@@ -12,6 +12,7 @@
 #include "game/progress.h"
 #include "save/keys.h"
 #include "services/game_services.h"
+#include "state/game_state.h"
 
 namespace challenges {
 
@@ -30,19 +31,18 @@ void ScanChall::report() {
     const core::Prefs& prefs = engine().prefs();
     core::GameServicesClient& services = engine().services();
     using G = GPGSIds;
-    using S = ChallengeScore;
+    const state::SessionState& S = state::session(engine());
     services.reportProgress(G::achievement_studying,
-                            timeProgress(prefs, save::kStudyTime, S::StudyT));
-    services.reportProgress(G::achievement_computer, timeProgress(prefs, save::kComTime, S::ComT));
-    services.reportProgress(G::achievement_pone, timeProgress(prefs, save::kPhoneTime, S::PhoneT));
-    services.reportProgress(G::achievement_zzz, timeProgress(prefs, save::kSleepTime, S::SleepT));
-    services.reportProgress(G::achievement_drawing, timeProgress(prefs, save::kDrawTime, S::DrawT));
+                            timeProgress(prefs, save::kStudyTime, S.StudyT));
+    services.reportProgress(G::achievement_computer, timeProgress(prefs, save::kComTime, S.ComT));
+    services.reportProgress(G::achievement_pone, timeProgress(prefs, save::kPhoneTime, S.PhoneT));
+    services.reportProgress(G::achievement_zzz, timeProgress(prefs, save::kSleepTime, S.SleepT));
+    services.reportProgress(G::achievement_drawing, timeProgress(prefs, save::kDrawTime, S.DrawT));
     services.reportProgress(
         G::achievement_daddy,
-        game::countProgress(save::read(prefs, save::kFatherGameOver), game::GameManager::Father));
-    services.reportProgress(
-        G::achievement_dog,
-        game::countProgress(save::read(prefs, save::kDogVisit), game::GameManager::Dog));
+        game::countProgress(save::read(prefs, save::kFatherGameOver), S.Father));
+    services.reportProgress(G::achievement_dog,
+                            game::countProgress(save::read(prefs, save::kDogVisit), S.Dog));
 }
 
 void ScanChall::start() {
@@ -65,14 +65,16 @@ void ScanChall::start() {
                 if (rate->text == kComplete) ++completed;
                 continue;
             case Measure::WholeSeconds:
-                Calrate = std::trunc(save::read(prefs, c->seconds)) / *c->secondsTarget * 100.0f;
+                Calrate = std::trunc(save::read(prefs, c->seconds)) /
+                          state::session(engine()).*c->secondsTarget * 100.0f;
                 break;
             case Measure::Seconds:
-                Calrate = save::read(prefs, c->seconds) / *c->secondsTarget * 100.0f;
+                Calrate = save::read(prefs, c->seconds) /
+                          state::session(engine()).*c->secondsTarget * 100.0f;
                 break;
             case Measure::Count:
                 Calrate = static_cast<float>(save::read(prefs, c->count)) /
-                          static_cast<float>(*c->countTarget) * 100.0f;
+                          static_cast<float>(state::session(engine()).*c->countTarget) * 100.0f;
                 break;
         }
         if (writeRate()) ++completed;

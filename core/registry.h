@@ -16,6 +16,7 @@
 #include "core/audio.h"
 #include "core/component.h"
 #include "core/object.h"
+#include "core/state_slots.h"
 #include "core/strict_json.h"
 #include "core/value.h"
 
@@ -64,14 +65,14 @@ struct FieldInfo {
     std::function<void(Component&)> drop;
 };
 
+// A class-wide field: a view onto one value of the session's state (Engine::state), so each
+// session reads and writes its own.
 struct ClassFieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Int;
     const EnumInfo* enumInfo = nullptr;
-    std::function<Value()> get;
-    std::function<bool(const Value&)> set;
-    // Back to the value the field had when the process first registered it.
-    std::function<void()> reset;
+    std::function<Value(const Engine&)> get;
+    std::function<bool(const Engine&, const Value&)> set;
 };
 
 struct MethodInfo {
@@ -94,13 +95,6 @@ struct TypeInfo {
     // The engine calls this once a component is destroyed: every reference field of the
     // description is emptied, so nothing the component held outlives it by accident.
     void dropReferences(Component& c) const;
-    // Every class-wide field back to its first registered value, then the type's own
-    // resetClassDefaults() if it still has one.
-    void resetClassDefaults() const;
-
-    // A type written before the registry restored class fields may keep a static
-    // resetClassDefaults() for what the registry does not know; add() finds it.
-    std::function<void()> ownReset;
 };
 
 // ---------------------------------------------------------------- value conversion
@@ -327,13 +321,7 @@ void dropOne(T& v) {
         v.reset();
 }
 
-// A class-wide field's value when the process first registered it: the value it starts a
-// process with, whatever a registry made later (another test's) finds in it.
-template <class T>
-const T& firstRegisteredValue(T* var) {
-    static std::map<const T*, T> seen;
-    return seen.try_emplace(var, *var).first->second;
-}
+StateSlots& statesOf(const Engine& e);
 
 template <class T>
 constexpr bool isReference() {
@@ -361,9 +349,10 @@ class TypeBuilder {
     // A read-only value computed by the component.
     template <class T>
     TypeBuilder& property(std::string name, std::function<T(const C&)> get);
-    // A class-wide field (a static member).
-    template <class T>
-    TypeBuilder& classField(std::string name, T* var);
+    // A class-wide field: the name scripts and dumps know, viewing a member of one of the
+    // session's state types.
+    template <class S, class T>
+    TypeBuilder& classField(std::string name, T S::*member);
     // An operation scenes bind to buttons.
     TypeBuilder& method(std::string name, void (C::*fn)()) {
         t_.methods.push_back({std::move(name), [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
@@ -394,8 +383,6 @@ class Registry {
         auto t = std::make_unique<TypeInfo>();
         t->name = name;
         t->create = [] { return makeComponent<C>(); };
-        if constexpr (requires { C::resetClassDefaults(); })
-            t->ownReset = [] { C::resetClassDefaults(); };
         TypeInfo& ref = *t;
         types_.emplace(std::move(name), std::move(t));
         byType_[std::type_index(typeid(C))] = &ref;
@@ -425,9 +412,6 @@ class Registry {
     const TypeInfo* type(std::string_view name) const;
     std::vector<const TypeInfo*> types() const;
     const std::vector<std::unique_ptr<EnumInfo>>& enums() const { return enums_; }
-    // Every registered type's class-wide fields back to their process-start values (tests that
-    // run many games in one process).
-    void resetClassDefaults() const;
 
   private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
@@ -555,31 +539,33 @@ TypeBuilder<C>& TypeBuilder<C>::property(std::string name, std::function<T(const
 }
 
 template <class C>
-template <class T>
-TypeBuilder<C>& TypeBuilder<C>::classField(std::string name, T* var) {
+template <class S, class T>
+TypeBuilder<C>& TypeBuilder<C>::classField(std::string name, T S::*member) {
     static_assert(!detail::isReference<T>(), "class-wide references are the code's own");
     ClassFieldInfo f;
     f.name = std::move(name);
     f.kind = detail::kindOf<T>();
     f.enumInfo = enumFor<T>();
     const EnumInfo* en = f.enumInfo;
-    f.get = [var, en]() -> Value {
+    f.get = [member, en](const Engine& e) -> Value {
         (void)en;  // only enums name their values
+        const T& v = detail::statesOf(e).template get<S>().*member;
         Value out;
         if constexpr (std::is_same_v<T, bool>)
-            out = *var;
+            out = v;
         else if constexpr (std::is_enum_v<T>)
-            out = EnumValue{en, static_cast<int>(*var)};
+            out = EnumValue{en, static_cast<int>(v)};
         else if constexpr (std::is_integral_v<T>)
-            out = static_cast<std::int64_t>(*var);
+            out = static_cast<std::int64_t>(v);
         else if constexpr (std::is_floating_point_v<T>)
-            out = static_cast<double>(*var);
+            out = static_cast<double>(v);
         else if constexpr (std::is_same_v<T, std::string>)
-            out = *var;
+            out = v;
         return out;
     };
-    f.set = [var](const Value& v) { return detail::fromValue(*var, v); };
-    f.reset = [var, initial = detail::firstRegisteredValue(var)] { *var = initial; };
+    f.set = [member](const Engine& e, const Value& v) {
+        return detail::fromValue(detail::statesOf(e).template get<S>().*member, v);
+    };
     t_.classFields.push_back(std::move(f));
     return *this;
 }

@@ -5,6 +5,7 @@
 #include "game/stage.h"
 #include "game/stage_numbers.h"
 #include "save/keys.h"
+#include "state/game_state.h"
 #include "story/dialogue.h"
 
 namespace frontend {
@@ -51,7 +52,7 @@ void BtnType::OnBtnClick() {
             // Straight into the day: no story and no tutorial before the endless mode.
             if (cleared(e, game::kEndlessUnlockStage)) {
                 e.loadScene("InGame");
-                game::Stage::stageDifficulty = game::kEndlessStage;
+                state::session(engine()).stageDifficulty = game::kEndlessStage;
             }
             break;
         case BTNType::Tutorial:
@@ -64,8 +65,8 @@ void BtnType::OnBtnClick() {
 }
 
 void BtnType::chooseStage(int stage) {
-    game::Stage::stageDifficulty = stage;
-    story::dialogue::SceneNum = stage;
+    state::session(engine()).stageDifficulty = stage;
+    state::session(engine()).SceneNum = stage;
     core::setActive(scenarioCanvas, true);
     core::setActive(stageSelect, false);
 }

@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "frontend/language_option.h"
+#include "state/game_state.h"
 
 namespace frontend {
 
@@ -13,8 +14,8 @@ void IngameLocal::flag() {
     if (!mealtime || !mealtime->shown()) return;
     core::TextLabel* text = mealTextlocal.get();
     if (!text) return;
-    if (LanguageOption::LanguageCheck == 0) text->setText(kMealQuestion.korean);
-    if (LanguageOption::LanguageCheck == 1) text->setText(kMealQuestion.english);
+    if (state::session(engine()).LanguageCheck == 0) text->setText(kMealQuestion.korean);
+    if (state::session(engine()).LanguageCheck == 1) text->setText(kMealQuestion.english);
 }
 
 void IngameLocal::describe(core::Registry& registry) {

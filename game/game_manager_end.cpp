@@ -13,6 +13,7 @@
 #include "game/stage_numbers.h"
 #include "save/keys.h"
 #include "services/game_services.h"
+#include "state/game_state.h"
 #include "systems/time_system.h"
 
 namespace game {
@@ -22,7 +23,7 @@ void GameManager::gameOverBlock() {
     core::setActive(backgroundAudio, false);
     silenceSoundEffects();
     core::setActive(retry, true);
-    if (Stage::stageDifficulty == kEndlessStage && flag) takeEndlessScore();
+    if (state::session(engine()).stageDifficulty == kEndlessStage && flag) takeEndlessScore();
     hideButtons();
     countFatherGameOver();
 }
@@ -40,8 +41,8 @@ void GameManager::clearBlock() {
 void GameManager::takeEndlessScore() {
     flag = false;
     // The minutes are unbounded: a day long enough (or a script) would overflow the seconds.
-    int score = core::clampToInt32(std::int64_t{systems::TimeSystem::timeMinute} * 60 +
-                                   systems::TimeSystem::timeSecond);
+    int score = core::clampToInt32(std::int64_t{state::day(engine()).timeMinute} * 60 +
+                                   state::session(engine()).timeSecond);
     core::Prefs& prefs = engine().prefs();
     int best = save::read(prefs, save::kHighScore);
     engine().log().line("myScore :               " + std::to_string(score));

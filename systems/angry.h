@@ -18,9 +18,6 @@ class Angry : public core::Component {
 
     core::PartRef<core::Slider> angry;
     float angryTime = 0.1f;
-
-    inline static float angryNum = 0;
-    inline static float lastangryTime = 0;
 };
 
 // Laughter from long phone videos; the same machine as Angry with its own fields.
@@ -33,8 +30,6 @@ class Laughing : public core::Component {
     core::PartRef<core::Slider> laughing;
     float laughingTime = 0.1f;
     float laughingNum = 0;
-
-    inline static float lastlaughingTime = 0;
 };
 
 }  // namespace systems

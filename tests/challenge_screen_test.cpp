@@ -11,7 +11,6 @@
 #include "core/engine.h"
 #include "game/register_game.h"
 #include "save/keys.h"
-#include "tests/class_defaults.h"
 #include "tests/game_session.h"
 
 namespace {
@@ -23,8 +22,8 @@ const std::string kMarker = "Canvas/Tabs/Clear/New";
 // The shipped challenge screen, headless, on a store that lasts as long as the test.
 class Screen {
   public:
-    Screen() : session_(options()) { testing_support::resetAllClassDefaults(); }
-    ~Screen() { testing_support::resetAllClassDefaults(); }
+    Screen() : session_(options()) {}
+    ~Screen() {}
 
     static app::SessionOptions options() { return testing_support::gameSessionOptions(); }
     // One visit: the scene loads afresh and has its first frame.

@@ -4,6 +4,7 @@
 
 #include "challenges/gpgs_ids.h"
 #include "save/keys.h"
+#include "state/game_state.h"
 #include "tests/game_day_fixture.h"
 
 namespace {
@@ -29,8 +30,8 @@ bool anyButtonActive(Day& day) {
 void loseEndlessDayAt(Day& day, int minutes, int seconds) {
     day.frame();
     day.noVisits();
-    TimeSystem::timeMinute = minutes;
-    TimeSystem::timeSecond = seconds;
+    state::day(day.engine()).timeMinute = minutes;
+    state::session(day.engine()).timeSecond = seconds;
     day.gm().setGameover();
     day.frames(30);
 }
@@ -84,7 +85,7 @@ TEST(GameEnd, TheEndlessBestTimeIsKeptShownAndReportedAtEveryGameOver) {
         EXPECT_EQ(day.services().reportCount(board), ++reports);
         EXPECT_EQ(day.services().lastScore(board), c.best);
         day.press("Canvas/GameOver/Retry");
-        EXPECT_EQ(game::Stage::stageDifficulty, 10);
+        EXPECT_EQ(state::session(day.engine()).stageDifficulty, 10);
     }
     EXPECT_TRUE(day.session().log().has("myScore :               125"));
     EXPECT_TRUE(day.session().log().has("HighScore :               0"));

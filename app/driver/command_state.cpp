@@ -24,7 +24,7 @@ class Set : public Command {
     Outcome run(ScriptRun& r) const override {
         bool fits;
         if (name_.classField) {
-            fits = name_.classField->set(value_);
+            fits = name_.classField->set(r.engine(), value_);
         } else {
             core::Component* c = r.engine().findFirstOfType(name_.type);
             if (!c)

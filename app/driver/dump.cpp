@@ -194,7 +194,7 @@ Json sceneState(const core::Engine& engine) {
         if (t->classFields.empty()) continue;
         Json fields = Json::object();
         for (auto& f : t->classFields)
-            fields[f.name] = valueToJson(f.get());
+            fields[f.name] = valueToJson(f.get(engine));
         classes[t->name] = std::move(fields);
     }
     j["classes"] = std::move(classes);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/page/browser_slots.h"
-#include "app/session/session.h"
+#include "app/session/session_flags.h"
 #include "core/engine.h"
 #include "core/input.h"
 #include "core/object.h"
@@ -30,13 +30,12 @@ constexpr const char* kGameData = "/data";
 constexpr double kSoundBudgetMs = 4.0;
 
 app::SessionOptions sessionOptions(const app::Options& o, PageDisplay& display) {
-    app::SessionOptions s;
+    app::SessionOptions s = app::sessionOptionsOf(o);
     s.gameData = kGameData;
     // Not a folder: the store is the browser's, and the log has no file.
     s.saveDir = "browser";
     s.openStore = [](const std::string&, core::Log& log) { return openBrowserStorage(log); };
-    s.seed = o.seed;
-    s.language = o.language;
+    s.noSaveDir.clear();
     s.registerTypes = game::registerGame;
     s.display = &display;
     return s;
@@ -63,11 +62,6 @@ Page::~Page() {
 
 bool Page::start() {
     core::Engine& engine = session_->engine();
-    if (options_.stage) {
-        const core::TypeInfo* t = session_->registry().type("Stage");
-        const core::ClassFieldInfo* f = t ? t->classField("stageDifficulty") : nullptr;
-        if (f) f->set(core::Value{static_cast<std::int64_t>(*options_.stage)});
-    }
     try {
         engine.loadSceneNow(options_.scene);
     } catch (const core::SceneError& e) {

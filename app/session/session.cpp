@@ -13,6 +13,7 @@
 #else
 #include "platform/sqlite/sqlite_storage.h"
 #endif
+#include "state/game_state.h"
 #include "systems/time_system.h"
 
 namespace app {
@@ -57,6 +58,7 @@ Session::Session(SessionOptions options)
     ctx.systemLanguage = options_.language;
     ctx.seed = options_.seed;
     engine_ = std::make_unique<core::Engine>(std::move(ctx));
+    if (options_.stage) state::session(*engine_).stageDifficulty = *options_.stage;
     // Headless, a one-time sound "plays" for as long as its recipe says. The recipes were
     // written for the window; a game data folder without them just counts a second per clip.
     try {

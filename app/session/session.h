@@ -38,6 +38,8 @@ struct SessionOptions {
     // Opens the player's store in saveDir; empty: the build's own (SQLite on the desktop, a
     // folder of files in the node build). The page brings the browser's storage this way.
     std::function<std::unique_ptr<core::Storage>(const std::string& saveDir, core::Log&)> openStore;
+    // The stage the session starts with (--stage); the menu may pick another later.
+    std::optional<int> stage;
 };
 
 // Everything one run of the game needs, wired together: log, store, services, registry and
