@@ -16,21 +16,22 @@ using G = GPGSIds;
 constexpr save::RealKey kNoSeconds{"", 0.0f};
 constexpr save::IntKey kNoCount{"", 0};
 
-constexpr Challenge stage(std::string_view item, int n, const std::string* id, std::string_view ko,
-                          std::string_view en, std::string_view reqKo, std::string_view reqEn) {
+constexpr Challenge stage(std::string_view item, int n, std::string GPGSIds::*id,
+                          std::string_view ko, std::string_view en, std::string_view reqKo,
+                          std::string_view reqEn) {
     return {item, Measure::Stage, n,    kNoSeconds, nullptr, kNoCount, nullptr, id, ko,
             en,   reqKo,          reqEn};
 }
 
 constexpr Challenge time(std::string_view item, Measure m, save::RealKey key,
-                         float state::SessionState::*target, const std::string* id,
+                         float state::SessionState::*target, std::string GPGSIds::*id,
                          std::string_view ko, std::string_view en, std::string_view reqKo,
                          std::string_view reqEn) {
     return {item, m, 0, key, target, kNoCount, nullptr, id, ko, en, reqKo, reqEn};
 }
 
 constexpr Challenge count(std::string_view item, save::IntKey key, int state::SessionState::*target,
-                          const std::string* id, std::string_view ko, std::string_view en,
+                          std::string GPGSIds::*id, std::string_view ko, std::string_view en,
                           std::string_view reqKo, std::string_view reqEn) {
     return {item, Measure::Count, 0, kNoSeconds, nullptr, key, target, id, ko, en, reqKo, reqEn};
 }

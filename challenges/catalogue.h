@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "challenges/gpgs_ids.h"
 #include "save/keys.h"
 #include "state/session_state.h"
 
@@ -25,7 +26,7 @@ struct Challenge {
     float state::SessionState::*secondsTarget;  // the target, a class-wide value of the session
     save::IntKey count;                         // Measure::Count
     int state::SessionState::*countTarget;
-    const std::string* achievement;  // its identifier in GPGSIds
+    std::string GPGSIds::*achievement;  // its identifier in GPGSIds
     std::string_view nameKorean, nameEnglish;
     std::string_view requirementKorean, requirementEnglish;
 };

@@ -8,7 +8,10 @@
 
 namespace challenges {
 
-GooglePlayLoginSystem::GooglePlayLoginSystem() : leaderBoardId(GPGSIds::leaderboard_leaderboard) {}
+void GooglePlayLoginSystem::awake() {
+    // No board named by the scene: the one the session's configuration names.
+    if (leaderBoardId.empty()) leaderBoardId = gpgsIds(engine()).leaderboard_leaderboard;
+}
 
 void GooglePlayLoginSystem::Login() {
     core::GameServicesClient& services = engine().services();

@@ -30,18 +30,18 @@ double timeProgress(const core::Prefs& prefs, save::RealKey key, float target) {
 void ScanChall::report() {
     const core::Prefs& prefs = engine().prefs();
     core::GameServicesClient& services = engine().services();
-    using G = GPGSIds;
+    const GPGSIds& G = gpgsIds(engine());
     const state::SessionState& S = state::session(engine());
-    services.reportProgress(G::achievement_studying,
+    services.reportProgress(G.achievement_studying,
                             timeProgress(prefs, save::kStudyTime, S.StudyT));
-    services.reportProgress(G::achievement_computer, timeProgress(prefs, save::kComTime, S.ComT));
-    services.reportProgress(G::achievement_pone, timeProgress(prefs, save::kPhoneTime, S.PhoneT));
-    services.reportProgress(G::achievement_zzz, timeProgress(prefs, save::kSleepTime, S.SleepT));
-    services.reportProgress(G::achievement_drawing, timeProgress(prefs, save::kDrawTime, S.DrawT));
+    services.reportProgress(G.achievement_computer, timeProgress(prefs, save::kComTime, S.ComT));
+    services.reportProgress(G.achievement_pone, timeProgress(prefs, save::kPhoneTime, S.PhoneT));
+    services.reportProgress(G.achievement_zzz, timeProgress(prefs, save::kSleepTime, S.SleepT));
+    services.reportProgress(G.achievement_drawing, timeProgress(prefs, save::kDrawTime, S.DrawT));
     services.reportProgress(
-        G::achievement_daddy,
+        G.achievement_daddy,
         game::countProgress(save::read(prefs, save::kFatherGameOver), S.Father));
-    services.reportProgress(G::achievement_dog,
+    services.reportProgress(G.achievement_dog,
                             game::countProgress(save::read(prefs, save::kDogVisit), S.Dog));
 }
 

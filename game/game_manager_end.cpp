@@ -51,7 +51,7 @@ void GameManager::takeEndlessScore() {
     if (best < score) save::write(prefs, save::kHighScore, score);
     best = save::read(prefs, save::kHighScore);
     // The best time goes to the leaderboard, not the day's.
-    engine().services().reportScore(best, challenges::GPGSIds::leaderboard_leaderboard);
+    engine().services().reportScore(best, challenges::gpgsIds(engine()).leaderboard_leaderboard);
     if (core::TextLabel* high = High.get()) high->setText(std::to_string(best));
     if (core::TextLabel* current = Curr.get()) current->setText(std::to_string(score));
     core::setActive(Score, true);

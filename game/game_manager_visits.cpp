@@ -155,8 +155,9 @@ void GameManager::takePhone() {
     // Keeps the phone button hidden whenever the buttons come back today.
     state::day(engine()).warning = true;
     int taken = save::increment(engine().prefs(), save::kWarning);
-    engine().services().reportProgress(challenges::GPGSIds::achievement_my_phone_was_stolen,
-                                       countProgress(taken, state::session(engine()).Warning));
+    engine().services().reportProgress(
+        challenges::gpgsIds(engine()).achievement_my_phone_was_stolen,
+        countProgress(taken, state::session(engine()).Warning));
 }
 
 void GameManager::openDoor() {
@@ -179,7 +180,7 @@ void GameManager::fruitTest() {
     state::day(engine()).StressNum -= kFruitRelief;
     if (core::AudioSource* a = audioSource.get()) a->playOneShot(fruitEventAudio);
     int fruit = save::increment(engine().prefs(), save::kEatFruit);
-    engine().services().reportProgress(challenges::GPGSIds::achievement_fruits,
+    engine().services().reportProgress(challenges::gpgsIds(engine()).achievement_fruits,
                                        countProgress(fruit, state::session(engine()).Fruit));
 }
 

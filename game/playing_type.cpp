@@ -91,7 +91,7 @@ void PlayingType::joinMeal() {
     state::day(engine()).btncnt = 0;
     int meals = save::increment(engine().prefs(), save::kMeal);
     engine().log().line("MEAL:" + std::to_string(meals));
-    engine().services().reportProgress(challenges::GPGSIds::achievement_yummy,
+    engine().services().reportProgress(challenges::gpgsIds(engine()).achievement_yummy,
                                        countProgress(meals, state::session(engine()).eatmeal));
 }
 
@@ -101,7 +101,7 @@ void PlayingType::skipMeal() {
     // Skipping the meal also ends a food coma at once.
     state::day(engine()).fullSleep = false;
     int skipped = save::increment(engine().prefs(), save::kNoMeal);
-    engine().services().reportProgress(challenges::GPGSIds::achievement_pro_starver,
+    engine().services().reportProgress(challenges::gpgsIds(engine()).achievement_pro_starver,
                                        countProgress(skipped, state::session(engine()).starve));
 }
 

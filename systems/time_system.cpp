@@ -176,7 +176,7 @@ void TimeSystem::clearStage() {
     int stage = state::session(engine()).stageDifficulty;
     if (stage >= game::kFirstStoryStage && stage <= game::kLastStoryStage) {
         save::write(engine().prefs(), save::stageClear(stage), save::kClearValue);
-        engine().services().reportProgress(challenges::GPGSIds::stageClear(stage), 100.0);
+        engine().services().reportProgress(challenges::gpgsIds(engine()).stageClear(stage), 100.0);
     }
     core::setActive(clear, true);
     showButtons(static_cast<int>(game::kEndOfDayButtons), false);

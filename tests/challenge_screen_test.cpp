@@ -276,23 +276,23 @@ TEST(ChallengeScreen, OpeningTheScreenReportsTimeFatherAndDog) {
     apply(s.prefs(), {real("phoneTime", 300), real("studyTime", 1200), real("comTime", 225),
                       count("fatherGameOver", 49), count("dogVisit", 61)});
     s.visit();
-    using G = challenges::GPGSIds;
+    const challenges::GPGSIds& G = challenges::gpgsIds(s.engine());
     struct Want {
         const std::string& id;
         double percent;
     };
-    const Want wants[] = {{G::achievement_pone, 50},       {G::achievement_studying, 200},
-                          {G::achievement_computer, 37.5}, {G::achievement_zzz, 0},
-                          {G::achievement_drawing, 0},     {G::achievement_daddy, 100},
-                          {G::achievement_dog, 200}};
+    const Want wants[] = {{G.achievement_pone, 50},       {G.achievement_studying, 200},
+                          {G.achievement_computer, 37.5}, {G.achievement_zzz, 0},
+                          {G.achievement_drawing, 0},     {G.achievement_daddy, 100},
+                          {G.achievement_dog, 200}};
     for (const Want& w : wants) {
         SCOPED_TRACE(w.id);
         EXPECT_DOUBLE_EQ(s.services().progress(w.id), w.percent);
         EXPECT_EQ(s.services().reportCount(w.id), 1);
     }
     // Counts and stages report where they change, not here.
-    EXPECT_EQ(s.services().reportCount(G::achievement_yummy), 0);
-    EXPECT_EQ(s.services().reportCount(G::achievement_stage1_clear), 0);
+    EXPECT_EQ(s.services().reportCount(G.achievement_yummy), 0);
+    EXPECT_EQ(s.services().reportCount(G.achievement_stage1_clear), 0);
 }
 
 TEST(ChallengeScreen, SignInControls) {
@@ -328,7 +328,8 @@ TEST(ChallengeScreen, SignInControls) {
     EXPECT_EQ(s.at("Canvas/Services/SignIn").label()->text, "로그인");
     login()->RankingLeaderboard();
     EXPECT_TRUE(services.leaderboardRequested());
-    EXPECT_EQ(services.requestedLeaderboard(), challenges::GPGSIds::leaderboard_leaderboard);
+    EXPECT_EQ(services.requestedLeaderboard(),
+              challenges::gpgsIds(s.engine()).leaderboard_leaderboard);
 }
 
 TEST(ChallengeScreen, ACancelledNameFailsTheSignInInTheLog) {

@@ -57,12 +57,13 @@ TEST(GameEnd, ALostDaySilencesTheDayHidesTheButtonsAndOffersRetry) {
     EXPECT_TRUE(day.flag("Room/Boy/Computer", "PlayingComputer"));
     // A story day never touches the endless record.
     EXPECT_FALSE(day.prefs().has("HighScore"));
-    EXPECT_EQ(day.services().reportCount(challenges::GPGSIds::leaderboard_leaderboard), 0);
+    EXPECT_EQ(day.services().reportCount(challenges::gpgsIds(day.engine()).leaderboard_leaderboard),
+              0);
 }
 
 TEST(GameEnd, TheEndlessBestTimeIsKeptShownAndReportedAtEveryGameOver) {
     Day day(10);
-    const auto& board = challenges::GPGSIds::leaderboard_leaderboard;
+    const auto& board = challenges::gpgsIds(day.engine()).leaderboard_leaderboard;
     struct Case {
         int minutes, seconds;
         int best;

@@ -82,8 +82,10 @@ TEST(GameStoryDay, ACarefulPlayerClearsStageOneInNinetySteps) {
     EXPECT_EQ(day.gm().state(), State::Clear);
     EXPECT_TRUE(day.shown("Canvas/ClearPanel"));
     EXPECT_EQ(save::read(day.prefs(), save::stageClear(1)), "Clear");
-    EXPECT_DOUBLE_EQ(day.services().progress(challenges::GPGSIds::achievement_stage1_clear), 100.0);
-    EXPECT_EQ(day.services().reportCount(challenges::GPGSIds::achievement_stage1_clear), 1);
+    EXPECT_DOUBLE_EQ(
+        day.services().progress(challenges::gpgsIds(day.engine()).achievement_stage1_clear), 100.0);
+    EXPECT_EQ(
+        day.services().reportCount(challenges::gpgsIds(day.engine()).achievement_stage1_clear), 1);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ EMSCRIPTEN_KEEPALIVE int studyroom_test_set(Page* page, const char* className, c
                                             double value) {
     const core::TypeInfo* t = page->session().registry().type(className);
     const core::ClassFieldInfo* f = t ? t->classField(field) : nullptr;
-    return f && f->set(core::Value{value}) ? 1 : 0;
+    return f && f->set(page->session().engine(), core::Value{value}) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE double studyroom_test_time(Page* page) {

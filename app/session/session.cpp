@@ -41,7 +41,7 @@ Session::Session(SessionOptions options)
         if (!storage_->inMemory()) log_.openFile(options_.saveDir + "/studyroom.log");
     }
     savingOff_ = storage_->savingOff();
-    challenges::GPGSIds::load(options_.gameData + "/game-services.json");
+    challenges::GPGSIds ids = challenges::GPGSIds::load(options_.gameData + "/game-services.json");
     prefs_ = std::make_unique<core::Prefs>(*storage_, log_);
     frontend::storeFirstLaunchVolumes(*prefs_);
     services_ = std::make_unique<core::LocalGameServices>(*storage_, log_, systemUserName());
@@ -59,6 +59,7 @@ Session::Session(SessionOptions options)
     ctx.seed = options_.seed;
     engine_ = std::make_unique<core::Engine>(std::move(ctx));
     if (options_.stage) state::session(*engine_).stageDifficulty = *options_.stage;
+    challenges::gpgsIds(*engine_) = ids;
     // Headless, a one-time sound "plays" for as long as its recipe says. The recipes were
     // written for the window; a game data folder without them just counts a second per clip.
     try {
@@ -73,7 +74,7 @@ Session::Session(SessionOptions options)
     std::vector<core::AchievementInfo> achievements;
     for (const challenges::Challenge& c : challenges::catalogue())
         achievements.push_back(
-            {*c.achievement, std::string(c.nameKorean), std::string(c.nameEnglish)});
+            {ids.*c.achievement, std::string(c.nameKorean), std::string(c.nameEnglish)});
     services_->setAchievementList(std::move(achievements));
     // The leaderboard shows the best time as the endless day's clock shows it.
     overlay_ = std::make_unique<core::ServicesOverlay>(*engine_, *services_, [](std::int64_t s) {
