@@ -1,9 +1,9 @@
 #include "challenges/catalogue.h"
 
 #include "challenges/challenge_score.h"
-#include "challenges/gpgs_ids.h"
 #include "game/game_manager.h"
 #include "game/playing_type.h"
+#include "state/gpgs_ids.h"
 
 namespace challenges {
 
@@ -11,12 +11,12 @@ namespace {
 
 using game::GameManager;
 using game::PlayingType;
-using G = GPGSIds;
+using G = state::GPGSIds;
 
 constexpr save::RealKey kNoSeconds{"", 0.0f};
 constexpr save::IntKey kNoCount{"", 0};
 
-constexpr Challenge stage(std::string_view item, int n, std::string GPGSIds::*id,
+constexpr Challenge stage(std::string_view item, int n, std::string state::GPGSIds::*id,
                           std::string_view ko, std::string_view en, std::string_view reqKo,
                           std::string_view reqEn) {
     return {item, Measure::Stage, n,    kNoSeconds, nullptr, kNoCount, nullptr, id, ko,
@@ -24,14 +24,14 @@ constexpr Challenge stage(std::string_view item, int n, std::string GPGSIds::*id
 }
 
 constexpr Challenge time(std::string_view item, Measure m, save::RealKey key,
-                         float state::SessionState::*target, std::string GPGSIds::*id,
+                         float state::SessionState::*target, std::string state::GPGSIds::*id,
                          std::string_view ko, std::string_view en, std::string_view reqKo,
                          std::string_view reqEn) {
     return {item, m, 0, key, target, kNoCount, nullptr, id, ko, en, reqKo, reqEn};
 }
 
 constexpr Challenge count(std::string_view item, save::IntKey key, int state::SessionState::*target,
-                          std::string GPGSIds::*id, std::string_view ko, std::string_view en,
+                          std::string state::GPGSIds::*id, std::string_view ko, std::string_view en,
                           std::string_view reqKo, std::string_view reqEn) {
     return {item, Measure::Count, 0, kNoSeconds, nullptr, key, target, id, ko, en, reqKo, reqEn};
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "challenges/gpgs_ids.h"
 #include "save/keys.h"
+#include "state/gpgs_ids.h"
 #include "state/session_state.h"
 
 namespace challenges {
@@ -26,7 +26,7 @@ struct Challenge {
     float state::SessionState::*secondsTarget;  // the target, a class-wide value of the session
     save::IntKey count;                         // Measure::Count
     int state::SessionState::*countTarget;
-    std::string GPGSIds::*achievement;  // its identifier in GPGSIds
+    std::string state::GPGSIds::*achievement;  // its identifier in state::GPGSIds
     std::string_view nameKorean, nameEnglish;
     std::string_view requirementKorean, requirementEnglish;
 };

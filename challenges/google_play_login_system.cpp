@@ -1,16 +1,16 @@
 #include "challenges/google_play_login_system.h"
 
-#include "challenges/gpgs_ids.h"
 #include "challenges/language.h"
 #include "core/engine.h"
 #include "core/registry.h"
 #include "services/game_services.h"
+#include "state/gpgs_ids.h"
 
 namespace challenges {
 
 void GooglePlayLoginSystem::awake() {
     // No board named by the scene: the one the session's configuration names.
-    if (leaderBoardId.empty()) leaderBoardId = gpgsIds(engine()).leaderboard_leaderboard;
+    if (leaderBoardId.empty()) leaderBoardId = state::gpgsIds(engine()).leaderboard_leaderboard;
 }
 
 void GooglePlayLoginSystem::Login() {

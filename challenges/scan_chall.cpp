@@ -5,7 +5,6 @@
 
 #include "challenges/catalogue.h"
 #include "challenges/challenge_score.h"
-#include "challenges/gpgs_ids.h"
 #include "core/engine.h"
 #include "core/registry.h"
 #include "game/game_manager.h"
@@ -13,6 +12,7 @@
 #include "save/keys.h"
 #include "services/game_services.h"
 #include "state/game_state.h"
+#include "state/gpgs_ids.h"
 
 namespace challenges {
 
@@ -30,7 +30,7 @@ double timeProgress(const core::Prefs& prefs, save::RealKey key, float target) {
 void ScanChall::report() {
     const core::Prefs& prefs = engine().prefs();
     core::GameServicesClient& services = engine().services();
-    const GPGSIds& G = gpgsIds(engine());
+    const state::GPGSIds& G = state::gpgsIds(engine());
     const state::SessionState& S = state::session(engine());
     services.reportProgress(G.achievement_studying,
                             timeProgress(prefs, save::kStudyTime, S.StudyT));

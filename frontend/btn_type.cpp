@@ -3,10 +3,9 @@
 #include "core/engine.h"
 #include "core/registry.h"
 #include "game/stage.h"
-#include "game/stage_numbers.h"
+#include "rules/stage_numbers.h"
 #include "save/keys.h"
 #include "state/game_state.h"
-#include "story/dialogue.h"
 
 namespace frontend {
 
@@ -19,7 +18,7 @@ bool cleared(const core::Engine& engine, int stage) {
 }  // namespace
 
 bool stageOpen(const core::Engine& engine, int stage) {
-    return stage == game::kFirstStoryStage || cleared(engine, stage - 1);
+    return stage == rules::kFirstStoryStage || cleared(engine, stage - 1);
 }
 
 void BtnType::OnBtnClick() {
@@ -50,9 +49,9 @@ void BtnType::OnBtnClick() {
             break;
         case BTNType::Infinity:
             // Straight into the day: no story and no tutorial before the endless mode.
-            if (cleared(e, game::kEndlessUnlockStage)) {
+            if (cleared(e, rules::kEndlessUnlockStage)) {
                 e.loadScene("InGame");
-                state::session(engine()).stageDifficulty = game::kEndlessStage;
+                state::session(engine()).stageDifficulty = rules::kEndlessStage;
             }
             break;
         case BTNType::Tutorial:

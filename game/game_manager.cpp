@@ -6,12 +6,9 @@
 #include "core/saturating.h"
 #include "game/boy_looks.h"
 #include "game/stage.h"
-#include "game/stage_numbers.h"
+#include "rules/stage_numbers.h"
 #include "save/keys.h"
 #include "state/game_state.h"
-#include "systems/angry.h"
-#include "systems/game_system_pause.h"
-#include "systems/hungry.h"
 
 namespace game {
 
@@ -77,7 +74,7 @@ void GameManager::start() {
     state::day(engine()).pauseBool = false;
 
     // The last stage has no next one: its button plays it again.
-    if (state::session(engine()).stageDifficulty == kLastStoryStage)
+    if (state::session(engine()).stageDifficulty == rules::kLastStoryStage)
         if (core::TextLabel* caption = nextButton.get()) caption->setText("Retry");
 }
 

@@ -4,17 +4,16 @@
 #include <cstdint>
 #include <string>
 
-#include "challenges/gpgs_ids.h"
 #include "core/engine.h"
 #include "core/saturating.h"
 #include "game/day_buttons.h"
 #include "game/game_manager.h"
 #include "game/stage.h"
-#include "game/stage_numbers.h"
+#include "rules/stage_numbers.h"
 #include "save/keys.h"
 #include "services/game_services.h"
 #include "state/game_state.h"
-#include "systems/time_system.h"
+#include "state/gpgs_ids.h"
 
 namespace game {
 
@@ -23,7 +22,8 @@ void GameManager::gameOverBlock() {
     core::setActive(backgroundAudio, false);
     silenceSoundEffects();
     core::setActive(retry, true);
-    if (state::session(engine()).stageDifficulty == kEndlessStage && flag) takeEndlessScore();
+    if (state::session(engine()).stageDifficulty == rules::kEndlessStage && flag)
+        takeEndlessScore();
     hideButtons();
     countFatherGameOver();
 }
@@ -51,7 +51,7 @@ void GameManager::takeEndlessScore() {
     if (best < score) save::write(prefs, save::kHighScore, score);
     best = save::read(prefs, save::kHighScore);
     // The best time goes to the leaderboard, not the day's.
-    engine().services().reportScore(best, challenges::gpgsIds(engine()).leaderboard_leaderboard);
+    engine().services().reportScore(best, state::gpgsIds(engine()).leaderboard_leaderboard);
     if (core::TextLabel* high = High.get()) high->setText(std::to_string(best));
     if (core::TextLabel* current = Curr.get()) current->setText(std::to_string(score));
     core::setActive(Score, true);

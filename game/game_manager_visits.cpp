@@ -2,18 +2,13 @@
 // closing and what follows it, and picking the visit routines up again after a pause.
 #include <algorithm>
 
-#include "challenges/gpgs_ids.h"
 #include "core/engine.h"
 #include "game/game_manager.h"
 #include "game/progress.h"
 #include "save/keys.h"
 #include "services/game_services.h"
 #include "state/game_state.h"
-#include "systems/game_system_pause.h"
-#include "systems/hungry.h"
-#include "systems/mosquito.h"
-#include "systems/stress_ui.h"
-#include "systems/time_system.h"
+#include "state/gpgs_ids.h"
 
 namespace game {
 
@@ -33,7 +28,6 @@ constexpr float kFruitRelief = 2.0f;
 // ---------------------------------------------------------------- frame steps
 
 void GameManager::resumeAfterPause() {
-    using systems::GameSystemPause;
     bool lost = state_ == State::Gameover;
     if (state::day(engine()).pauseBool && state::session(engine()).visit0 && !lost) {
         // The click comes again and the full warning runs again.
@@ -155,9 +149,8 @@ void GameManager::takePhone() {
     // Keeps the phone button hidden whenever the buttons come back today.
     state::day(engine()).warning = true;
     int taken = save::increment(engine().prefs(), save::kWarning);
-    engine().services().reportProgress(
-        challenges::gpgsIds(engine()).achievement_my_phone_was_stolen,
-        countProgress(taken, state::session(engine()).Warning));
+    engine().services().reportProgress(state::gpgsIds(engine()).achievement_my_phone_was_stolen,
+                                       countProgress(taken, state::session(engine()).Warning));
 }
 
 void GameManager::openDoor() {
@@ -180,7 +173,7 @@ void GameManager::fruitTest() {
     state::day(engine()).StressNum -= kFruitRelief;
     if (core::AudioSource* a = audioSource.get()) a->playOneShot(fruitEventAudio);
     int fruit = save::increment(engine().prefs(), save::kEatFruit);
-    engine().services().reportProgress(challenges::gpgsIds(engine()).achievement_fruits,
+    engine().services().reportProgress(state::gpgsIds(engine()).achievement_fruits,
                                        countProgress(fruit, state::session(engine()).Fruit));
 }
 
@@ -201,7 +194,6 @@ void GameManager::doorTimer(float now) {
         a->clip = doorClose;
         a->play();
     }
-    using systems::Mosquito;
     if (!state::day(engine()).going) {
         state::day(engine()).mosNum = engine().random().range(0, state::tuning(engine()).mosProb);
         if (state::day(engine()).mosNum == 1) state::day(engine()).going = true;

@@ -2,21 +2,17 @@
 
 #include <string>
 
-#include "challenges/gpgs_ids.h"
 #include "core/engine.h"
 #include "core/registry.h"
 #include "core/saturating.h"
 #include "game/game_manager.h"
 #include "game/progress.h"
 #include "game/stage.h"
-#include "game/stage_numbers.h"
+#include "rules/stage_numbers.h"
 #include "save/keys.h"
 #include "services/game_services.h"
 #include "state/game_state.h"
-#include "story/dialogue.h"
-#include "systems/game_system_pause.h"
-#include "systems/hungry.h"
-#include "systems/time_system.h"
+#include "state/gpgs_ids.h"
 
 namespace game {
 
@@ -91,7 +87,7 @@ void PlayingType::joinMeal() {
     state::day(engine()).btncnt = 0;
     int meals = save::increment(engine().prefs(), save::kMeal);
     engine().log().line("MEAL:" + std::to_string(meals));
-    engine().services().reportProgress(challenges::gpgsIds(engine()).achievement_yummy,
+    engine().services().reportProgress(state::gpgsIds(engine()).achievement_yummy,
                                        countProgress(meals, state::session(engine()).eatmeal));
 }
 
@@ -101,20 +97,20 @@ void PlayingType::skipMeal() {
     // Skipping the meal also ends a food coma at once.
     state::day(engine()).fullSleep = false;
     int skipped = save::increment(engine().prefs(), save::kNoMeal);
-    engine().services().reportProgress(challenges::gpgsIds(engine()).achievement_pro_starver,
+    engine().services().reportProgress(state::gpgsIds(engine()).achievement_pro_starver,
                                        countProgress(skipped, state::session(engine()).starve));
 }
 
 void PlayingType::nextStage() {
     // The last stage is played again; elsewhere one button raises the stage once, however
     // often it is pressed.
-    if (state::session(engine()).stageDifficulty != kLastStoryStage && !btncnt) {
+    if (state::session(engine()).stageDifficulty != rules::kLastStoryStage && !btncnt) {
         state::session(engine()).stageDifficulty =
             core::saturatingAdd(state::session(engine()).stageDifficulty, 1);
         btncnt = true;
     }
-    if (state::session(engine()).stageDifficulty > kFirstStoryStage &&
-        state::session(engine()).stageDifficulty <= kLastStoryStage)
+    if (state::session(engine()).stageDifficulty > rules::kFirstStoryStage &&
+        state::session(engine()).stageDifficulty <= rules::kLastStoryStage)
         state::session(engine()).SceneNum = state::session(engine()).stageDifficulty;
     core::setActive(scenarioCanvas, true);
     core::setActive(Hide, false);

@@ -6,8 +6,6 @@
 #include "core/registry.h"
 #include "game/game_manager.h"
 #include "state/game_state.h"
-#include "systems/father_event.h"
-#include "systems/mosquito.h"
 
 namespace game {
 

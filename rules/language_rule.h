@@ -11,8 +11,6 @@ struct LanguagePasses {
     bool english = false;
 };
 
-constexpr LanguagePasses languagePasses(int flag, int stored) {
-    return {flag == 0 || stored == 0, flag == 1 || stored == 1};
-}
+LanguagePasses languagePasses(int flag, int stored);
 
 }  // namespace rules

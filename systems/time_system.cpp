@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstring>
 
-#include "challenges/gpgs_ids.h"
 #include "core/engine.h"
 #include "core/registry.h"
 #include "core/saturating.h"
@@ -12,10 +11,11 @@
 #include "game/day_buttons.h"
 #include "game/game_manager.h"
 #include "game/stage.h"
-#include "game/stage_numbers.h"
+#include "rules/stage_numbers.h"
 #include "save/keys.h"
 #include "services/game_services.h"
 #include "state/game_state.h"
+#include "state/gpgs_ids.h"
 #include "systems/father_event.h"
 #include "systems/mosquito.h"
 
@@ -71,7 +71,7 @@ void TimeSystem::start() {
     goTime = true;
     state::day(engine()).warning = false;
     state::day(engine()).lastDifficultyUp = now;
-    if (state::session(engine()).stageDifficulty == game::kEndlessStage) {
+    if (state::session(engine()).stageDifficulty == rules::kEndlessStage) {
         state::session(engine()).lastMealTime = now;
         state::session(engine()).timeSecond = 0;
         state::day(engine()).timeMinute = 0;
@@ -118,7 +118,7 @@ void TimeSystem::update() {
     bool lost = gm && gm->state() == game::State::Gameover;
     if (now >= state::day(engine()).lastTimeNum + timelong && !lost && goTime) {
         state::day(engine()).lastTimeNum = now;
-        if (state::session(engine()).stageDifficulty == game::kEndlessStage)
+        if (state::session(engine()).stageDifficulty == rules::kEndlessStage)
             endlessStep(now);
         else
             storyStep();
@@ -174,9 +174,9 @@ void TimeSystem::clearStage() {
     core::setActive(GameClear, true);
     if (game::GameManager* gm = game::GameManager::instance(engine())) gm->setClear();
     int stage = state::session(engine()).stageDifficulty;
-    if (stage >= game::kFirstStoryStage && stage <= game::kLastStoryStage) {
+    if (stage >= rules::kFirstStoryStage && stage <= rules::kLastStoryStage) {
         save::write(engine().prefs(), save::stageClear(stage), save::kClearValue);
-        engine().services().reportProgress(challenges::gpgsIds(engine()).stageClear(stage), 100.0);
+        engine().services().reportProgress(state::gpgsIds(engine()).stageClear(stage), 100.0);
     }
     core::setActive(clear, true);
     showButtons(static_cast<int>(game::kEndOfDayButtons), false);

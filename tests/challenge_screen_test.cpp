@@ -7,10 +7,10 @@
 #include "app/session/session.h"
 #include "challenges/challenge_score.h"
 #include "challenges/google_play_login_system.h"
-#include "challenges/gpgs_ids.h"
 #include "core/engine.h"
 #include "game/register_game.h"
 #include "save/keys.h"
+#include "state/gpgs_ids.h"
 #include "tests/game_session.h"
 
 namespace {
@@ -276,7 +276,7 @@ TEST(ChallengeScreen, OpeningTheScreenReportsTimeFatherAndDog) {
     apply(s.prefs(), {real("phoneTime", 300), real("studyTime", 1200), real("comTime", 225),
                       count("fatherGameOver", 49), count("dogVisit", 61)});
     s.visit();
-    const challenges::GPGSIds& G = challenges::gpgsIds(s.engine());
+    const state::GPGSIds& G = state::gpgsIds(s.engine());
     struct Want {
         const std::string& id;
         double percent;
@@ -328,8 +328,7 @@ TEST(ChallengeScreen, SignInControls) {
     EXPECT_EQ(s.at("Canvas/Services/SignIn").label()->text, "로그인");
     login()->RankingLeaderboard();
     EXPECT_TRUE(services.leaderboardRequested());
-    EXPECT_EQ(services.requestedLeaderboard(),
-              challenges::gpgsIds(s.engine()).leaderboard_leaderboard);
+    EXPECT_EQ(services.requestedLeaderboard(), state::gpgsIds(s.engine()).leaderboard_leaderboard);
 }
 
 TEST(ChallengeScreen, ACancelledNameFailsTheSignInInTheLog) {

@@ -2,10 +2,10 @@
 // and the gauges the activity buttons bring up.
 #include <gtest/gtest.h>
 
-#include "challenges/gpgs_ids.h"
 #include "game/progress.h"
 #include "save/keys.h"
 #include "state/game_state.h"
+#include "state/gpgs_ids.h"
 #include "tests/game_day_fixture.h"
 
 namespace {
@@ -39,15 +39,14 @@ TEST(GameButtons, MealsAreCountedAndReportedInWholeMultiplesOfTheDivisor) {
         day.press("Canvas/MealPrompt/Yes");
         EXPECT_EQ(save::read(day.prefs(), save::kMeal), c.storedBefore + 1);
         EXPECT_TRUE(day.session().log().has("MEAL:" + std::to_string(c.storedBefore + 1)));
-        EXPECT_DOUBLE_EQ(
-            day.services().progress(challenges::gpgsIds(day.engine()).achievement_yummy),
-            c.reported);
+        EXPECT_DOUBLE_EQ(day.services().progress(state::gpgsIds(day.engine()).achievement_yummy),
+                         c.reported);
         EXPECT_FLOAT_EQ(state::day(day.engine()).hungryNum, 7.0f);
         raiseMealPrompt(day);
         day.press("Canvas/MealPrompt/No");
         EXPECT_EQ(save::read(day.prefs(), save::kNoMeal), c.storedBefore + 1);
         EXPECT_DOUBLE_EQ(
-            day.services().progress(challenges::gpgsIds(day.engine()).achievement_pro_starver),
+            day.services().progress(state::gpgsIds(day.engine()).achievement_pro_starver),
             c.reported);
     }
 }
@@ -88,8 +87,7 @@ TEST(GameButtons, AMealDivisorSetToZeroReportsNothingInsteadOfStopping) {
     raiseMealPrompt(day);
     day.press("Canvas/MealPrompt/Yes");
     EXPECT_EQ(save::read(day.prefs(), save::kMeal), 1);
-    EXPECT_DOUBLE_EQ(day.services().progress(challenges::gpgsIds(day.engine()).achievement_yummy),
-                     0.0);
+    EXPECT_DOUBLE_EQ(day.services().progress(state::gpgsIds(day.engine()).achievement_yummy), 0.0);
 }
 
 TEST(GameButtons, SkippingAMealEndsAFoodComaAndLetsTheBoyWakeAgain) {

@@ -2,9 +2,9 @@
 // mode's ramps and the clear at 24:00.
 #include <gtest/gtest.h>
 
-#include "challenges/gpgs_ids.h"
 #include "save/keys.h"
 #include "state/game_state.h"
+#include "state/gpgs_ids.h"
 #include "tests/game_day_fixture.h"
 
 namespace {
@@ -214,8 +214,8 @@ TEST(GameClock, TwentyFourHundredClearsTheStageStoresItAndReportsIt) {
     EXPECT_EQ(day.text(kTime), "24 : 00");
     EXPECT_EQ(day.gm().state(), State::Clear);
     EXPECT_EQ(save::read(day.prefs(), save::stageClear(3)), "Clear");
-    EXPECT_DOUBLE_EQ(
-        day.services().progress(challenges::gpgsIds(day.engine()).achievement_stage3_clear), 100.0);
+    EXPECT_DOUBLE_EQ(day.services().progress(state::gpgsIds(day.engine()).achievement_stage3_clear),
+                     100.0);
     EXPECT_TRUE(day.shown("Canvas/ClearPanel"));
     EXPECT_FALSE(day.shown("Canvas/GameOver"));
     EXPECT_FALSE(day.shown("Canvas/Buttons/Pause"));

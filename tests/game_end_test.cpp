@@ -2,9 +2,9 @@
 // time, and the father's count.
 #include <gtest/gtest.h>
 
-#include "challenges/gpgs_ids.h"
 #include "save/keys.h"
 #include "state/game_state.h"
+#include "state/gpgs_ids.h"
 #include "tests/game_day_fixture.h"
 
 namespace {
@@ -57,13 +57,12 @@ TEST(GameEnd, ALostDaySilencesTheDayHidesTheButtonsAndOffersRetry) {
     EXPECT_TRUE(day.flag("Room/Boy/Computer", "PlayingComputer"));
     // A story day never touches the endless record.
     EXPECT_FALSE(day.prefs().has("HighScore"));
-    EXPECT_EQ(day.services().reportCount(challenges::gpgsIds(day.engine()).leaderboard_leaderboard),
-              0);
+    EXPECT_EQ(day.services().reportCount(state::gpgsIds(day.engine()).leaderboard_leaderboard), 0);
 }
 
 TEST(GameEnd, TheEndlessBestTimeIsKeptShownAndReportedAtEveryGameOver) {
     Day day(10);
-    const auto& board = challenges::gpgsIds(day.engine()).leaderboard_leaderboard;
+    const auto& board = state::gpgsIds(day.engine()).leaderboard_leaderboard;
     struct Case {
         int minutes, seconds;
         int best;

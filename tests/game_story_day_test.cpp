@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "challenges/gpgs_ids.h"
 #include "save/keys.h"
 #include "state/game_state.h"
+#include "state/gpgs_ids.h"
 #include "tests/game_day_fixture.h"
 
 namespace {
@@ -82,10 +82,9 @@ TEST(GameStoryDay, ACarefulPlayerClearsStageOneInNinetySteps) {
     EXPECT_EQ(day.gm().state(), State::Clear);
     EXPECT_TRUE(day.shown("Canvas/ClearPanel"));
     EXPECT_EQ(save::read(day.prefs(), save::stageClear(1)), "Clear");
-    EXPECT_DOUBLE_EQ(
-        day.services().progress(challenges::gpgsIds(day.engine()).achievement_stage1_clear), 100.0);
-    EXPECT_EQ(
-        day.services().reportCount(challenges::gpgsIds(day.engine()).achievement_stage1_clear), 1);
+    EXPECT_DOUBLE_EQ(day.services().progress(state::gpgsIds(day.engine()).achievement_stage1_clear),
+                     100.0);
+    EXPECT_EQ(day.services().reportCount(state::gpgsIds(day.engine()).achievement_stage1_clear), 1);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "challenges/gpgs_ids.h"
 #include "save/keys.h"
 #include "state/game_state.h"
+#include "state/gpgs_ids.h"
 #include "tests/game_day_fixture.h"
 
 namespace {
@@ -103,7 +103,7 @@ TEST(GameVisits, AnAnswerFromOneSecondToTwoCostsThePhoneOnce) {
         EXPECT_EQ(state::day(day.engine()).warning, c.phoneTaken);
         EXPECT_EQ(day.shown("Canvas/Buttons/Phone"), !c.phoneTaken);
         EXPECT_EQ(storedWarnings(day), c.phoneTaken ? 1 : 0);
-        const auto& id = challenges::gpgsIds(day.engine()).achievement_my_phone_was_stolen;
+        const auto& id = state::gpgsIds(day.engine()).achievement_my_phone_was_stolen;
         EXPECT_EQ(day.services().reportCount(id), c.phoneTaken ? 1 : 0);
         if (c.phoneTaken) {
             EXPECT_DOUBLE_EQ(day.services().progress(id), 0.0);
@@ -132,9 +132,9 @@ TEST(GameVisits, TheTakenPhoneStaysGoneAndASecondLateAnswerCostsNothing) {
     knockNow(day);
     answerAfter(day, 100);
     EXPECT_EQ(storedWarnings(day), 1);
-    EXPECT_EQ(day.services().reportCount(
-                  challenges::gpgsIds(day.engine()).achievement_my_phone_was_stolen),
-              1);
+    EXPECT_EQ(
+        day.services().reportCount(state::gpgsIds(day.engine()).achievement_my_phone_was_stolen),
+        1);
 }
 
 TEST(GameVisits, TheDogNeverTakesThePhone) {
@@ -372,7 +372,7 @@ TEST(GameVisits, AFruitFillsByOneTakesTwoOffTheStressAndShowsForTwoSeconds) {
     EXPECT_FLOAT_EQ(state::day(day.engine()).hungryNum, 6.0f);
     EXPECT_FLOAT_EQ(state::day(day.engine()).StressNum, 3.0f);
     EXPECT_EQ(save::read(day.prefs(), save::kEatFruit), 1);
-    EXPECT_EQ(day.services().reportCount(challenges::gpgsIds(day.engine()).achievement_fruits), 1);
+    EXPECT_EQ(day.services().reportCount(state::gpgsIds(day.engine()).achievement_fruits), 1);
     EXPECT_TRUE(day.shown("Canvas/Notices/Fruit"));
     day.frames(127);
     EXPECT_TRUE(day.shown("Canvas/Notices/Fruit"));

@@ -1,4 +1,4 @@
-#include "challenges/gpgs_ids.h"
+#include "state/gpgs_ids.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -19,7 +19,7 @@
 #endif
 
 namespace fs = std::filesystem;
-using challenges::GPGSIds;
+using state::GPGSIds;
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "app/session/user_name.h"
 #include "challenges/catalogue.h"
-#include "challenges/gpgs_ids.h"
 #include "core/memory_storage.h"
 #include "frontend/game_day_volumes.h"
+#include "state/gpgs_ids.h"
 #ifdef STUDYROOM_WEB
 #include "platform/web/file_slots.h"
 #else
@@ -41,7 +41,7 @@ Session::Session(SessionOptions options)
         if (!storage_->inMemory()) log_.openFile(options_.saveDir + "/studyroom.log");
     }
     savingOff_ = storage_->savingOff();
-    challenges::GPGSIds ids = challenges::GPGSIds::load(options_.gameData + "/game-services.json");
+    state::GPGSIds ids = state::GPGSIds::load(options_.gameData + "/game-services.json");
     prefs_ = std::make_unique<core::Prefs>(*storage_, log_);
     frontend::storeFirstLaunchVolumes(*prefs_);
     services_ = std::make_unique<core::LocalGameServices>(*storage_, log_, systemUserName());
@@ -59,7 +59,7 @@ Session::Session(SessionOptions options)
     ctx.seed = options_.seed;
     engine_ = std::make_unique<core::Engine>(std::move(ctx));
     if (options_.stage) state::session(*engine_).stageDifficulty = *options_.stage;
-    challenges::gpgsIds(*engine_) = ids;
+    state::gpgsIds(*engine_) = ids;
     // Headless, a one-time sound "plays" for as long as its recipe says. The recipes were
     // written for the window; a game data folder without them just counts a second per clip.
     try {

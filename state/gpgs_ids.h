@@ -6,7 +6,7 @@ namespace core {
 class Engine;
 }
 
-namespace challenges {
+namespace state {
 
 // The game service's identifiers of the eighteen achievements and the leaderboard. They are
 // issued by the service, so they are configuration: the session loads them at start-up from
@@ -45,4 +45,4 @@ class GPGSIds {
 // The identifiers the session loaded (empty before it did).
 GPGSIds& gpgsIds(const core::Engine& engine);
 
-}  // namespace challenges
+}  // namespace state

@@ -1,4 +1,4 @@
-#include "challenges/gpgs_ids.h"
+#include "state/gpgs_ids.h"
 
 #include <array>
 #include <cctype>
@@ -11,7 +11,7 @@
 #include "core/engine.h"
 #include "core/strict_json.h"
 
-namespace challenges {
+namespace state {
 
 namespace {
 
@@ -121,4 +121,4 @@ GPGSIds& gpgsIds(const core::Engine& engine) {
     return engine.state<GPGSIds>();
 }
 
-}  // namespace challenges
+}  // namespace state
