@@ -1,5 +1,6 @@
 #include "rules/player_name.h"
 
+#include <utility>
 #include <vector>
 
 #include "rules/graphemes.h"
@@ -70,6 +71,15 @@ bool partOfEmojiSequence(const std::vector<char32_t>& t, std::size_t i) {
     return last < t.size() && t[last] == kCancelTag && last > first;
 }
 
+std::pair<std::size_t, std::size_t> trimmedSpan(const std::vector<char32_t>& t) {
+    std::size_t first = 0, last = t.size();
+    while (first < last && unicode::isWhiteSpace(t[first]))
+        ++first;
+    while (last > first && unicode::isWhiteSpace(t[last - 1]))
+        --last;
+    return {first, last};
+}
+
 }  // namespace
 
 NameCheck checkPlayerName(std::string_view utf8) {
@@ -78,11 +88,7 @@ NameCheck checkPlayerName(std::string_view utf8) {
     if (!decoded) return refused(NameFault::BadEncoding);
     std::vector<char32_t>& t = *decoded;
 
-    std::size_t first = 0, last = t.size();
-    while (first < last && unicode::isWhiteSpace(t[first]))
-        ++first;
-    while (last > first && unicode::isWhiteSpace(t[last - 1]))
-        --last;
+    const auto [first, last] = trimmedSpan(t);
     if (first == last) return refused(NameFault::Blank);
     std::vector<char32_t> trimmed(t.begin() + static_cast<std::ptrdiff_t>(first),
                                   t.begin() + static_cast<std::ptrdiff_t>(last));
@@ -103,6 +109,21 @@ NameCheck checkPlayerName(std::string_view utf8) {
     ok.name = encodeUtf8(name);
     ok.ok = true;
     return ok;
+}
+
+std::string trimWhiteSpace(std::string_view utf8) {
+    auto decoded = decodeUtf8(utf8);
+    if (!decoded) return std::string(utf8);
+    const auto [first, last] = trimmedSpan(*decoded);
+    return encodeUtf8(std::vector<char32_t>(decoded->begin() + static_cast<std::ptrdiff_t>(first),
+                                            decoded->begin() + static_cast<std::ptrdiff_t>(last)));
+}
+
+bool joinsEmoji(std::string_view codePoint) {
+    auto decoded = decodeUtf8(codePoint);
+    if (!decoded || decoded->size() != 1) return false;
+    const char32_t c = (*decoded)[0];
+    return c == kZeroWidthJoiner || (c >= kTagFirst && c <= kCancelTag);
 }
 
 std::size_t countCharacters(std::string_view utf8) {

@@ -33,6 +33,13 @@ struct NameCheck {
 // grapheme clusters.
 NameCheck checkPlayerName(std::string_view utf8);
 
+// The text without the white space of any kind at its ends (unchanged if not UTF-8).
+std::string trimWhiteSpace(std::string_view utf8);
+
+// One of the format characters a name may hold inside an emoji sequence (the zero-width joiner,
+// the tags of a region's flag): what a prompt lets through while the sequence is being typed.
+bool joinsEmoji(std::string_view codePoint);
+
 // Characters as a player counts them; 0 for text that is not well-formed UTF-8.
 std::size_t countCharacters(std::string_view utf8);
 
