@@ -49,8 +49,12 @@ void GameManager::takeEndlessScore() {
     // A tie keeps the stored record as it is.
     if (best < score) save::write(prefs, save::kHighScore, score);
     best = save::read(prefs, save::kHighScore);
-    // The best time goes to the leaderboard, not the day's.
-    engine().services().reportScore(best, challenges::GPGSIds::leaderboard_leaderboard);
+    // The leaderboard gets the day that just ended, credited to whoever is signed in: it keeps
+    // each player's best of the day, the week and all time itself, where the device's stored
+    // best belongs to no one player and to no span. Nobody signed in, nothing to credit.
+    core::GameServicesClient& services = engine().services();
+    if (services.isSignedIn())
+        services.reportScore(score, challenges::GPGSIds::leaderboard_leaderboard);
     if (core::TextLabel* high = High.get()) high->setText(std::to_string(best));
     if (core::TextLabel* current = Curr.get()) current->setText(std::to_string(score));
     core::setActive(Score, true);
