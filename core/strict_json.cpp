@@ -1,5 +1,7 @@
 #include "core/strict_json.h"
 
+#include "core/regular_file.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -181,11 +183,10 @@ JsonDocument parseJson(const std::string& text, const std::string& file, JsonLim
 
 JsonDocument readJsonFile(const std::string& path, const std::string& shown, JsonLimits limits) {
     const std::string& name = shown.empty() ? path : shown;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ConfigError(name + ": cannot open the file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseJson(text.str(), name, limits);
+    FileRead read = readRegularFile(path, kDataFileLimit);
+    if (!read.text)
+        throw ConfigError(name + ": " + (read.missing ? "cannot open the file" : read.error));
+    return parseJson(*read.text, name, limits);
 }
 
 // ---- single values -----------------------------------------------------------------------
