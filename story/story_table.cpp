@@ -36,7 +36,7 @@ std::vector<std::string> checkStoryTable(std::string_view text, std::string_view
     if (!faults.empty()) return faults;
 
     std::array<int, kStoryStages.size()> rows{};
-    std::array<int, kStoryStages.size()> lastLine{};
+    std::array<int, kStoryStages.size()> firstLine{}, lastLine{};
     for (const NumberedRow& r : CSVReader::parse(text)) {
         auto stageCell = r.row.find(std::string(kColStage));
         if (stageCell == r.row.end() || !isText(stageCell->second)) continue;
@@ -45,6 +45,7 @@ std::vector<std::string> checkStoryTable(std::string_view text, std::string_view
         if (s == kStoryStages.end()) continue;  // not a story row: the dialogue skips it
         const auto i = static_cast<std::size_t>(s - kStoryStages.begin());
         ++rows[i];
+        if (firstLine[i] == 0) firstLine[i] = r.line;
         lastLine[i] = r.line;
         for (std::string_view col : kStoryColumns) {
             auto cell = r.row.find(std::string(col));
@@ -62,16 +63,20 @@ std::vector<std::string> checkStoryTable(std::string_view text, std::string_view
             }
         }
     }
-    // A short stage is named where its rows end, with the lines the reader skips after it: a
-    // line of empty cells in place of a row is the usual cause. A stage with no row at all has
-    // no line to name.
+    // A short stage is named where its rows end, with the lines the reader skips among them and
+    // right after them: a line of empty cells in place of a row is the usual cause. A stage with
+    // no row at all has no line to name.
     for (std::size_t i = 0; i < kStoryStages.size(); ++i) {
         if (rows[i] >= kLinesShown[i]) continue;
         const int where = lastLine[i];
         std::string skipped;
-        for (std::size_t n = static_cast<std::size_t>(where); where > 0 && n < lines.size(); ++n) {
+        for (std::size_t n = static_cast<std::size_t>(firstLine[i]); where > 0 && n < lines.size();
+             ++n) {
             if (lines[n].empty()) continue;
-            if (!CSVReader::cells(lines[n])[0].empty()) break;
+            if (!CSVReader::cells(lines[n])[0].empty()) {
+                if (n + 1 > static_cast<std::size_t>(where)) break;
+                continue;
+            }
             skipped += (skipped.empty() ? "" : ", ") + std::to_string(n + 1);
         }
         faults.push_back((where > 0 ? at(file, where) : std::string(file) + ": ") + "stage " +
