@@ -242,8 +242,14 @@ Opened openWritable(const std::string& path, Connection& c) {
 Opened openReadOnly(const std::string& path, Connection& c, int waitMs) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return {Outcome::Missing, "there is no saved progress yet"};
+    // With no journal beside it, the store was closed cleanly and the file alone holds it all:
+    // it is read as an unchanging file first, which makes no file in the folder. A shared-memory
+    // file made here by a game that may not write would belong to this player, and the
+    // owner's own game could then not write its store.
+    const bool journal = fs::exists(path + "-wal", ec) || fs::exists(path + "-shm", ec);
     Opened last;
-    for (bool immutable : {false, true}) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool immutable = journal == (attempt == 1);
         c = Connection();
         const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
         int rc = openDb(immutable ? immutableUri(path) : path, flags, c, waitMs);
