@@ -11,6 +11,7 @@
 #include "core/game_services.h"
 #include "core/log.h"
 #include "core/prefs.h"
+#include "core/ref.h"
 #include "core/registry.h"
 #include "core/services_overlay.h"
 #include "core/storage.h"
@@ -69,11 +70,13 @@ class Session {
         for (int i = 0; i < n; ++i)
             step();
     }
-    // Writes what is pending (exit).
+    // Writes what is pending, waiting a bounded time for another program that holds the store
+    // (the exit).
     void flush();
 
   private:
     void showSavingOff();
+    void showNoticeText();
 
     SessionOptions options_;
     core::Log log_;
@@ -87,6 +90,7 @@ class Session {
     core::FixedDisplay fixedDisplay_;
     std::unique_ptr<core::Engine> engine_;
     std::unique_ptr<core::ServicesOverlay> overlay_;
+    core::Ref<core::Object> notice_;
 };
 
 }  // namespace app
