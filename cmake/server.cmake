@@ -24,5 +24,8 @@ if(STUDYROOM_TESTS)
   target_compile_definitions(studyroom_server_tests PRIVATE
     STUDYROOM_SERVER_BINARY="$<TARGET_FILE:studyroom-server>")
   add_dependencies(studyroom_server_tests studyroom-server)
-  gtest_discover_tests(studyroom_server_tests DISCOVERY_TIMEOUT 60 TEST_PREFIX "server.")
+  # Two runs, so each store's tests share one program (and the PostgreSQL run one throwaway
+  # cluster) and the two run side by side.
+  add_test(NAME server.sqlite COMMAND studyroom_server_tests "--gtest_filter=*/sqlite:Site*")
+  add_test(NAME server.postgresql COMMAND studyroom_server_tests "--gtest_filter=*/postgresql")
 endif()
