@@ -29,3 +29,12 @@ if(STUDYROOM_TESTS)
   add_test(NAME server.sqlite COMMAND studyroom_server_tests "--gtest_filter=*/sqlite:Site*")
   add_test(NAME server.postgresql COMMAND studyroom_server_tests "--gtest_filter=*/postgresql")
 endif()
+
+if(STUDYROOM_BENCH)
+  # On demand, never in CI: bench/service/service_bench (see its opening comment).
+  add_executable(service_bench ${CMAKE_SOURCE_DIR}/bench/service/service_bench.cpp)
+  target_link_libraries(service_bench PRIVATE studyroom_server_lib)
+  target_compile_definitions(service_bench PRIVATE
+    STUDYROOM_SERVER_BINARY="$<TARGET_FILE:studyroom-server>")
+  add_dependencies(service_bench studyroom-server)
+endif()
