@@ -71,7 +71,7 @@ HttpService::HttpService(Api& api, const ServerOptions& options)
     };
     http_.set_payload_max_length(options.maxBody);
     http_.set_keep_alive_max_count(1000);
-    http_.set_keep_alive_timeout(5);
+    http_.set_keep_alive_timeout(3);
     http_.set_read_timeout(10);
     http_.set_write_timeout(10);
     http_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {

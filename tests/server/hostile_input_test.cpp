@@ -186,3 +186,24 @@ TEST_P(ServiceTest, SigtermFinishesAndANewerSchemaIsRefused) {
     EXPECT_EQ(runServerProgram(args, out), 1);
     EXPECT_NE(out.find("newer than this program knows"), std::string::npos) << out;
 }
+
+TEST_P(ServiceTest, ConnectionsBeyondTheLimitAreTurnedAwayAt503) {
+    startServer({"--threads", "1", "--max-connections", "1"});
+    // One kept-alive connection holds the only place.
+    httplib::Client holder("127.0.0.1", server_.port());
+    holder.set_keep_alive(true);
+    auto first = holder.Get("/healthz");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    // Another connection meanwhile is answered at once, and told when to come back.
+    httplib::Client other("127.0.0.1", server_.port());
+    auto turned = other.Get("/healthz");
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(turned->status, 503);
+    EXPECT_EQ(turned->get_header_value("Retry-After"), "1");
+    // The held connection is still served.
+    auto again = holder.Get("/healthz");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 200);
+    holder.stop();
+}
