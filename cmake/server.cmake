@@ -27,7 +27,7 @@ if(STUDYROOM_TESTS)
   # Two runs, so each store's tests share one program (and the PostgreSQL run one throwaway
   # cluster) and the two run side by side.
   add_test(NAME server.sqlite COMMAND studyroom_server_tests "--gtest_filter=*/sqlite:Site*")
-  add_test(NAME server.postgresql COMMAND studyroom_server_tests "--gtest_filter=*/postgresql")
+  add_test(NAME server.postgresql COMMAND studyroom_server_tests "--gtest_filter=*/postgresql:StoreOutage.*")
 endif()
 
 if(STUDYROOM_BENCH)

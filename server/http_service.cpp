@@ -165,8 +165,8 @@ void HttpService::dispatch(const httplib::Request& req, httplib::Response& res) 
         } else if (req.method == "GET" && req.path == "/metrics") {
             res.status = 200;
             res.set_content(metrics_.text(), "text/plain; version=0.0.4");
-        } else if (req.path.rfind("/v1/", 0) != 0 && site_ && req.method == "GET" &&
-                   site_->serve(req, res)) {
+        } else if (req.path.rfind("/v1/", 0) != 0 && site_ &&
+                   (req.method == "GET" || req.method == "HEAD") && site_->serve(req, res)) {
             // served from the page's folder
         } else {
             errorAnswer(res, 404, "not found");

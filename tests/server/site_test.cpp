@@ -115,6 +115,13 @@ TEST_F(SiteTest, NothingOutsideTheFolderIsServed) {
         EXPECT_EQ(r->status, 404) << path;
         EXPECT_EQ(r->body.find("outside"), std::string::npos) << path;
     }
+    // A HEAD is answered as its GET, without the body.
+    httplib::Client c("127.0.0.1", server_.port());
+    auto head = c.Head("/studyroom_page.wasm", {{"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->get_header_value("Content-Encoding"), "gzip");
+    EXPECT_TRUE(head->body.empty());
     // The API's own paths are never files.
     EXPECT_EQ(fetch("/v1/index.html")->status, 404);
 }
