@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/session/data_location.h"
 #include "game/register_game.h"
+#include "lab/simulate.h"
 #include "story/tutorial_table.h"
 
 #ifdef STUDYROOM_WINDOW_MODULE
@@ -15,8 +16,16 @@
 
 int main(int argc, char** argv) {
     const std::string name = "studyroom";
-    app::ParsedOptions parsed = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc),
-                                                  app::Environment::process());
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (lab::wantsSimulate(args)) {
+        const std::string gameData = app::findGameData(argc > 0 ? argv[0] : nullptr);
+        if (gameData.empty()) {
+            std::cerr << name << ": cannot find the game's data folder; set STUDYROOM_GAME_DATA\n";
+            return 1;
+        }
+        return lab::simulateMain(args, gameData, std::cout, std::cerr);
+    }
+    app::ParsedOptions parsed = app::parseOptions(args, app::Environment::process());
     if (parsed.outcome == app::ParsedOptions::Outcome::Help) {
         std::cout << app::usage(name);
         return 0;

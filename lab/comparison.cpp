@@ -1,0 +1,47 @@
+#include "lab/comparison.h"
+
+#include <cstdio>
+
+#include "game/stage_numbers.h"
+
+namespace lab {
+
+namespace {
+
+std::string fixed(double v, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+}  // namespace
+
+void writeComparisonCsv(const Summary& base, const Summary& other, std::ostream& out) {
+    out << "stage,policy,days,cleared_base,cleared_other,clear_rate_base,clear_rate_other,"
+           "difference,z,p,beyond_noise\n";
+    for (const Group& a : base.groups) {
+        const Group& b = other.at(a.stage, a.policy);
+        const RateDifference d = compareRates(a.cleared, a.days, b.cleared, b.days);
+        out << a.stage << ',' << a.policy << ',' << a.days << ',' << a.cleared << ',' << b.cleared
+            << ',' << fixed(a.clearRate(), 4) << ',' << fixed(b.clearRate(), 4) << ','
+            << fixed(d.difference, 4) << ',' << fixed(d.z, 3) << ',' << fixed(d.p, 4) << ','
+            << (d.beyondNoise() ? "yes" : "no") << '\n';
+    }
+}
+
+void printComparison(const Summary& base, const Summary& other, std::ostream& out) {
+    out << "the other data against this game's, the same seeds (* beyond the noise, p < 0.05)\n";
+    for (const Group& a : base.groups) {
+        if (a.stage == game::kEndlessStage) continue;
+        const Group& b = other.at(a.stage, a.policy);
+        const RateDifference d = compareRates(a.cleared, a.days, b.cleared, b.days);
+        char buf[160];
+        std::snprintf(buf, sizeof buf,
+                      "stage %-2d %-8s %5.1f%% -> %5.1f%%  %+6.1f points  p=%.3f%s\n", a.stage,
+                      a.policy.c_str(), 100 * a.clearRate(), 100 * b.clearRate(),
+                      100 * d.difference, d.p, d.beyondNoise() ? " *" : "");
+        out << buf;
+    }
+}
+
+}  // namespace lab
