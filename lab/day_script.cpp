@@ -39,13 +39,14 @@ std::string dayScript(const DayResult& r) {
         o << (touch ? "touch " : "click ") << Screen::path(in.control) << '\n';
     }
     if (r.frames > done) o << "frames " << r.frames - done << '\n';
-    // A cleared day hides its manager with the rest of the day; its panel says it.
+    // What the player is shown: the clear panel, or Retry. (A cleared day hides its manager with
+    // the rest of the day, and so may a day lost while the meal prompt is up.)
     if (r.outcome == "clear")
         o << "expect shown Canvas/ClearPanel\n";
     else if (r.outcome == "lost")
-        o << "expect GameManager.state = Gameover\n";
+        o << "expect shown Canvas/GameOver\n";
     else
-        o << "expect GameManager.state != Gameover and hidden Canvas/ClearPanel\n";
+        o << "expect hidden Canvas/GameOver and hidden Canvas/ClearPanel\n";
     o << "expect text Canvas/HUD/ClockPanel/Time = " << quoted(r.clock) << '\n';
     if (r.score) o << "expect text Canvas/Score/Curr = \"" << *r.score << "\"\n";
     if (r.stress) o << "expect StressUI.StressNum = " << real(*r.stress) << '\n';

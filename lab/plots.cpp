@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "game/stage_numbers.h"
 #include "lab/svg.h"
@@ -100,7 +101,7 @@ std::string lossHourPlot(const Summary& s) {
             top = std::max(top, v);
         }
     }
-    top = std::max(10.0, 10.0 * static_cast<double>(static_cast<int>(top / 10.0) + 1));
+    top = 20.0 * std::ceil(std::max(top, 1.0) / 20.0);
     yAxis(svg, top, "%");
     const double plotW = kW - kLeft - kRight, plotH = kH - kTop - kBottom;
     const double dx = plotW / (kLastHour - kFirstHour);
