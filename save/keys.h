@@ -55,6 +55,19 @@ inline constexpr IntKey kEatFruit{"eatFruit", 0};
 inline constexpr IntKey kDogVisit{"dogVisit", 0};
 // Days lost with the father as the latest visitor.
 inline constexpr IntKey kFatherGameOver{"fatherGameOver", 0};
+// Days lost, by what lost them: caught, a knock left unanswered, stress full, laughing full,
+// anger full, hunger empty, a food coma (the order of game::LossCause after its none).
+inline constexpr std::array<IntKey, 7> kLossCount{{
+    {"lostCaught", 0},
+    {"lostKnock", 0},
+    {"lostStress", 0},
+    {"lostLaughing", 0},
+    {"lostAnger", 0},
+    {"lostHunger", 0},
+    {"lostFoodComa", 0},
+}};
+// What lost the latest lost day, by the cause's name ("caught", "stress", ...).
+inline constexpr TextKey kLastLoss{"lastLoss", ""};
 // Challenges complete at the last visit of the challenge screen.
 inline constexpr IntKey kClearCount{"ClearCount", 0};
 inline constexpr IntKey kCheckCall{"CheckCall", 0};  // written only
