@@ -35,6 +35,8 @@ class GameManager : public core::Component {
     LossCause lossCause() const { return lossCause_; }
     // This lost day is the player's first: the panel points at the tutorial once.
     bool firstLoss() const { return firstLoss_; }
+    // The state the day was lost in: where the visitor was, the gauges.
+    const DayEndFacts& lossFacts() const { return lossFacts_; }
 
     void setStudying();
     void setPlayingComputer();
@@ -151,6 +153,7 @@ class GameManager : public core::Component {
     PlayingState playingState_ = PlayingState::PlayingComputer;
     LossCause lossCause_ = LossCause::none;
     bool firstLoss_ = false;
+    DayEndFacts lossFacts_;
 };
 
 }  // namespace game

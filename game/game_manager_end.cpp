@@ -26,6 +26,7 @@ void GameManager::loseDay() {
     if (state_ == State::Gameover) return;
     DayEndFacts facts = dayEndFacts();
     state_ = State::Gameover;
+    lossFacts_ = facts;
     lossCause_ = lossCauseOf(facts);
     bookLoss();
 }
@@ -33,7 +34,8 @@ void GameManager::loseDay() {
 DayEndFacts GameManager::dayEndFacts() const {
     DayEndFacts f;
     f.knockUnanswered = knockRanOut();
-    f.lookedIn = doorIsOpen() || visiting;
+    f.doorOpen = doorIsOpen();
+    f.inRoom = visiting;
     f.visitor = character;
     f.playing = state_ == State::Playing;
     f.foodComa = systems::Hungry::fullSleep;

@@ -20,7 +20,7 @@ std::string_view lossCauseName(LossCause cause) {
 
 LossCause lossCauseOf(const DayEndFacts& f) {
     // The dog looks in too, but tells nobody.
-    bool seen = f.lookedIn && f.visitor != visitor::Dog;
+    bool seen = (f.doorOpen || f.inRoom) && f.visitor != visitor::Dog;
     if (f.foodComa && (f.knockUnanswered || (seen && f.playing))) return LossCause::foodComa;
     if (f.knockUnanswered) return LossCause::knockUnanswered;
     if (seen && f.playing) return LossCause::caught;

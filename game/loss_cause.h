@@ -26,7 +26,8 @@ std::string_view lossCauseName(LossCause cause);
 // The state of the day at the moment it was lost: everything the cause is read from.
 struct DayEndFacts {
     bool knockUnanswered = false;  // a knock waited past its answer window
-    bool lookedIn = false;         // the door stands open or a visitor is in the room
+    bool doorOpen = false;         // the door stands open
+    bool inRoom = false;           // a visitor is in the room (a visit event, the dance)
     int visitor = 0;               // the latest visitor's code
     bool playing = false;          // state was Playing (not studying) when the day ended
     bool foodComa = false;         // a food coma was under way

@@ -32,21 +32,21 @@ TEST(LossCause, EveryWayADayEndsHasItsCause) {
     const Case cases[] = {
         {"nothing wrong", calm(), LossCause::none},
         {"mother looks in on a game",
-         with([](DayEndFacts& f) { f.lookedIn = true, f.visitor = 0, f.playing = true; }),
+         with([](DayEndFacts& f) { f.doorOpen = true, f.visitor = 0, f.playing = true; }),
          LossCause::caught},
         {"father dances in the room while he draws",
-         with([](DayEndFacts& f) { f.lookedIn = true, f.visitor = 3, f.playing = true; }),
+         with([](DayEndFacts& f) { f.inRoom = true, f.visitor = 3, f.playing = true; }),
          LossCause::caught},
         {"the dog sees him play and tells nobody",
-         with([](DayEndFacts& f) { f.lookedIn = true, f.visitor = 2, f.playing = true; }),
+         with([](DayEndFacts& f) { f.doorOpen = true, f.visitor = 2, f.playing = true; }),
          LossCause::none},
         {"someone looks in on him studying",
-         with([](DayEndFacts& f) { f.lookedIn = true, f.visitor = 1; }), LossCause::none},
+         with([](DayEndFacts& f) { f.doorOpen = true, f.visitor = 1; }), LossCause::none},
         {"a knock runs out while he studies, the door swings open",
-         with([](DayEndFacts& f) { f.knockUnanswered = true, f.lookedIn = true; }),
+         with([](DayEndFacts& f) { f.knockUnanswered = true, f.doorOpen = true; }),
          LossCause::knockUnanswered},
         {"a knock runs out while he plays", with([](DayEndFacts& f) {
-             f.knockUnanswered = true, f.lookedIn = true, f.playing = true;
+             f.knockUnanswered = true, f.doorOpen = true, f.playing = true;
          }),
          LossCause::knockUnanswered},
         {"the dog's knock runs out too",
@@ -56,10 +56,10 @@ TEST(LossCause, EveryWayADayEndsHasItsCause) {
          with([](DayEndFacts& f) { f.knockUnanswered = true, f.foodComa = true; }),
          LossCause::foodComa},
         {"found asleep in a food coma",
-         with([](DayEndFacts& f) { f.lookedIn = true, f.playing = true, f.foodComa = true; }),
+         with([](DayEndFacts& f) { f.doorOpen = true, f.playing = true, f.foodComa = true; }),
          LossCause::foodComa},
         {"a coma with the dog at the open door is no loss", with([](DayEndFacts& f) {
-             f.lookedIn = true, f.visitor = 2, f.playing = true, f.foodComa = true;
+             f.doorOpen = true, f.visitor = 2, f.playing = true, f.foodComa = true;
          }),
          LossCause::none},
         {"stress at the top", with([](DayEndFacts& f) { f.stress = 10; }), LossCause::stress},
@@ -70,7 +70,7 @@ TEST(LossCause, EveryWayADayEndsHasItsCause) {
         {"hunger empty", with([](DayEndFacts& f) { f.fullness = 0; }), LossCause::hunger},
         {"hunger below empty", with([](DayEndFacts& f) { f.fullness = -0.5f; }), LossCause::hunger},
         {"the door beats a full gauge in the same frame", with([](DayEndFacts& f) {
-             f.lookedIn = true, f.playing = true, f.stress = 10, f.fullness = 0;
+             f.doorOpen = true, f.playing = true, f.stress = 10, f.fullness = 0;
          }),
          LossCause::caught},
     };
