@@ -74,9 +74,10 @@ inline constexpr IntKey kCheckCall{"CheckCall", 0};  // written only
 
 // --- settings
 inline constexpr IntKey kLanguage{"LanguageOption.LanguageCheck", 0};  // 0 Korean, 1 English
-// The volumes read differently by reader: the settings screen takes a never-written volume as
-// full, every other reader as silent. So a fresh install plays the game day silent until the
-// settings screen has been opened once and has written both keys. Same key, two absent values.
+// The volumes read differently by reader: the settings screen and the menu music take a
+// never-written volume as full, the game day's readers as silent. A fresh install stores both
+// at full on its first launch (frontend::storeFirstLaunchVolumes), so the two readings agree
+// from then on. Same key, two absent values.
 inline constexpr RealKey kBackVol{"backVol", 0.0f};
 inline constexpr RealKey kBackVolOnSettings{"backVol", 1.0f};
 inline constexpr RealKey kSoundEffectVol{"soundEffectVol", 0.0f};
