@@ -10,6 +10,7 @@
 #include "core/object.h"
 #include "core/ref.h"
 #include "game/game_manager.h"
+#include "game/loss_cause.h"
 #include "game/register_game.h"
 #include "lab/policy.h"
 
@@ -50,6 +51,10 @@ class Reader {
         if (auto* d = std::get_if<double>(&*v)) return *d;
         if (auto* i = std::get_if<std::int64_t>(&*v)) return static_cast<double>(*i);
         return std::nullopt;
+    }
+    bool managerShown() const { return manager_ && manager_->object().shown(); }
+    game::LossCause cause() const {
+        return manager_ ? manager_->lossCause() : game::LossCause::none;
     }
     // The day's state; Studying once its manager is gone (a scene the day did not expect).
     game::State state() const { return manager_ ? manager_->state() : game::State::Studying; }
@@ -127,9 +132,8 @@ DayResult playDay(const DayPlan& plan, const DayRules& rules) {
     }
     const game::State st = reader.state();
     r.outcome = st == kCleared ? "clear" : st == kLost ? "lost" : "timeout";
-    if (st == kLost) {
-        if (auto c = reader.read("GameManager.lossCause")) r.cause = core::valueToString(*c);
-    }
+    r.managerShown = reader.managerShown();
+    if (st == kLost) r.cause = std::string(game::lossCauseName(reader.cause()));
     r.clock = labelText(engine, "Canvas/HUD/ClockPanel/Time");
     if (plan.stage == 10 && st == kLost) {
         const std::string curr = labelText(engine, "Canvas/Score/Curr");

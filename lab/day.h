@@ -30,6 +30,9 @@ struct DayResult {
     std::optional<long long> score;  // the endless mode's score
     // The levels behind the four gauges at the end; absent where the game shows none.
     std::optional<double> stress, hunger, anger, laugh;
+    // The day's manager still shown at the end, so that a script can read its fields (a day
+    // lost on the frame a meal falls due ends with it hidden).
+    bool managerShown = false;
     std::int64_t frames = 0;  // frames played, the settling frames after the end included
     std::vector<DayInput> inputs;
 };

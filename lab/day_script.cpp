@@ -53,7 +53,8 @@ std::string dayScript(const DayResult& r) {
     if (r.hunger) o << "expect Hungry.hungryNum = " << real(*r.hunger) << '\n';
     if (r.anger) o << "expect Angry.angryNum = " << real(*r.anger) << '\n';
     if (r.laugh) o << "expect Laughing.laughingNum = " << real(*r.laugh) << '\n';
-    if (!r.cause.empty()) o << "expect GameManager.lossCause = " << r.cause << '\n';
+    if (!r.cause.empty() && r.managerShown)
+        o << "expect GameManager.lossCause = " << r.cause << '\n';
     return o.str();
 }
 

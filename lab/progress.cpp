@@ -40,10 +40,10 @@ void Progress::done(long n) {
     done_ += n;
     if (!terminal_) {
         // Piped: one line at each tenth of the way.
-        while (nextTenth_ <= 10 && done_ * 10 >= total_ * nextTenth_) {
+        if (nextTenth_ > 10 || done_ * 10 < total_ * nextTenth_) return;
+        while (nextTenth_ <= 10 && done_ * 10 >= total_ * nextTenth_)
             ++nextTenth_;
-            draw();
-        }
+        draw();
     }
 }
 

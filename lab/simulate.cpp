@@ -80,6 +80,7 @@ int runParent(SimulateOptions o, std::ostream& out, std::ostream& err) {
     o.gameData = fs::absolute(o.gameData).string();
     fs::create_directories(o.out);
     std::vector<std::string> datasets{o.gameData};
+    if (!o.compareData.empty()) fs::create_directories(fs::path(o.out) / "compare");
     if (!o.compareData.empty())
         datasets.push_back(prepareOtherData(o.compareData, o.gameData, o.out));
     if (o.scripts) {
