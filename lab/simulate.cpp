@@ -69,6 +69,9 @@ void writeRun(const fs::path& folder, const SimulateOptions& o, const Results& r
     std::ostringstream s;
     writeSummaryCsv(summary, s);
     writeFile(folder / "summary.csv", s.str());
+    std::ostringstream md;
+    printMarkdownTable(summary, md);
+    writeFile(folder / "table.md", md.str());
     fs::create_directories(folder / "plots");
     writeFile(folder / "plots" / "clear_rate.svg", clearRatePlot(summary));
     writeFile(folder / "plots" / "loss_hours.svg", lossHourPlot(summary));

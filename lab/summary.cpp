@@ -134,4 +134,46 @@ void printTable(const Summary& s, std::ostream& out) {
     }
 }
 
+void printMarkdownTable(const Summary& s, std::ostream& out) {
+    out << "| stage |";
+    for (const std::string& p : s.policies)
+        out << ' ' << p << " |";
+    out << "\n|---|";
+    for (std::size_t i = 0; i < s.policies.size(); ++i)
+        out << "---|";
+    out << '\n';
+    for (int st : s.stages) {
+        out << "| " << stageLabel(st) << " |";
+        for (const std::string& p : s.policies) {
+            const Group& g = s.at(st, p);
+            std::string top;
+            long most = 0;
+            for (const auto& [cause, n] : g.causes)
+                if (n > most) {
+                    most = n;
+                    top = cause.empty() ? "unknown" : cause;
+                }
+            if (st == game::kEndlessStage) {
+                out << ' '
+                    << (g.scores.empty()
+                            ? std::string("-")
+                            : "median " + std::to_string(percentile(g.scores, 0.5)) +
+                                  " s (10–90 %: " + std::to_string(percentile(g.scores, 0.1)) +
+                                  "–" + std::to_string(percentile(g.scores, 0.9)) + ")");
+            } else {
+                const Interval ci = g.clearInterval();
+                out << ' ' << fixed(100 * g.clearRate(), 1) << " % (" << fixed(100 * ci.low, 1)
+                    << "–" << fixed(100 * ci.high, 1) << ")";
+            }
+            if (most) out << ", lost mostly to " << top;
+            out << " |";
+        }
+        out << '\n';
+    }
+    out << "\n"
+        << (s.groups.empty() ? 0 : s.groups.front().days)
+        << " seeded days per cell; clear rate with its 95 % Wilson interval; the endless mode's "
+           "score in seconds survived.\n";
+}
+
 }  // namespace lab

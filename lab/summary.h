@@ -39,6 +39,9 @@ void writeSummaryCsv(const Summary& s, std::ostream& out);
 // The clear rates as a table for people: a row per stage, a column per player.
 void printTable(const Summary& s, std::ostream& out);
 
+// The same table in Markdown, with the commonest cause of loss per cell, for the README.
+void printMarkdownTable(const Summary& s, std::ostream& out);
+
 // A stage's label in tables and plots: its number, or "endless".
 std::string stageLabel(int stage);
 
