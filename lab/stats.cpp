@@ -37,4 +37,40 @@ RateDifference compareRates(long ka, long na, long kb, long nb) {
     return d;
 }
 
+namespace {
+
+struct Moments {
+    double mean = 0, variance = 0, n = 0;
+};
+
+Moments moments(const std::vector<long long>& v) {
+    Moments m;
+    m.n = static_cast<double>(v.size());
+    if (v.empty()) return m;
+    for (long long x : v)
+        m.mean += static_cast<double>(x);
+    m.mean /= m.n;
+    if (v.size() < 2) return m;
+    for (long long x : v)
+        m.variance += (static_cast<double>(x) - m.mean) * (static_cast<double>(x) - m.mean);
+    m.variance /= m.n - 1;
+    return m;
+}
+
+}  // namespace
+
+MeanDifference compareMeans(const std::vector<long long>& a, const std::vector<long long>& b) {
+    MeanDifference d;
+    const Moments ma = moments(a), mb = moments(b);
+    d.meanA = ma.mean;
+    d.meanB = mb.mean;
+    if (a.size() < 2 || b.size() < 2) return d;
+    d.difference = mb.mean - ma.mean;
+    const double se = std::sqrt(ma.variance / ma.n + mb.variance / mb.n);
+    if (se <= 0) return d;
+    d.z = d.difference / se;
+    d.p = std::erfc(std::fabs(d.z) / std::sqrt(2.0));
+    return d;
+}
+
 }  // namespace lab

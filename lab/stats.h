@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace lab {
 
 struct Interval {
@@ -17,5 +19,13 @@ struct RateDifference {
     bool beyondNoise() const { return p < 0.05; }
 };
 RateDifference compareRates(long ka, long na, long kb, long nb);
+
+// Two sets of scores compared by their means: the difference b − a, Welch's z (the normal
+// approximation, sound for the hundreds of days a comparison plays) and its two-sided p-value.
+struct MeanDifference {
+    double meanA = 0, meanB = 0, difference = 0, z = 0, p = 1;
+    bool beyondNoise() const { return p < 0.05; }
+};
+MeanDifference compareMeans(const std::vector<long long>& a, const std::vector<long long>& b);
 
 }  // namespace lab

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -84,6 +85,15 @@ std::vector<std::string> lines(const std::string& text) {
     return v;
 }
 
+// Field i of a line of comma-separated plain fields.
+std::string column(const std::string& line, std::size_t i) {
+    std::istringstream in(line);
+    std::string f;
+    for (std::size_t k = 0; k <= i; ++k)
+        if (!std::getline(in, f, ',')) return "(none)";
+    return f;
+}
+
 }  // namespace
 
 TEST(LabStatsTest, WilsonIntervalsOfKnownRates) {
@@ -119,6 +129,20 @@ TEST(LabStatsTest, TwoRatesAreBeyondTheNoiseOnlyWhenTheTestSaysSo) {
         EXPECT_NEAR(d.p, c.p, c.p * 0.01 + 1e-7) << c.ka << "/" << c.na << " " << c.kb;
         EXPECT_EQ(d.beyondNoise(), c.beyond) << c.ka << "/" << c.na << " " << c.kb;
     }
+}
+
+TEST(LabStatsTest, MeansOfScoresAreComparedWithTheirSpread) {
+    const std::vector<long long> a{100, 110, 90, 105, 95}, same{100, 110, 90, 105, 95};
+    const std::vector<long long> lower{60, 70, 50, 65, 55}, one{10};
+    const lab::MeanDifference d = lab::compareMeans(a, lower);
+    EXPECT_NEAR(d.meanA, 100, 1e-9);
+    EXPECT_NEAR(d.difference, -40, 1e-9);
+    EXPECT_NEAR(d.z, -40 / std::sqrt(62.5 / 5 * 2), 1e-9);
+    EXPECT_TRUE(d.beyondNoise());
+    EXPECT_FALSE(lab::compareMeans(a, same).beyondNoise());
+    EXPECT_NEAR(lab::compareMeans(a, same).p, 1.0, 1e-12);
+    // One score has no spread to measure against.
+    EXPECT_FALSE(lab::compareMeans(a, one).beyondNoise());
 }
 
 TEST(LabOptionsTest, BadFlagsAreRefusedWithAReason) {
@@ -291,14 +315,19 @@ TEST(LabRunTest, TheComparisonTellsAHarderTableFromNoise) {
         std::ofstream(scene) << j.dump(1);
     }
     const fs::path out = t.path / "cmp";
-    const ProgramRun harder = run({"--simulate", "--days", "10", "--stages", "1", "--policies",
+    const ProgramRun harder = run({"--simulate", "--days", "10", "--stages", "1,10", "--policies",
                                    "careful", "--out", out.string(), "--data", scene.string()},
                                   t.path);
     ASSERT_EQ(harder.status, 0) << harder.err;
     const std::vector<std::string> c = lines(readFile(out / "compare.csv"));
-    ASSERT_EQ(c.size(), 2u);
+    ASSERT_EQ(c.size(), 3u);
     EXPECT_EQ(c[1].rfind("1,careful,10,10,0,1.0000,0.0000,-1.0000,", 0), 0u) << c[1];
-    EXPECT_EQ(c[1].substr(c[1].size() - 4), ",yes") << c[1];
+    EXPECT_EQ(column(c[1], 10), "yes") << c[1];
+    // Endless days are never cleared; their scores fall, and by more than chance would.
+    EXPECT_EQ(c[2].rfind("10,careful,10,0,0,", 0), 0u) << c[2];
+    EXPECT_EQ(column(c[2], 10), "no") << c[2];
+    EXPECT_LT(std::stod(column(c[2], 13)), 0.0) << c[2];
+    EXPECT_EQ(column(c[2], 15), "yes") << c[2];
     EXPECT_NE(readFile(out / "compare" / "days.csv").find("1,careful,1,lost,hunger,"),
               std::string::npos);
 
@@ -311,7 +340,7 @@ TEST(LabRunTest, TheComparisonTellsAHarderTableFromNoise) {
     EXPECT_EQ(readFile(same / "days.csv"), readFile(same / "compare" / "days.csv"));
     for (const std::string& l : lines(readFile(same / "compare.csv")))
         if (l.rfind("stage", 0) != 0) {
-            EXPECT_EQ(l.substr(l.size() - 3), ",no") << l;
+            EXPECT_EQ(column(l, 10), "no") << l;
         }
 }
 
