@@ -6,7 +6,10 @@
 #include "app/options.h"
 #include "app/session/data_location.h"
 #include "game/register_game.h"
+#ifndef STUDYROOM_WEB
+// The balance lab starts worker processes of the program; node has none to give it.
 #include "lab/simulate.h"
+#endif
 #include "story/tutorial_table.h"
 
 #ifdef STUDYROOM_WINDOW_MODULE
@@ -17,6 +20,7 @@
 int main(int argc, char** argv) {
     const std::string name = "studyroom";
     const std::vector<std::string> args(argv + 1, argv + argc);
+#ifndef STUDYROOM_WEB
     if (lab::wantsSimulate(args)) {
         const std::string gameData = app::findGameData(argc > 0 ? argv[0] : nullptr);
         if (gameData.empty()) {
@@ -25,6 +29,7 @@ int main(int argc, char** argv) {
         }
         return lab::simulateMain(args, gameData, std::cout, std::cerr);
     }
+#endif
     app::ParsedOptions parsed = app::parseOptions(args, app::Environment::process());
     if (parsed.outcome == app::ParsedOptions::Outcome::Help) {
         std::cout << app::usage(name);

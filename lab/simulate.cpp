@@ -106,6 +106,10 @@ int runParent(SimulateOptions o, std::ostream& out, std::ostream& err) {
     const bool terminal = ::isatty(STDERR_FILENO);
     Progress progress(err, static_cast<long>(plans.size() * datasets.size()), terminal);
     std::string firstError;
+    // Days that could not be played: the one earliest in the run is told, whichever worker
+    // came to its own first, so the same broken data always gives the same message.
+    std::size_t failedDays = 0, earliestFailed = 0;
+    std::string earliestWhy;
     {
         WorkerPool pool(argLists);
         const bool ok = pool.run(
@@ -129,16 +133,24 @@ int runParent(SimulateOptions o, std::ostream& out, std::ostream& err) {
                     return;
                 }
                 if (rest.rfind("error\t", 0) == 0) {
-                    if (firstError.empty())
-                        firstError = "stage " + std::to_string(plans[idx].stage) + ", " +
-                                     plans[idx].policy + ", seed " +
-                                     std::to_string(plans[idx].seed) + ": " + rest.substr(6);
+                    const std::size_t key = static_cast<std::size_t>(set) * plans.size() + idx;
+                    if (failedDays++ == 0 || key < earliestFailed) {
+                        earliestFailed = key;
+                        earliestWhy = (set ? "the other data, stage " : "stage ") +
+                                      std::to_string(plans[idx].stage) + ", " + plans[idx].policy +
+                                      ", seed " + std::to_string(plans[idx].seed) + ": " +
+                                      rest.substr(6);
+                    }
                 } else {
                     results[static_cast<std::size_t>(set)].rows[idx] = rest;
                 }
                 progress.done(1);
             },
             [&] { progress.tick(); }, 200);
+        if (failedDays)
+            firstError = earliestWhy + (failedDays > 1 ? " (and " + std::to_string(failedDays - 1) +
+                                                             " more days could not be played)"
+                                                       : "");
         if (!ok && firstError.empty()) firstError = "a worker process failed";
     }
     progress.finish();

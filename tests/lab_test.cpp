@@ -361,7 +361,9 @@ TEST(LabRunTest, BrokenInputIsRefusedAndNothingIsWrittenAsIfItWorked) {
                                 "careful", "--out", out.string(), "--data", broken.string()},
                                t.path);
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("stage 1, careful, seed 1"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("the other data, stage 1, careful, seed 1: "), std::string::npos)
+        << bad.err;
+    EXPECT_NE(bad.err.find("(and 1 more days could not be played)"), std::string::npos) << bad.err;
     EXPECT_FALSE(fs::exists(out / "days.csv"));
 
     const ProgramRun flags =
