@@ -8,12 +8,15 @@
 #include <string>
 
 #include "lab/day.h"
+#include "platform/synth/sound_bank.h"
 
 namespace {
 
 void BM_LabDay(benchmark::State& state, const std::string& policy, int stage) {
     lab::DayRules rules;
     rules.gameData = STUDYROOM_SOURCE_DATA_DIR;
+    rules.sounds = std::make_shared<const synth::SoundBank>(
+        synth::SoundBank::fromFolder(STUDYROOM_SOURCE_DATA_DIR));
     std::uint64_t seed = 1;
     double frames = 0, cleared = 0;
     for (auto _ : state) {

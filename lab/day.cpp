@@ -88,6 +88,7 @@ DayResult playDay(const DayPlan& plan, const DayRules& rules) {
     o.step = rules.step;
     o.echoLog = false;
     o.registerTypes = game::registerGame;
+    o.soundBank = rules.sounds;
     app::Session session(std::move(o));
     setStage(session, plan.stage);
     core::Engine& engine = session.engine();

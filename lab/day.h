@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "lab/sight.h"
+
+namespace synth {
+class SoundBank;
+}
 
 namespace lab {
 
@@ -43,6 +48,8 @@ struct DayRules {
     // An endless day that goes on this long is stopped and counted apart.
     double capSeconds = 1800;
     bool keepInputs = false;
+    // The data's sound recipes read once for many days; null: each day reads them.
+    std::shared_ptr<const synth::SoundBank> sounds;
 };
 
 // Plays one day in a new session of its own: loads the day's scene at the plan's stage, lets

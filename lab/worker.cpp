@@ -12,6 +12,7 @@
 #include "lab/day_row.h"
 #include "lab/day_script.h"
 #include "lab/jobs.h"
+#include "platform/synth/sound_bank.h"
 
 namespace lab {
 
@@ -29,15 +30,11 @@ bool writeAll(int fd, const std::string& s) {
 }
 
 // The child: one day, its line through a pipe to the worker.
-[[noreturn]] void playInChild(const SimulateOptions& o, const DayPlan& plan, std::size_t index,
-                              int fd) {
+[[noreturn]] void playInChild(const SimulateOptions& o, const DayRules& shared, const DayPlan& plan,
+                              std::size_t index, int fd) {
     std::string line = std::to_string(o.datasetIndex) + '|' + std::to_string(index) + '\t';
     try {
-        DayRules rules;
-        rules.gameData = o.dataset;
-        rules.capSeconds = o.capSeconds;
-        rules.keepInputs = o.scripts;
-        DayResult r = playDay(plan, rules);
+        DayResult r = playDay(plan, shared);
         if (o.scripts) {
             const std::string folder = o.out + (o.datasetIndex ? "/compare" : "");
             const std::string path = scriptPath(folder, plan);
@@ -57,6 +54,17 @@ bool writeAll(int fd, const std::string& s) {
 
 int runWorker(const SimulateOptions& o) {
     const std::vector<DayPlan> days = allDays(o);
+    DayRules rules;
+    rules.gameData = o.dataset;
+    rules.capSeconds = o.capSeconds;
+    rules.keepInputs = o.scripts;
+    // Plain data, no game state: read once here, it is the same for every day forked below.
+    try {
+        rules.sounds =
+            std::make_shared<const synth::SoundBank>(synth::SoundBank::fromFolder(o.dataset));
+    } catch (const std::exception&) {
+        // Each day's session reads the recipes again and says in its log what is wrong.
+    }
     for (std::size_t i = static_cast<std::size_t>(o.worker); i < days.size();
          i += static_cast<std::size_t>(o.workers)) {
         int fds[2];
@@ -65,7 +73,7 @@ int runWorker(const SimulateOptions& o) {
         if (pid < 0) return 1;
         if (pid == 0) {
             ::close(fds[0]);
-            playInChild(o, days[i], i, fds[1]);
+            playInChild(o, rules, days[i], i, fds[1]);
         }
         ::close(fds[1]);
         std::string got;
