@@ -35,7 +35,6 @@ constexpr std::array<const char*, kSigns> kSignPaths{{
     "Room/SisterEvent",
     "Room/DogEvent",
     "Room/FatherDance",
-    "Room/StrangeDog",
     "Canvas/MealPrompt",
     "Canvas/HUD/Gauges/Anger",
     "Canvas/HUD/Gauges/Laughing",

@@ -37,7 +37,6 @@ enum class Sign {
     SisterInRoom,
     DogInRoom,
     FatherDancing,
-    DogAtDoor,
     MealPrompt,
     AngerGauge,  // the anger bar is up (computer games)
     LaughGauge,  // the laughing bar is up (phone)
