@@ -51,7 +51,7 @@ constexpr std::array<Plain, 6> kPlain{{
      kPageAnswer},
     {LossCause::stress, "스트레스가 폭발했다!", "Stress boiled over!",
      "공부하면 스트레스가 오른다: 틈틈이 딴짓을 하자.",
-     "Studying raises stress: play a little now and then.", kPageStress},
+     "Studying raises stress: play a little.", kPageStress},
     {LossCause::laughing, "영상 보다가 웃음이 터져 버렸다!", "You burst out laughing at a video!",
      "영상을 오래 보면 웃음 게이지가 찬다: 제때 휴대폰을 내려놓자.",
      "Long videos fill the laughing gauge: put the phone down in time.", kPagePhone},
