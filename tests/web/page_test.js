@@ -232,8 +232,10 @@ async function main() {
     if (!(await ask('set', 'Hungry', 'hungryNum', 0.5)) || !(await ask('set', 'Hungry', 'lastHungryTime', -1000)))
       fail('cannot empty the hunger');
     await until('the game-over panel', () => shown('Canvas/GameOver/Leave'), 10);
+    // In Korean: straight into the day, no language settings have started, so the flag is still
+    // 0 whatever the browser's language (the language rule of docs/languages.md).
     const cause = await ask('text', 'Canvas/GameOver/Cause');
-    if (cause !== 'You fainted from hunger!') fail(`the game-over panel says "${cause}"`);
+    if (cause !== '배고파서 쓰러졌다!') fail(`the game-over panel says "${cause}"`);
     await page.screenshot({ path: path.join(out, 'gameover.png'), scale: 'css' });
     await back();
     await until('the stage select after a back gesture on the game-over panel',
@@ -245,8 +247,16 @@ async function main() {
     await started();
     await holdOff();
     await until('the clear panel', async () => {
-      if (await shown('Canvas/GameOver')) fail(`the day was lost at ${await ask('text', clock)}`);
+      if (await shown('Canvas/GameOver')) {
+        await page.screenshot({ path: path.join(out, 'lost.png'), scale: 'css' });
+        fail(`the day was lost at ${await ask('text', clock)}: "${await ask('text', 'Canvas/GameOver/Cause')}" (lost.png)`);
+      }
+      // Closing a meal prompt lets the family come again: hold them off anew, and answer a
+      // knock that came first (the boy is at his books).
       if (await shown('Canvas/MealPrompt/No')) await tap('Canvas/MealPrompt/No');
+      if (await shown('Canvas/Buttons/Answer') && (await ask('rect', 'Canvas/Notices/Knock')))
+        await tap('Canvas/Buttons/Answer');
+      await ask('set', 'GameManager', 'lastFamilySpawn', 1000000);
       return shown('Canvas/ClearPanel/Leave');
     }, 120);
     await back();
