@@ -7,6 +7,7 @@
 #include "frontend/game_over_local.h"
 #include "frontend/ingame_local.h"
 #include "frontend/label_animations.h"
+#include "frontend/language_mark.h"
 #include "frontend/language_option.h"
 #include "frontend/local_labels.h"
 #include "frontend/menu_markers.h"
@@ -38,6 +39,7 @@ void registerFrontend(core::Registry& registry) {
     Localization::describe(registry);
     LabelLocal::describe(registry);
     GameOverLocal::describe(registry);
+    LanguageMark::describe(registry);
 
     MusicVolume::describe(registry);
     SliderControl::describe(registry);
