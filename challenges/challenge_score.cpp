@@ -131,7 +131,9 @@ void ChallengeScore::onDisable() {
 }
 
 void ChallengeScore::onDestroy() {
-    if (state::day(engine()).cal || recordedActivity_ < 0) return;
+    // Only what a day's end or a pause cut is booked: a stint still open when the program
+    // ends never finished.
+    if (state::day(engine()).cal || recordedActivity_ < 0 || engine().shuttingDown()) return;
     const Activity& a = kActivities[static_cast<std::size_t>(recordedActivity_)];
     state::DayState& day = state::day(engine());
     if (!(day.*a.open)) return;

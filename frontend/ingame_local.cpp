@@ -2,9 +2,15 @@
 
 #include "core/registry.h"
 #include "frontend/language_option.h"
+#include "game/stage.h"
+#include "rules/stage_numbers.h"
 #include "state/game_state.h"
 
 namespace frontend {
+
+void IngameLocal::onEnable() {
+    if (state::session(engine()).stageDifficulty == rules::kEndlessStage) Onsf();
+}
 
 void IngameLocal::Onsf() {
     if (mealtime && mealtime->shown()) flag();

@@ -8,6 +8,7 @@
 #include "core/saturating.h"
 #include "game/day_buttons.h"
 #include "game/game_manager.h"
+#include "game/laughter_level.h"
 #include "game/stage.h"
 #include "rules/stage_numbers.h"
 #include "save/keys.h"
@@ -16,6 +17,45 @@
 #include "state/gpgs_ids.h"
 
 namespace game {
+
+static_assert(save::kLossCount.size() == kLossCauses - 1, "one count per cause of a lost day");
+
+void GameManager::loseDay() {
+    if (state_ == State::Gameover) return;
+    DayEndFacts facts = dayEndFacts();
+    state_ = State::Gameover;
+    lossFacts_ = facts;
+    lossCause_ = lossCauseOf(facts);
+    bookLoss();
+}
+
+DayEndFacts GameManager::dayEndFacts() const {
+    DayEndFacts f;
+    f.knockUnanswered = knockRanOut();
+    f.doorOpen = doorIsOpen();
+    f.inRoom = visiting;
+    f.visitor = character;
+    f.playing = state_ == State::Playing;
+    f.foodComa = state::day(engine()).fullSleep;
+    f.stress = state::day(engine()).StressNum;
+    f.anger = state::day(engine()).angryNum;
+    if (const auto* laughing = engine().findFirst<LaughterLevel>())
+        f.laughing = laughing->laughterLevel();
+    f.fullness = state::day(engine()).hungryNum;
+    return f;
+}
+
+void GameManager::bookLoss() {
+    if (lossCause_ == LossCause::none) return;
+    core::Prefs& prefs = engine().prefs();
+    int before = 0;
+    for (const save::IntKey& key : save::kLossCount)
+        before = core::saturatingAdd(before, save::read(prefs, key));
+    firstLoss_ = before == 0;
+    save::increment(prefs, save::kLossCount[static_cast<std::size_t>(lossCause_) - 1]);
+    save::write(prefs, save::kLastLoss, lossCauseName(lossCause_));
+    engine().log().line("Lost: " + std::string(lossCauseName(lossCause_)));
+}
 
 void GameManager::gameOverBlock() {
     core::setActive(GameOverAudio, true);
@@ -50,8 +90,12 @@ void GameManager::takeEndlessScore() {
     // A tie keeps the stored record as it is.
     if (best < score) save::write(prefs, save::kHighScore, score);
     best = save::read(prefs, save::kHighScore);
-    // The best time goes to the leaderboard, not the day's.
-    engine().services().reportScore(best, state::gpgsIds(engine()).leaderboard_leaderboard);
+    // The leaderboard gets the day that just ended, credited to whoever is signed in: it keeps
+    // each player's best of the day, the week and all time itself, where the device's stored
+    // best belongs to no one player and to no span. Nobody signed in, nothing to credit.
+    core::GameServicesClient& services = engine().services();
+    if (services.isSignedIn())
+        services.reportScore(score, state::gpgsIds(engine()).leaderboard_leaderboard);
     if (core::TextLabel* high = High.get()) high->setText(std::to_string(best));
     if (core::TextLabel* current = Curr.get()) current->setText(std::to_string(score));
     core::setActive(Score, true);

@@ -1,7 +1,12 @@
-#include "game/register_game_day.h"
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/registry.h"
 #include "game/game_manager.h"
+#include "game/loss_cause.h"
 #include "game/playing_type.h"
+#include "game/register_game_day.h"
 #include "game/stage.h"
 #include "game/states.h"
 
@@ -29,6 +34,10 @@ void registerGameDay(core::Registry& registry) {
                                           {"Continue", 10},
                                           {"GoToMain", 11},
                                           {"NextStage", 12}});
+    std::vector<std::pair<std::string, int>> causes;
+    for (int i = 0; i < kLossCauses; ++i)
+        causes.emplace_back(std::string(lossCauseName(static_cast<LossCause>(i))), i);
+    registry.addEnum<LossCause>("LossCause", std::move(causes));
     Stage::describe(registry);
     GameManager::describe(registry);
     PlayingType::describe(registry);

@@ -2,6 +2,7 @@
 
 #include "core/component.h"
 #include "core/object.h"
+#include "game/laughter_level.h"
 
 namespace core {
 class Registry;
@@ -21,10 +22,11 @@ class Angry : public core::Component {
 };
 
 // Laughter from long phone videos; the same machine as Angry with its own fields.
-class Laughing : public core::Component {
+class Laughing : public core::Component, public game::LaughterLevel {
   public:
     void start() override;
     void update() override;
+    float laughterLevel() const override { return laughingNum; }
     static void describe(core::Registry& registry);
 
     core::PartRef<core::Slider> laughing;

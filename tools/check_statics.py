@@ -14,7 +14,7 @@ import sys
 
 # The folders the program is built from. Tests and benchmarks keep their own counters.
 FOLDERS = ["core", "services", "rules", "state", "game", "systems", "challenges", "story",
-           "frontend", "save", "app", "platform"]
+           "frontend", "save", "app", "platform", "lab", "server"]
 
 # file (from the root) and variable name: each with the reason it may stay.
 ALLOWED = {
