@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "app/driver/script_driver.h"
+#include "app/options.h"
 #include "app/session/session.h"
-#include "app/session/session_flags.h"
 #include "core/config_error.h"
 #include "core/scene_loader.h"
 

@@ -6,8 +6,9 @@
 #include <iostream>
 #include <string>
 
+#include "app/options.h"
 #include "app/page/browser_slots.h"
-#include "app/session/session_flags.h"
+#include "app/session/session.h"
 #include "core/engine.h"
 #include "core/input.h"
 #include "core/object.h"

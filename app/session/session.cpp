@@ -29,6 +29,19 @@ namespace {
 constexpr std::chrono::milliseconds kExitLockWait{2000};
 }  // namespace
 
+SessionOptions sessionOptionsOf(const Options& o) {
+    SessionOptions s;
+    s.saveDir = o.dataDir;
+    if (s.saveDir.empty()) s.noSaveDir = "no save folder is known (HOME is not set)";
+    s.seed = o.seed;
+    s.language = o.language;
+    s.step = o.step;
+    s.screenWidth = o.screenWidth;
+    s.screenHeight = o.screenHeight;
+    s.stage = o.stage;
+    return s;
+}
+
 Session::Session(SessionOptions options)
     : options_(std::move(options)), fixedDisplay_(options_.screenWidth, options_.screenHeight) {
     log_.setEcho(options_.echoLog);

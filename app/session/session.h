@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/options.h"
 #include "core/display.h"
 #include "core/engine.h"
 #include "core/log.h"
@@ -45,6 +46,11 @@ struct SessionOptions {
     // The stage the session starts with (--stage); the menu may pick another later.
     std::optional<int> stage;
 };
+
+// What the flags say about the session, the same for every front end (the desktop program, the
+// node program, the page): its seed, device language, step, screen, player's folder and the
+// stage it starts with. The caller adds the game's data and types, and its own store or display.
+SessionOptions sessionOptionsOf(const Options& o);
 
 // Everything one run of the game needs, wired together: log, store, services, registry and
 // engine. The window and the script driver both start from here.
