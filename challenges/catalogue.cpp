@@ -1,8 +1,12 @@
 #include "challenges/catalogue.h"
 
+#include <cmath>
+
 #include "challenges/challenge_score.h"
+#include "core/prefs.h"
 #include "game/game_manager.h"
 #include "game/playing_type.h"
+#include "game/progress.h"
 #include "state/gpgs_ids.h"
 
 namespace challenges {
@@ -19,21 +23,23 @@ constexpr save::IntKey kNoCount{"", 0};
 constexpr Challenge stage(std::string_view item, int n, std::string state::GPGSIds::*id,
                           std::string_view ko, std::string_view en, std::string_view reqKo,
                           std::string_view reqEn) {
-    return {item, Measure::Stage, n,    kNoSeconds, nullptr, kNoCount, nullptr, id, ko,
-            en,   reqKo,          reqEn};
+    return {item, Measure::Stage, n,     kNoSeconds, nullptr, kNoCount, nullptr, id, ko,
+            en,   reqKo,          reqEn, false};
 }
 
 constexpr Challenge time(std::string_view item, Measure m, save::RealKey key,
                          float state::SessionState::*target, std::string state::GPGSIds::*id,
                          std::string_view ko, std::string_view en, std::string_view reqKo,
                          std::string_view reqEn) {
-    return {item, m, 0, key, target, kNoCount, nullptr, id, ko, en, reqKo, reqEn};
+    return {item, m, 0, key, target, kNoCount, nullptr, id, ko, en, reqKo, reqEn, true};
 }
 
 constexpr Challenge count(std::string_view item, save::IntKey key, int state::SessionState::*target,
                           std::string state::GPGSIds::*id, std::string_view ko, std::string_view en,
-                          std::string_view reqKo, std::string_view reqEn) {
-    return {item, Measure::Count, 0, kNoSeconds, nullptr, key, target, id, ko, en, reqKo, reqEn};
+                          std::string_view reqKo, std::string_view reqEn,
+                          bool reportedByScreen = false) {
+    return {item, Measure::Count, 0,     kNoSeconds,      nullptr, key, target, id, ko,
+            en,   reqKo,          reqEn, reportedByScreen};
 }
 
 const std::array<Challenge, kChallengeCount> kCatalogue{{
@@ -72,7 +78,7 @@ const std::array<Challenge, kChallengeCount> kCatalogue{{
           "프로 다이어터", "Pro Dieter", "n번 밥 거르기", "Didn't join mealtime n times"),
     count("Father", save::kFatherGameOver, &state::SessionState::Father, &G::achievement_daddy,
           "아빠의 땐스에 현혹되어 버렸다.", "I became fascinated by his DAAANCE",
-          "아빠한테 게임오버 n번", "n times Game over by dad"),
+          "아빠한테 게임오버 n번", "n times Game over by dad", true),
     count("Fruits", save::kEatFruit, &state::SessionState::Fruit, &G::achievement_fruits,
           "몸에 좋은 과일", "Healthy, healthy Fruits", "과일 먹기 n번", "n Times Fruit events"),
     count("Warning", save::kWarning, &state::SessionState::Warning,
@@ -80,7 +86,8 @@ const std::array<Challenge, kChallengeCount> kCatalogue{{
           "How can I live without phone?!", "핸드폰 뺏기기 n번",
           "Got your smartphone taken away n times"),
     count("Dog", save::kDogVisit, &state::SessionState::Dog, &G::achievement_dog,
-          "멍멍멍왈왈왈컹컹컹", "WOOOOOOOOOOF!", "멍멍이 등장 n번 멍!", "Puppy showed up n times"),
+          "멍멍멍왈왈왈컹컹컹", "WOOOOOOOOOOF!", "멍멍이 등장 n번 멍!", "Puppy showed up n times",
+          true),
 }};
 
 }  // namespace
@@ -93,6 +100,39 @@ const Challenge* challengeOfItem(std::string_view item) {
     for (const Challenge& c : kCatalogue)
         if (c.item == item) return &c;
     return nullptr;
+}
+
+float rateOf(const Challenge& c, const core::Prefs& prefs, const state::SessionState& session) {
+    switch (c.measure) {
+        case Measure::Stage:
+            return 0.0f;
+        case Measure::WholeSeconds:
+            return std::trunc(save::read(prefs, c.seconds)) / session.*c.secondsTarget * 100.0f;
+        case Measure::Seconds:
+            return save::read(prefs, c.seconds) / session.*c.secondsTarget * 100.0f;
+        case Measure::Count:
+            return static_cast<float>(save::read(prefs, c.count)) /
+                   static_cast<float>(session.*c.countTarget) * 100.0f;
+    }
+    return 0.0f;
+}
+
+bool isComplete(const Challenge& c, const core::Prefs& prefs, const state::SessionState& session) {
+    if (c.measure == Measure::Stage)
+        return save::read(prefs, save::stageClear(c.stage)) == save::kClearValue;
+    // A target of 0 (a tuning mistake) divides to infinity, which is done, or to nothing.
+    const float rate = rateOf(c, prefs, session);
+    return !std::isnan(rate) && std::trunc(rate) >= 100.0f;
+}
+
+double reportedProgress(const Challenge& c, const core::Prefs& prefs,
+                        const state::SessionState& session) {
+    // Computed in 32-bit reals, neither cut nor capped: the service learns 200 for twice the
+    // time; a count only in whole multiples of its target.
+    if (c.measure == Measure::Count)
+        return game::countProgress(save::read(prefs, c.count), session.*c.countTarget);
+    if (c.measure == Measure::Stage) return 0.0;
+    return static_cast<double>(save::read(prefs, c.seconds) / session.*c.secondsTarget * 100.0f);
 }
 
 }  // namespace challenges

@@ -8,6 +8,10 @@
 #include "state/gpgs_ids.h"
 #include "state/session_state.h"
 
+namespace core {
+class Prefs;
+}
+
 namespace challenges {
 
 // How a challenge's completion is measured.
@@ -29,6 +33,9 @@ struct Challenge {
     std::string state::GPGSIds::*achievement;  // its identifier in state::GPGSIds
     std::string_view nameKorean, nameEnglish;
     std::string_view requirementKorean, requirementEnglish;
+    // Its progress goes to the service each time the challenge screen opens (the others are
+    // reported where they happen, in the day).
+    bool reportedByScreen;
 };
 
 inline constexpr std::size_t kChallengeCount = 18;
@@ -38,5 +45,14 @@ const std::array<Challenge, kChallengeCount>& catalogue();
 
 // The challenge whose item has this name; nullptr for any other name.
 const Challenge* challengeOfItem(std::string_view item);
+
+// How far a time or count challenge is, in percent of its target, neither cut nor capped (the
+// rate the screen shows is cut to a whole percent and capped at 100); 0 for a stage.
+float rateOf(const Challenge& c, const core::Prefs& prefs, const state::SessionState& session);
+// Done: a stage cleared, or a rate that reads 100 once cut to a whole percent.
+bool isComplete(const Challenge& c, const core::Prefs& prefs, const state::SessionState& session);
+// The progress the service is told for a challenge the screen reports.
+double reportedProgress(const Challenge& c, const core::Prefs& prefs,
+                        const state::SessionState& session);
 
 }  // namespace challenges
