@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libc++-14-dev libc++abi-14-dev
   xvfb xauth python3
-  emscripten chromium fonttools python3-brotli
+  emscripten chromium fonttools python3-brotli librsvg2-bin
 )
 # The browser test's playwright-core comes from npm; a node that brings its own npm needs none.
 command -v npm >/dev/null || packages+=(npm)
