@@ -133,6 +133,19 @@
     }
   }
 
+  // The texts of a frame smaller than a phone player can read (CSS pixels), for the test that
+  // keeps every text large enough on a small phone.
+  function smallTexts(list, least) {
+    var small = [];
+    var dpr = window.devicePixelRatio || 1;
+    for (var i = HEADER; i < list.length; i += SIZES[list[i]]) {
+      if (list[i] !== 3) continue;
+      var t = texts[list[i + 1]];
+      if (t && t.studyroomPx / dpr < least) small.push({ px: t.studyroomPx / dpr, text: t.studyroomText });
+    }
+    return small;
+  }
+
   function fontOf(px, bold) {
     return (bold ? 'bold ' : '') + px + 'px ' + FONT;
   }
@@ -229,8 +242,10 @@
 
   // ---- notices of the page's own, in the page's language, over the game's bottom edge
   var NOTICES = {
-    storage: ['이 브라우저가 저장을 거부해 진행 상황이 저장되지 않습니다.',
-      'This browser refuses to store the game: progress is not being saved.'],
+    // The game itself says so when the browser keeps nothing from the start; this is for a
+    // browser that stops taking writes while the game runs (full, or refused later).
+    storage: ['이 브라우저가 더 이상 저장하지 않아 진행 상황이 저장되지 않습니다.',
+      'This browser no longer stores the game: progress is not being saved.'],
     update: ['새 버전이 준비되었습니다.', 'A new version is ready.'],
   };
   var told = {};
@@ -250,7 +265,6 @@
     }
     box.appendChild(line);
   }
-  if (storage === null) tell('storage');
 
   // The service worker keeps the page for offline play; registered once the game runs, so
   // that its downloads never compete with the first load. A newer version found later waits
@@ -367,6 +381,8 @@
         var x = align === 0 ? 0 : (align === 2 ? w - widths[j] : (w - widths[j]) / 2);
         g.fillText(lines[j], x, j * skip + ascent);
       }
+      c.studyroomPx = px;
+      c.studyroomText = text;
       texts[id] = c;
       return (w << 16) | h;
     },
@@ -413,6 +429,7 @@
       ctx.restore();
       last = list.slice();
       page.draws++;
+      page.lastList = list;
       return 1;
     },
 
@@ -507,6 +524,10 @@
         setTimeout(function () { URL.revokeObjectURL(a.href); }, 1000);
       });
       return true;
+    },
+
+    smallTexts: function (least) {
+      return page.lastList ? smallTexts(page.lastList, least) : [];
     },
 
     failed: function () {
