@@ -537,6 +537,7 @@
 
     // The running game, for the browser test's questions (test_hooks.cpp).
     started: function (pagePointer) {
+      performance.mark('studyroom:started');
       function askText(hook, path) {
         var out = Module._malloc(1024);
         Module.ccall(hook, null, ['number', 'string', 'number', 'number'],
@@ -647,6 +648,7 @@
       return new Response(body).arrayBuffer();
     }).then(function (value) {
       got[role] = value;
+      performance.mark('studyroom:' + role);
       showProgress();
     }, function (e) {
       clearTimeout(first);
@@ -698,12 +700,14 @@
       arguments: args,
       print: function (text) { console.log(text); },
       printErr: function (text) { console.info(text); },
+      onRuntimeInitialized: function () { performance.mark('studyroom:runtime'); },
       onAbort: function (what) {
         console.error('studyroom stopped: ' + what);
         document.body.classList.add('failed');
       },
       locateFile: function (path) { return files.rename[path] || path; },
       instantiateWasm: function (imports, done) {
+        performance.mark('studyroom:instantiate');
         WebAssembly.instantiate(got.wasm, imports).then(function (instance) {
           done(instance, got.wasm);
         }, function (e) {
@@ -720,6 +724,7 @@
     Promise.all(faces.map(function (f) { return f.load(); }))
       .catch(function (e) { console.warn('studyroom: the font did not load: ' + e); })
       .then(function () {
+        performance.mark('studyroom:fonts');
         var s = document.createElement('script');
         s.src = URL.createObjectURL(new Blob([got.module], { type: 'text/javascript' }));
         document.body.appendChild(s);
