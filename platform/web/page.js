@@ -211,7 +211,13 @@
 
   // Sound stops while the day waits: the page hidden (another tab, the phone locked) or the
   // phone held upright.
+  // The frames stop too (the module says so through sleeping()) and start again here.
+  var asleep = false;
   function followPlaying() {
+    if (asleep && page.playing()) {
+      asleep = false;
+      Module._studyroom_wake();
+    }
     if (!audio || !unlocked) return;
     if (page.playing()) audio.resume(); else audio.suspend();
   }
@@ -318,6 +324,10 @@
     },
     playing: function () {
       return !portrait() && !document.hidden;
+    },
+    sleeping: function () {
+      asleep = true;
+      followPlaying();
     },
     fastSteps: function () {
       var n = parseInt(params.get('fast') || '0', 10);

@@ -368,8 +368,12 @@ async function main() {
     if (await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display) === 'none')
       fail('no notice to turn the phone in portrait');
     const t0 = await ask('time');
+    const pictures0 = await page.evaluate(() => StudyRoomPage.pictures);
     await page.waitForTimeout(500);
     if (await ask('time') !== t0) fail('the day went on in portrait');
+    // Nothing can change on screen while the day waits: no frames at all.
+    const upright = await page.evaluate((p0) => StudyRoomPage.pictures - p0, pictures0);
+    if (upright > 1) fail(`${upright} pictures in half a second held upright`);
     await page.setViewportSize({ width: 844, height: 390 });
     await page.waitForTimeout(300);
     if (await ask('time') === t0) fail('the day did not go on once the phone was turned back');
