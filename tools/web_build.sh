@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game for the browser: tools/web_build.sh [SITE_DIR]
 #
-# Compiles the page and the node program with Emscripten (Release, in build/web) and puts
-# everything the page needs into one folder that any static file server can serve (default
+# Compiles the page and the node program with Emscripten (optimised for size, since a phone
+# downloads it; in build/web) and puts everything the page needs into one folder that any
+# static file server can serve (default
 # build/web/site): index.html, page.js, page.css, the icon, the module (.js, .wasm, and .data
 # with the game's data: scenes, sprites, sounds) and the fonts. The fonts are Debian's Nanum Gothic
 # with their empty hinting tables stripped (browsers refuse them), cut down to the characters
@@ -21,7 +22,7 @@ fi
 # Debian's emcc links with the node modules of the system.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 if [ ! -f "$build/build.ninja" ]; then
-  emcmake cmake -S "$root" -B "$build" -G Ninja -DSTUDYROOM_WEB=ON -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake -S "$root" -B "$build" -G Ninja -DSTUDYROOM_WEB=ON -DCMAKE_BUILD_TYPE=MinSizeRel \
     >/dev/null
 fi
 cmake --build "$build" -j "${STUDYROOM_JOBS:-$(nproc)}"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser build's checks: tools/web_test.sh NATIVE_PROGRAM
 #
-# Builds the page and the node program once (tools/web_build.sh, Release), runs every driver
+# Builds the page and the node program once (tools/web_build.sh), runs every driver
 # script of tests/scripts with the node program, each of which must print exactly what
 # NATIVE_PROGRAM (the desktop build) prints and end with the same status, then runs the browser
 # test (tests/web/page_test.js) in Debian's chromium through playwright-core, installed from

@@ -34,6 +34,9 @@ struct SessionOptions {
     std::function<void(core::Registry&)> registerTypes;
     // Sound backend; headless records.
     core::AudioBackend* audio = nullptr;
+    // The recorded sound's clip lengths come from the recipes; a front end that always sets a
+    // sound of its own (the page) skips reading them, a good part of its start-up.
+    bool recipeLengths = true;
     core::Display* display = nullptr;
     // Opens the player's store in saveDir; empty: the build's own (SQLite on the desktop, a
     // folder of files in the node build). The page brings the browser's storage this way.

@@ -667,6 +667,22 @@
     });
   }
 
+  // The module's code starts as soon as it, the data and the fonts are in (they are smaller);
+  // it waits for the wasm, which arrives last, in instantiateWasm below.
+  var moduleStarted = false;
+  var moduleAborted = false;
+  var wasmWaiters = [];
+
+  function arrived() {
+    if (got.wasm !== undefined) {
+      wasmWaiters.forEach(function (w) { w(got.wasm); });
+      wasmWaiters = [];
+    }
+    if (!moduleStarted && ['module', 'data', 'font', 'fontBold'].every(function (r) {
+      return got[r] !== undefined;
+    })) startModule();
+  }
+
   function loadAll() {
     if (loading) return;
     loading = true;
@@ -675,22 +691,22 @@
     var missing = ROLES.filter(function (role) { return got[role] === undefined; });
     Promise.all(missing.map(function (role) {
       // Each fetch settles on its own, so one failure does not throw away the others' bytes.
-      return fetchRole(role).then(function () { return null; }, function (e) { return e; });
+      return fetchRole(role).then(function () {
+        arrived();
+        return null;
+      }, function (e) { return e; });
     })).then(function (errors) {
       loading = false;
       errors = errors.filter(function (e) { return e; });
       if (errors.length) {
         errors.forEach(function (e) { console.warn('studyroom: could not load ' + e.message); });
         document.body.classList.add('failed');
-        return;
       }
-      startModule();
     });
   }
-  var moduleStarted = false;
-  // Once the module runs, only a new page can start it again.
+  // A fetch that failed is fetched again; a module that stopped needs a new page.
   document.getElementById('retry').addEventListener('click', function () {
-    if (moduleStarted) window.location.reload();
+    if (moduleAborted) window.location.reload();
     else loadAll();
   });
 
@@ -712,15 +728,21 @@
       printErr: function (text) { console.info(text); },
       onRuntimeInitialized: function () { performance.mark('studyroom:runtime'); },
       onAbort: function (what) {
+        moduleAborted = true;
         console.error('studyroom stopped: ' + what);
         document.body.classList.add('failed');
       },
       locateFile: function (path) { return files.rename[path] || path; },
       instantiateWasm: function (imports, done) {
-        performance.mark('studyroom:instantiate');
-        WebAssembly.instantiate(got.wasm, imports).then(function (instance) {
-          done(instance, got.wasm);
-        }, function (e) {
+        new Promise(function (resolve) {
+          wasmWaiters.push(resolve);
+          arrived();
+        }).then(function (compiled) {
+          performance.mark('studyroom:instantiate');
+          return WebAssembly.instantiate(compiled, imports).then(function (instance) {
+            done(instance, compiled);
+          });
+        }).catch(function (e) {
           Module.onAbort('the module could not start: ' + e);
         });
         return {};

@@ -174,22 +174,23 @@ async function loadingChecks(browser, server, figures) {
   await context.close();
   fs.rmSync(profile, { recursive: true, force: true });
 
-  // A data file that does not arrive: the failure in the browser's language, then a retry
-  // that fetches it once the network is back.
-  {
+  // A data file or the wasm that does not arrive: the failure in the browser's language,
+  // then a retry that fetches it once the network is back (the wasm arrives after the
+  // module's code has started, which waits for it).
+  for (const file of ['studyroom_page.*.data', 'studyroom_page.*.wasm']) {
     const c = await browser.newContext({ ...PHONE, locale: 'ko-KR' });
     const p = await c.newPage();
-    await p.route('**/studyroom_page.*.data', (route) => route.abort('internetdisconnected'));
+    await p.route('**/' + file, (route) => route.abort('internetdisconnected'));
     await p.goto(base + '?seed=7&nosw');
     await p.waitForFunction(() => document.body.classList.contains('failed'), null, { timeout: 30000 });
     const said = await p.evaluate(() => document.getElementById('failed').innerText);
     if (!said.includes('게임을 불러오지 못했습니다') || said.includes('could not'))
-      fail(`a Korean browser's failure says "${said}"`);
+      fail(`a Korean browser's failure to fetch ${file} says "${said}"`);
     await p.screenshot({ path: path.join(out, 'load_failed.png'), scale: 'css' });
-    await p.unroute('**/studyroom_page.*.data');
+    await p.unroute('**/' + file);
     await p.click('#retry');
     await firstFrame(p);
-    if (await shown(p, 'failed')) fail('the failure stays on screen after a retry that worked');
+    if (await shown(p, 'failed')) fail(`the failure stays on screen after a retry of ${file} that worked`);
     await c.close();
   }
 

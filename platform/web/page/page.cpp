@@ -40,6 +40,7 @@ app::SessionOptions sessionOptions(const app::Options& o, PageDisplay& display) 
     s.language = o.language;
     s.registerTypes = game::registerGame;
     s.display = &display;
+    s.recipeLengths = false;  // the page's own sound, WebAudio, reads them
     return s;
 }
 
