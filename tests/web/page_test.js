@@ -165,7 +165,7 @@ async function loadingChecks(browser, server, figures) {
   await firstFrame(page);
   figures.repeatVisitSlow4gCpu4xFirstFrameMs = Math.round(await page.evaluate(() => StudyRoomPage.firstFrameMs));
   const fetched = server.seen.slice(before).filter((p) => !p.startsWith('/sw.js'));
-  if (fetched.length !== 1 || !fetched[0].startsWith('/?'))
+  if (fetched.length !== 1 || !/^\/(\?|$)/.test(fetched[0]))
     fail('a repeat visit fetched ' + JSON.stringify(fetched) + ', not only the page');
 
   // No network at all: the game starts from what the worker kept.
