@@ -5,8 +5,8 @@
 # script of tests/scripts with the node program, each of which must print exactly what
 # NATIVE_PROGRAM (the desktop build) prints and end with the same status, then runs the browser
 # test (tests/web/page_test.js) in Debian's chromium through playwright-core, installed from
-# npm into build/web-test, against the page as studyroom-server (beside NATIVE_PROGRAM) serves it. Without emcc the whole step is skipped, saying so; without chromium
-# the browser test is.
+# npm into build/web-test, against the page as studyroom-server (beside NATIVE_PROGRAM) serves
+# it. Without emcc the whole step is skipped, saying so; without chromium the browser test is.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 native="${1:?usage: tools/web_test.sh NATIVE_PROGRAM}"
