@@ -66,3 +66,40 @@ TEST(ChallengeStints, OnlyADayLeftBooksTheOpenStintNotTheProgramsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// An activity changed twice within two frames leaves a stint whose start was never recorded:
+// it holds the start of the same activity's older stint, already booked, which must not be
+// booked a second time.
+TEST(ChallengeStints, AnActivityChangedTwiceInTwoFramesBooksNoOlderStintAgain) {
+    app::SessionOptions o = testing_support::gameSessionOptions();
+    o.step = 1.0 / 64.0;
+    app::Session session(o);
+    core::Engine& e = session.engine();
+    state::session(e).stageDifficulty = 1;
+    e.loadSceneNow("InGame");
+    session.step();
+    state::day(e).lastFamilySpawn = 1e6f;
+    auto press = [&](const char* button) {
+        e.queueClick(*e.findPath(std::string("Canvas/Buttons/") + button));
+        session.step();
+    };
+    auto seconds = [&](double s) {
+        for (int i = 0; i < static_cast<int>(s * 64); ++i)
+            session.step();
+    };
+    press("Computer");
+    seconds(5.0);
+    press("Studying");
+    seconds(1.0);
+    const float bookedOnce = save::read(session.prefs(), save::kComTime);
+    ASSERT_NEAR(bookedOnce, 5.0f, 0.1f);
+    // The computer again for one frame only, then the drawing.
+    press("Computer");
+    press("Drawing");
+    seconds(1.0);
+    EXPECT_NEAR(save::read(session.prefs(), save::kComTime), bookedOnce, 0.05f);
+}
+
+}  // namespace
