@@ -82,7 +82,7 @@ bool objectHasPart(const Object& o, FieldKind k) {
     }
 }
 
-const std::string& clipNameOf(Engine& e, Clip c) {
+const std::string& clipNameOf(const Engine& e, Clip c) {
     return e.clipName(c);
 }
 
