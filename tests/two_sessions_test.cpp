@@ -45,7 +45,7 @@ std::string playSession(const Plan& plan, const fs::path& folder, std::latch* to
             session.step();
         out += "day " + std::to_string(day) + " ended at " +
                std::to_string(session.engine().time()) + "\n";
-        out += app::formatState(app::sceneState(session.engine()));
+        out += app::dumpText(session.engine());
     }
     session.flush();
     const core::Prefs& prefs = session.prefs();

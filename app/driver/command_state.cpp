@@ -102,7 +102,7 @@ class Print : public Command {
 class Dump : public Command {
   public:
     Outcome run(ScriptRun& r) const override {
-        r.out() << formatState(sceneState(r.engine())) << '\n';
+        r.out() << dumpText(r.engine()) << '\n';
         return {};
     }
 };

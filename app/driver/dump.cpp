@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "core/engine.h"
 #include "core/registry.h"
 
@@ -199,6 +201,10 @@ Json sceneState(const core::Engine& engine) {
     }
     j["classes"] = std::move(classes);
     return j;
+}
+
+std::string dumpText(const core::Engine& engine) {
+    return formatState(sceneState(engine));
 }
 
 }  // namespace app
