@@ -174,6 +174,8 @@ TEST(DataReaders, TheServicesFileRefusesDuplicatesWithTheirLines) {
          replaced(stage2, stage2 + ",\n  \"achievement_stage2\\u005fclear\": \"x\""),
          "line 4, column 3: the key \"achievement_stage2_clear\" appears twice in one object "
          "(first on line 3)"},
+        {"a number beyond any real", replaced("\"SRm7AcVBOsrT5mH3Da\"", "1e999"),
+         "line 3, column 31: invalid JSON: number overflow parsing '1e999'"},
         {"two achievements with one identifier",
          replaced(stage2, "\"achievement_stage2_clear\": \"SRm7Acm0xVQzJXtw3X\""),
          "line 3: \"achievement_stage2_clear\" has the identifier of "
