@@ -52,6 +52,7 @@ TEST(DataReaders, AFifoInPlaceOfAFileNeverHangsTheStart) {
         {"game-services.json", false, 1, "game-services.json: not a regular file (a FIFO)"},
         {"studyroom.db", true, 0, "studyroom.db is a FIFO, not a store"},
         {"studyroom.db-wal", true, 0, "studyroom.db-wal is a FIFO, not a journal of the store"},
+        {"studyroom.log", true, 0, "studyroom.log is a FIFO, not a log file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
