@@ -167,12 +167,25 @@ TEST(DriverLexer, SplitsWordsQuotesAndOperators) {
     ASSERT_EQ(quoted.size(), 2u);
     EXPECT_EQ(quoted[1].kind, app::Token::Kind::Quoted);
     EXPECT_EQ(quoted[1].text, "a\nb");
+    const std::pair<const char*, std::string> escapes[] = {
+        {R"(x "a\bb")", "a\bb"},
+        {R"(x "\u{3000}\u{1F468}\u{200d}x")", "\u3000\U0001F468\u200Dx"},
+        {R"(x "\u{41}\u{10FFFF}")", "A\U0010FFFF"},
+    };
+    for (const auto& [line, text] : escapes)
+        EXPECT_EQ(app::lexLine(line).at(1).text, text) << line;
 }
 
 TEST(DriverLexer, RefusesBrokenQuotesAndOperators) {
     const std::pair<const char*, const char*> cases[] = {
         {"text A = \"open", "not closed"},
         {R"(text A = "bad \q")", "unknown escape"},
+        {R"(type "\u3000")", "\\u{HEX}"},
+        {R"(type "\u{}")", "\\u{HEX}"},
+        {R"(type "\u{1234567}")", "\\u{HEX}"},
+        {R"(type "\u{12G}")", "not a hexadecimal number"},
+        {R"(type "\u{D800}")", "no Unicode character"},
+        {R"(type "\u{110000}")", "no Unicode character"},
         {"expect A.b ! 1", "'!' stands only in '!='"},
         {"expect A.b == 1", "'==' is written '='"},
     };

@@ -9,6 +9,7 @@
 #include "app/session/user_name.h"
 #include "challenges/catalogue.h"
 #include "challenges/gpgs_ids.h"
+#include "challenges/language.h"
 #include "core/memory_storage.h"
 #include "frontend/game_day_volumes.h"
 #include "frontend/language_rule.h"
@@ -30,6 +31,8 @@ constexpr std::chrono::milliseconds kExitLockWait{2000};
 Session::Session(SessionOptions options)
     : options_(std::move(options)), fixedDisplay_(options_.screenWidth, options_.screenHeight) {
     log_.setEcho(options_.echoLog);
+    // The developer's screenshot key saves into the player's data folder, as the window does.
+    fixedDisplay_.folder = options_.saveDir;
     if (options_.saveDir.empty()) {
         if (!options_.noSaveDir.empty())
             log_.line("prefs: " + options_.noSaveDir + "; progress will not be saved this session");
@@ -65,26 +68,30 @@ Session::Session(SessionOptions options)
     engine_ = std::make_unique<core::Engine>(std::move(ctx));
     // Headless, a one-time sound "plays" for as long as its recipe says. The recipes were
     // written for the window; a game data folder without them just counts a second per clip.
-    try {
-        sounds_.emplace(synth::SoundBank::fromFolder(options_.gameData));
-        recording_.lengthOf = [this](core::Clip c) {
-            const std::string& name = engine_->clipName(c);
-            return sounds_->has(name) ? sounds_->seconds(name) : 1.0;
-        };
-    } catch (const std::exception& e) {
-        log_.line(std::string("sound recipes: ") + e.what());
+    if (options_.recipeLengths) {
+        try {
+            sounds_ = options_.soundBank ? options_.soundBank
+                                         : std::make_shared<const synth::SoundBank>(
+                                               synth::SoundBank::fromFolder(options_.gameData));
+            recording_.lengthOf = [this](core::Clip c) {
+                const std::string& name = engine_->clipName(c);
+                return sounds_->has(name) ? sounds_->seconds(name) : 1.0;
+            };
+        } catch (const std::exception& e) {
+            log_.line(std::string("sound recipes: ") + e.what());
+        }
     }
     std::vector<core::AchievementInfo> achievements;
     for (const challenges::Challenge& c : challenges::catalogue())
         achievements.push_back(
             {*c.achievement, std::string(c.nameKorean), std::string(c.nameEnglish)});
     services_->setAchievementList(std::move(achievements));
-    // The leaderboard shows the best time as the endless day's clock shows it.
-    overlay_ = std::make_unique<core::ServicesOverlay>(*engine_, *services_, [](std::int64_t s) {
-        systems::ClockText text;
-        return std::string(
-            systems::formatEndlessClock(text, static_cast<int>(s / 60), static_cast<int>(s % 60)));
-    });
+    // The leaderboard shows the best time as the endless day's clock shows it, in the language
+    // the game's own labels are in.
+    overlay_ = std::make_unique<core::ServicesOverlay>(
+        *engine_, *services_, systems::formatEndlessScore, core::ServicesOverlay::DateText{},
+        [this] { return challenges::languagePick(*engine_).english; });
+    engine_->addInputHook([this] { overlay_->answerKeys(); });
     engine_->addEndOfFrameHook([this] {
         prefs_->endOfFrame();
         services_->pump();

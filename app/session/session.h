@@ -35,7 +35,13 @@ struct SessionOptions {
     std::function<void(core::Registry&)> registerTypes;
     // Sound backend; headless records.
     core::AudioBackend* audio = nullptr;
+    // The recorded sound's clip lengths come from the recipes; a front end that always sets a
+    // sound of its own (the page) skips reading them, a good part of its start-up.
+    bool recipeLengths = true;
     core::Display* display = nullptr;
+    // The sound recipes already read from gameData, for a program that starts many sessions on
+    // the same data (the balance lab); null reads them here.
+    std::shared_ptr<const synth::SoundBank> soundBank;
     // Opens the player's store in saveDir; empty: the build's own (SQLite on the desktop, a
     // folder of files in the node build). The page brings the browser's storage this way.
     std::function<std::unique_ptr<core::Storage>(const std::string& saveDir, core::Log&)> openStore;
@@ -85,7 +91,7 @@ class Session {
     std::unique_ptr<core::Prefs> prefs_;
     std::unique_ptr<core::LocalGameServices> services_;
     core::Registry registry_;
-    std::optional<synth::SoundBank> sounds_;  // clip lengths for the headless sound
+    std::shared_ptr<const synth::SoundBank> sounds_;  // clip lengths for the headless sound
     platform::RecordingAudio recording_;
     core::FixedDisplay fixedDisplay_;
     std::unique_ptr<core::Engine> engine_;
