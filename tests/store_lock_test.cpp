@@ -440,7 +440,7 @@ TEST(StoreLockTest, BusyStoreAtExitWithEveryKindOfRecordPending) {
     };
     const Case cases[] = {
         {"released within the wait", 500ms, true},
-        {"held past one wait, not two", 3000ms, false},
+        {"held past one wait, not two", 3500ms, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
