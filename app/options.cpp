@@ -8,6 +8,7 @@
 #include "app/driver/numbers.h"
 #include "frontend/language_rule.h"
 #include "platform/sqlite/data_dir.h"
+#include "services/service_url.h"
 
 namespace app {
 
@@ -56,6 +57,8 @@ std::string usage(const std::string& program, const Options& defaults) {
            " with --stage)\n"
            "  --stage N           the stage number before the first scene loads\n"
            "  --screen WxH        headless screen size in pixels (default 1920x1080)\n"
+           "  --service URL       the online game service, like http://host:8080 (default: the\n"
+           "                      device's own service only)\n"
            "  --help              this text\n";
 }
 
@@ -93,6 +96,10 @@ std::string readFlag(const std::string& flag, const std::string& value, Options&
         auto v = parseDecimal(value);
         if (!v || !(*v > 0)) return "--step needs a number of seconds above 0, not '" + value + "'";
         o.step = *v;
+    } else if (flag == "--service") {
+        std::string why;
+        if (!services::parseServiceUrl(value, why)) return "--service: " + why;
+        o.service = value;
     } else if (flag == "--data-dir") {
         if (value.empty()) return "--data-dir needs a folder";
         o.dataDir = value;
@@ -122,7 +129,7 @@ std::string readFlag(const std::string& flag, const std::string& value, Options&
 
 bool takesValue(const std::string& flag) {
     for (const char* f : {"--script", "--seed", "--step", "--data-dir", "--lang", "--scene",
-                          "--stage", "--frames", "--screen"})
+                          "--stage", "--frames", "--screen", "--service"})
         if (flag == f) return true;
     return false;
 }

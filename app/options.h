@@ -24,6 +24,8 @@ struct Options {
     std::optional<int> stage;
     std::optional<long long> frames;
     int screenWidth = 1920, screenHeight = 1080;
+    // The online game service's address; "" plays on the device's own service only.
+    std::string service;
 };
 
 // What the defaults are made of; tests hand in their own.

@@ -49,11 +49,7 @@ void SignInLabel::update() {
         l->setText(english ? "Sign in" : "로그인");
         return;
     }
-    // The local service knows the name; a platform service shows its own.
-    std::string name;
-    if (auto* local = dynamic_cast<core::LocalGameServices*>(&engine().services()))
-        name = local->playerName();
-    l->setText((english ? "Signed in: " : "로그인됨: ") + name);
+    l->setText((english ? "Signed in: " : "로그인됨: ") + engine().services().signedInName());
 }
 
 void SignInLabel::describe(core::Registry& registry) {

@@ -13,6 +13,7 @@
 #else
 #include "platform/sqlite/sqlite_storage.h"
 #endif
+#include "services/online_game_services.h"
 #include "systems/time_system.h"
 
 namespace app {
@@ -44,12 +45,17 @@ Session::Session(SessionOptions options)
     prefs_ = std::make_unique<core::Prefs>(*storage_, log_);
     frontend::storeFirstLaunchVolumes(*prefs_);
     services_ = std::make_unique<core::LocalGameServices>(*storage_, log_, systemUserName());
+    if (!options_.service.empty()) {
+        online_ = std::make_unique<services::OnlineGameServices>(
+            *services_, *storage_, log_, services::openServiceHttp(options_.service));
+        log_.line("online service: " + options_.service);
+    }
     if (options_.registerTypes) options_.registerTypes(registry_);
 
     core::EngineContext ctx;
     ctx.log = &log_;
     ctx.prefs = prefs_.get();
-    ctx.services = services_.get();
+    ctx.services = &client();
     ctx.audio = options_.audio ? options_.audio : &recording_;
     ctx.display = options_.display ? options_.display : &fixedDisplay_;
     ctx.registry = &registry_;
@@ -79,12 +85,28 @@ Session::Session(SessionOptions options)
         return std::string(
             systems::formatEndlessClock(text, static_cast<int>(s / 60), static_cast<int>(s % 60)));
     });
+    if (online_) {
+        services::OnlineGameServices& online = *online_;
+        core::OnlineDisplays displays;
+        displays.board = [&online](const std::string& lb, core::Span span) {
+            return online.board(lb, span);
+        };
+        displays.achievements = [&online] { return online.achievementsState(); };
+        displays.progress = [&online](const std::string& id) { return online.serviceProgress(id); };
+        displays.version = [&online] { return online.answers(); };
+        overlay_->setOnline(std::move(displays));
+    }
     engine_->addEndOfFrameHook([this] {
         prefs_->endOfFrame();
-        services_->pump();
+        client().pump();
         overlay_->refresh();
     });
     if (!savingOff_.empty()) showSavingOff();
+}
+
+core::GameServicesClient& Session::client() {
+    if (online_) return *online_;
+    return *services_;
 }
 
 Session::~Session() {
@@ -92,6 +114,7 @@ Session::~Session() {
     // exit may wait a moment for another program that holds the store; a frame never does.
     overlay_.reset();
     engine_.reset();
+    online_.reset();
     storage_->setLockWait(kExitLockWait);
     flush();
 }

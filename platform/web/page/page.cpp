@@ -39,6 +39,7 @@ app::SessionOptions sessionOptions(const app::Options& o, PageDisplay& display) 
     s.language = o.language;
     s.registerTypes = game::registerGame;
     s.display = &display;
+    s.service = o.service;
     return s;
 }
 
