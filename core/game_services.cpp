@@ -235,8 +235,9 @@ void LocalGameServices::reportScore(std::int64_t score, const std::string& leade
     NewBest& answer = newBest_[leaderboardId];
     answer = {};
     for (Span span : board.report(player, score, clock_.now(), clock_.dayOf)) {
-        (span == Span::Today ? answer.today : span == Span::Week ? answer.week : answer.allTime) =
-            true;
+        (span == Span::Today  ? answer.today
+         : span == Span::Week ? answer.week
+                              : answer.allTime) = true;
         unsaved_[kBoards].insert_or_assign(boardKey(leaderboardId, span, player),
                                            boardValue(*board.find(span, player)));
     }

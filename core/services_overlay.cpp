@@ -288,7 +288,8 @@ void ServicesOverlay::fillAchievements() {
     Object* ach = achievements_.get();
     if (!ach) return;
     if (online_.version) shownVersion_ = online_.version();
-    const ServiceState state = online_.achievements ? online_.achievements() : ServiceState::Answered;
+    const ServiceState state =
+        online_.achievements ? online_.achievements() : ServiceState::Answered;
     ach->child("Notice")->label()->setText(
         !online_.achievements || state == ServiceState::Answered ? ""
         : state == ServiceState::Waiting

@@ -267,15 +267,16 @@ bool OnlineGameServices::sendNext() {
     for (OnlineAccount& a : ledger_.accounts()) {
         if (!a.leaving || a.token.empty()) continue;
         const std::string local = a.local;
-        request({"DELETE", "/v1/tokens/current", "", a.token}, [this, local](const ServiceAnswer& r) {
-            if (!answered(r, "sign-out")) return;
-            // Given back, or no longer known to the service: either way it is gone.
-            if (OnlineAccount* acc = ledger_.account(local)) {
-                acc->token.clear();
-                acc->leaving = false;
-                ledger_.save();
-            }
-        });
+        request({"DELETE", "/v1/tokens/current", "", a.token},
+                [this, local](const ServiceAnswer& r) {
+                    if (!answered(r, "sign-out")) return;
+                    // Given back, or no longer known to the service: either way it is gone.
+                    if (OnlineAccount* acc = ledger_.account(local)) {
+                        acc->token.clear();
+                        acc->leaving = false;
+                        ledger_.save();
+                    }
+                });
         return true;
     }
     if (wantedBoard_) {
@@ -283,23 +284,22 @@ bool OnlineGameServices::sendNext() {
         return true;
     }
     if (wantAchievements_ && current && !current->token.empty()) {
-        request({"GET", "/v1/me/achievements", "", current->token},
-                [this](const ServiceAnswer& a) {
-                    if (!answered(a, "achievements")) return;
-                    wantAchievements_ = false;
-                    auto j = jsonOf(a);
-                    if (!a.ok() || !j || !(*j)["achievements"].is_array()) {
-                        log_.line("online service: achievements refused: " + errorOf(a));
-                        achievementsState_ = core::ServiceState::Unreachable;
-                        return;
-                    }
-                    for (const auto& e : (*j)["achievements"])
-                        if (e.is_object() && e.value("achievement", nlohmann::json()).is_string() &&
-                            e.value("percent", nlohmann::json()).is_number())
-                            serviceProgress_[e["achievement"].get<std::string>()] =
-                                e["percent"].get<double>();
-                    achievementsState_ = core::ServiceState::Answered;
-                });
+        request({"GET", "/v1/me/achievements", "", current->token}, [this](const ServiceAnswer& a) {
+            if (!answered(a, "achievements")) return;
+            wantAchievements_ = false;
+            auto j = jsonOf(a);
+            if (!a.ok() || !j || !(*j)["achievements"].is_array()) {
+                log_.line("online service: achievements refused: " + errorOf(a));
+                achievementsState_ = core::ServiceState::Unreachable;
+                return;
+            }
+            for (const auto& e : (*j)["achievements"])
+                if (e.is_object() && e.value("achievement", nlohmann::json()).is_string() &&
+                    e.value("percent", nlohmann::json()).is_number())
+                    serviceProgress_[e["achievement"].get<std::string>()] =
+                        e["percent"].get<double>();
+            achievementsState_ = core::ServiceState::Answered;
+        });
         return true;
     }
     return false;
@@ -314,9 +314,9 @@ bool OnlineGameServices::sendAccountStep(OnlineAccount& a) {
                 [this, local](const ServiceAnswer& r) { onAccountAnswer(local, true, r); });
     } else {
         nlohmann::json body = {{"deviceKey", key}};
-        request({"POST", "/v1/players/" + segment(playerPath(a.player)) + "/tokens", body.dump(),
-                 ""},
-                [this, local](const ServiceAnswer& r) { onAccountAnswer(local, false, r); });
+        request(
+            {"POST", "/v1/players/" + segment(playerPath(a.player)) + "/tokens", body.dump(), ""},
+            [this, local](const ServiceAnswer& r) { onAccountAnswer(local, false, r); });
     }
     return true;
 }
@@ -408,10 +408,9 @@ void OnlineGameServices::sendFetch() {
     const std::string token = a && isSignedIn() ? a->token : "";
     const std::string lb = "/v1/leaderboards/" + segment(f.leaderboard);
     const bool aroundMe = !boardTop_ && !token.empty();
-    std::string path = aroundMe ? lb + "/around-me?span=" + spanName(f.span) +
-                                      "&k=" + std::to_string(kAroundRows)
-                                : lb + "?span=" + spanName(f.span) +
-                                      "&offset=0&limit=" + std::to_string(kTopRows);
+    std::string path =
+        aroundMe ? lb + "/around-me?span=" + spanName(f.span) + "&k=" + std::to_string(kAroundRows)
+                 : lb + "?span=" + spanName(f.span) + "&offset=0&limit=" + std::to_string(kTopRows);
     request({"GET", path, "", token},
             [this, f, aroundMe](const ServiceAnswer& r) { onBoardAnswer(f, aroundMe, r); });
 }
@@ -446,8 +445,9 @@ void OnlineGameServices::onBoardAnswer(const Fetch& f, bool aroundMe, const Serv
                 continue;
             core::BoardRow b;
             b.rank = row["rank"].get<int>();
-            b.player = row.value("name", nlohmann::json()).is_string() ? row["name"].get<std::string>()
-                                                                      : "?";
+            b.player = row.value("name", nlohmann::json()).is_string()
+                           ? row["name"].get<std::string>()
+                           : "?";
             if (row.value("score", nlohmann::json()).is_number_integer())
                 b.entry.score = row["score"].get<std::int64_t>();
             b.entry.setAt = atSeconds(row.value("at", nlohmann::json()));
@@ -484,8 +484,7 @@ void OnlineGameServices::onBoardAnswer(const Fetch& f, bool aroundMe, const Serv
     ++answers_;
 }
 
-void OnlineGameServices::request(ServiceRequest r,
-                                 std::function<void(const ServiceAnswer&)> done) {
+void OnlineGameServices::request(ServiceRequest r, std::function<void(const ServiceAnswer&)> done) {
     http_->send(std::move(r), [done = std::move(done)](ServiceAnswer a) { done(a); });
 }
 
@@ -503,7 +502,10 @@ bool OnlineGameServices::answered(const ServiceAnswer& a, const char* what) {
     reachable_ = busy;  // a busy service is there, just not now
     retry_.failed(now());
     ++answers_;
-    if (wasReachable)
+    if (!wasReachable)
+        debug(std::string("online service: ") + what + ": still no answer; next try in " +
+              std::to_string(retry_.gap()) + " s");
+    else
         log_.line(std::string("online service: ") + what + ": " +
                   (a.reached() ? errorOf(a) : "no answer (" + a.error + ")") +
                   "; the game plays on and asks again");

@@ -99,9 +99,8 @@ void OnlineLedger::load() {
                     reports_.push_back(reportOf(j));
         } catch (const std::exception& ex) {
             // Never overwritten in silence: kept beside, under a name of its own.
-            log_.line(std::string("online service: the stored ") + e.key +
-                      " cannot be read (" + ex.what() + "); kept aside as " + e.key +
-                      ".unreadable");
+            log_.line(std::string("online service: the stored ") + e.key + " cannot be read (" +
+                      ex.what() + "); kept aside as " + e.key + ".unreadable");
             aside.push_back({e.key + ".unreadable", *text});
             if (e.key == kAccounts) accounts_.clear();
             if (e.key == kReports) reports_.clear();

@@ -102,8 +102,9 @@ class Settle : public Command {
         do {
             r.frame();
             if (std::chrono::steady_clock::now() - start > kSettleLimit)
-                return Outcome::fail("expected the game service to settle within 10 s of real "
-                                     "time, but a request or a report was still waiting");
+                return Outcome::fail(
+                    "expected the game service to settle within 10 s of real "
+                    "time, but a request or a report was still waiting");
             // Nothing to gain from racing the game's clock ahead of the network.
             if (!r.engine().services().idle())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
