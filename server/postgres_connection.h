@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "server/sql.h"
+
+struct pg_conn;
+
+namespace server {
+
+// A connection to PostgreSQL through libpq. Parameters travel as text beside the statement
+// (never inside it); the server infers their types from where they stand.
+class PostgresConnection : public SqlConnection {
+  public:
+    explicit PostgresConnection(const std::string& uri);
+    ~PostgresConnection() override;
+    PostgresConnection(const PostgresConnection&) = delete;
+    PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+    Dialect dialect() const override { return Dialect::Postgres; }
+    SqlRows query(const std::string& sql, const std::vector<SqlValue>& params) override;
+    void beginWrite() override;
+    void commit() override;
+    void rollback() override;
+    bool healthy() const override;
+
+  private:
+    pg_conn* conn_ = nullptr;
+};
+
+}  // namespace server
