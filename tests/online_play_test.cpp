@@ -6,11 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#ifdef STUDYROOM_SERVER_BINARY
 #include "tests/service_processes.h"
-#endif
 
-#ifdef STUDYROOM_SERVER_BINARY
 
 namespace {
 
@@ -159,5 +156,3 @@ TEST_F(OnlinePlayTest, ReportsQueuedByAGameKilledWithNineArriveOnTheNextRun) {
 }
 
 }  // namespace
-
-#endif
