@@ -19,6 +19,10 @@ EM_JS(void, service_fetch, (int id, const char* method, const char* url, const c
     var b = UTF8ToString(body);
     if (t) headers['Authorization'] = 'Bearer ' + t;
     if (b) headers['Content-Type'] = 'application/json';
+    if (typeof fetch !== 'function') {
+        answers[id] = { status: 0, body: 'this build has no fetch', retryAfter: 0 };
+        return;
+    }
     var init = { method: UTF8ToString(method), headers: headers };
     if (b) init.body = b;
     fetch(UTF8ToString(url), init).then(function (r) {

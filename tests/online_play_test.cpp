@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
+#include "tests/cutting_proxy.h"
 #include "tests/service_processes.h"
-
 
 namespace {
 
@@ -153,6 +156,30 @@ TEST_F(OnlinePlayTest, ReportsQueuedByAGameKilledWithNineArriveOnTheNextRun) {
     ASSERT_EQ(b["rows"].size(), 1u) << b.dump();
     EXPECT_EQ(b["rows"][0]["name"], "Mina");
     EXPECT_EQ(b["rows"][0]["score"], 65);
+}
+
+// The server takes the score, and is killed with -9 before its answer leaves: the game sends the
+// same report again when a server is back on the same store, and the score counts once.
+TEST_F(OnlinePlayTest, AScoreWhoseAnswerWasLostWithTheServerCountsOnce) {
+    const int port = freePort();
+    auto server = std::make_unique<Server>(dir / "server", port);
+    ASSERT_EQ(server->port(), port);
+    CuttingProxy proxy(port, "POST /v1/scores", [&] { server->kill9(); });
+    Child game(gameArgs(
+        dir / "mina", script("mina", signIn("Mina") + endlessDay(1, 5) + "settle\n"), proxy.url()));
+    proxy.waitForCut();
+    server = std::make_unique<Server>(dir / "server", port);
+    ASSERT_EQ(server->port(), port);
+    EXPECT_EQ(game.wait(), 0) << game.rest();
+    const nlohmann::json b = board(*server);
+    ASSERT_EQ(b["rows"].size(), 1u) << b.dump();
+    EXPECT_EQ(b["rows"][0]["score"], 65);
+    // The store holds the one score, under the one report id.
+    Child scores({STUDYROOM_SERVER_BINARY, "admin", "--data", (dir / "server").string(), "scores",
+                  b["rows"][0]["player"].get<std::string>()});
+    const std::string listed = scores.rest();
+    EXPECT_EQ(scores.wait(), 0);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 1) << listed;
 }
 
 }  // namespace

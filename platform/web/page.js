@@ -534,9 +534,22 @@
     var face = new FontFace(FONT, 'url(fonts/' + file + ')', { weight: weight });
     return face.load().then(function (f) { document.fonts.add(f); });
   }
+  // The online game service: the one the address names, else this page's own origin when the
+  // page is served by studyroom-server (it answers /healthz beside the page), else none.
+  function findService() {
+    var named = params.get('service');
+    if (named !== null) return Promise.resolve(named);
+    if (!/^https?:$/.test(window.location.protocol)) return Promise.resolve(null);
+    var base = new URL('.', window.location.href).href.replace(/\/$/, '');
+    return fetch('healthz', { cache: 'no-store' })
+      .then(function (r) { return r.ok ? base : null; })
+      .catch(function () { return null; });
+  }
   Promise.all([loadFont('NanumGothic.woff2', '400'), loadFont('NanumGothicBold.woff2', '700')])
     .catch(function (e) { console.warn('studyroom: the font did not load: ' + e); })
-    .then(function () {
+    .then(findService)
+    .then(function (service) {
+      if (service) args.push('--service', service);
       var s = document.createElement('script');
       s.src = 'studyroom_page.js';
       document.body.appendChild(s);
