@@ -34,6 +34,10 @@ std::string endlessDay(int minute, int second) {
            "\nset StressUI.StressNum 1000000\nuntil shown Canvas/Score within 3\n";
 }
 
+std::string newBest(const std::string& span) {
+    return "expect text Canvas/Score/NewBest = \"New best " + span + "!\"\n";
+}
+
 std::string openBoard() {
     return "load Challenge\nframes 1\nclick Canvas/Services/Leaderboard\nframes 1\nsettle\n"
            "frames 1\nexpect shown GameServices/Leaderboard\n";
@@ -72,8 +76,8 @@ TEST_F(OnlinePlayTest, SignsInPlaysAnEndlessDayAndTheBoardShowsIt) {
     Server server(dir / "server");
     ASSERT_GT(server.port(), 0);
     GameRun r = runGame(dir / "mina",
-                        script("mina", signIn("Mina") + endlessDay(1, 5) + "settle\n" +
-                                           openBoard() + rowIs(0, "Mina") +
+                        script("mina", signIn("Mina") + endlessDay(1, 5) + "settle\nframes 1\n" +
+                                           newBest("of all time") + openBoard() + rowIs(0, "Mina") +
                                            "expect text GameServices/Leaderboard/"
                                            "Notice = \"Your rank: 1 of 1\"\n"),
                         server.url());
