@@ -6,6 +6,9 @@
 
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "services/service_http.h"
 #include "services/service_url.h"

@@ -47,4 +47,5 @@ if [ ! -f "$tests/node_modules/playwright-core/package.json" ] ||
   npm install --prefix "$tests" --no-audit --no-fund --silent "playwright-core@$playwright_version"
 fi
 STUDYROOM_PLAYWRIGHT="$tests" STUDYROOM_CHROMIUM="$chromium" \
+  STUDYROOM_SERVER="${STUDYROOM_SERVER:-$(dirname "$native")/studyroom-server}" \
   node "$root/tests/web/page_test.js" "$root/build/web/site" "$tests/out"

@@ -7,11 +7,18 @@
 // stays on the page. Saves screenshots and the page's figures (first frame, frames per second
 // at 4x CPU throttling) to OUT/.
 //
+// Then two phones (two browser contexts, two players) play against studyroom-server serving the
+// page: each signs in under a name of its own, ends an endless day, and sees the other on the
+// leaderboard.
+//
 //   node tests/web/page_test.js SITE_DIR OUT_DIR
-// with STUDYROOM_PLAYWRIGHT naming the folder whose node_modules holds playwright-core.
+// with STUDYROOM_PLAYWRIGHT naming the folder whose node_modules holds playwright-core and
+// STUDYROOM_SERVER the studyroom-server program.
 'use strict';
 
+const childProcess = require('child_process');
 const fs = require('fs');
+const os = require('os');
 const http = require('http');
 const path = require('path');
 
@@ -56,6 +63,105 @@ function fail(why) {
   throw new Error(why);
 }
 
+// studyroom-server on a fresh SQLite store, serving the page; resolves to it and its address.
+function startService(site) {
+  const program = process.env.STUDYROOM_SERVER;
+  if (!program) fail('STUDYROOM_SERVER names no studyroom-server program');
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'studyroom-page-service-'));
+  const child = childProcess.spawn(program, ['--data', data, '--listen', '127.0.0.1:0', '--site',
+    site, '--quiet'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let seen = '';
+    child.stdout.on('data', (d) => {
+      seen += d;
+      const m = /listening on ([0-9.]+:[0-9]+)/.exec(seen);
+      if (m) resolve({ child, data, base: `http://${m[1]}/` });
+    });
+    child.on('exit', (code) => reject(new Error(`studyroom-server stopped (${code}): ${seen}`)));
+  });
+}
+
+// Two players on two phones: each signs in, ends an endless day and finds the other on the board.
+async function twoPlayers(browser, site, out) {
+  const service = await startService(site);
+  const phones = [];
+  try {
+    const players = [{ name: 'Mina', minute: 1 }, { name: 'Joon', minute: 2 }];
+    for (const p of players) {
+      const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true });
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push('page: ' + e.message));
+      phones.push({ p, context, page, errors });
+      const ask = (fn, ...args) => page.evaluate(
+        ([f, a]) => StudyRoomPage.test[f].apply(null, a), [fn, args]);
+      const until = async (what, test, seconds) => {
+        const end = Date.now() + seconds * 1000;
+        while (Date.now() < end) {
+          if (await test()) return;
+          await page.waitForTimeout(50);
+        }
+        await page.screenshot({ path: path.join(out, `service-${p.name}.png`), scale: 'css' });
+        fail(`${p.name}'s phone: ${what} did not happen within ${seconds} s (service-${p.name}.png)`);
+      };
+      const tap = async (objectPath) => {
+        await until(`${objectPath} shown`, async () => !!(await ask('rect', objectPath)), 10);
+        const r = await ask('rect', objectPath);
+        await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+      };
+      p.ask = ask;
+      p.until = until;
+      p.tap = tap;
+      // The page finds the service at its own origin; the stage is the endless day's.
+      await page.goto(service.base + '?seed=7&scene=Challenge&stage=10');
+      await page.waitForFunction(() => window.StudyRoomPage && StudyRoomPage.test &&
+        StudyRoomPage.firstFrameMs !== null, null, { timeout: 30000 });
+      await tap('Canvas/Services/SignIn');
+      await until('the name prompt', async () => !!(await ask('rect', 'GameServices/NamePrompt/OK')), 10);
+      await page.keyboard.press('Backspace');
+      await page.keyboard.type(p.name);
+      await tap('GameServices/NamePrompt/OK');
+      // The challenge screen follows the game's own language choice: either way the name shows.
+      await until(`signed in as ${p.name}`,
+        async () => (await ask('text', 'Canvas/Services/SignIn')).endsWith(`: ${p.name}`), 10);
+      // An endless day that ends at once, at the player's own clock, in the same run of the game.
+      await ask('load', 'InGame');
+      await until('the endless day', async () => (await ask('scene')) === 'InGame', 10);
+      await page.waitForTimeout(200);
+      for (const [cls, field, v] of [['TimeSystem', 'timeMinute', p.minute],
+        ['TimeSystem', 'timeSecond', 5], ['StressUI', 'StressNum', 1000000]])
+        if (!(await ask('set', cls, field, v))) fail(`cannot set ${cls}.${field}`);
+      await until('the day\'s score', async () => !!(await ask('rect', 'Canvas/Score')), 20);
+      await until('the service\'s answer to the score',
+        async () => (await ask('text', 'Canvas/Score/NewBest')) !== '', 20);
+      if (errors.length) fail(`${p.name}'s phone: ${errors.join('; ')}`);
+    }
+    // Each phone's board shows both players, in order, and where its own player stands.
+    for (const { p, page } of phones) {
+      await p.ask('load', 'Challenge');
+      await p.until('the challenge screen', async () => (await p.ask('scene')) === 'Challenge', 10);
+      await p.tap('Canvas/Services/Leaderboard');
+      const rankOf = (text) => {
+        const m = /^(?:Your rank: |내 순위: )(\d+)(?: of | \/ )(\d+)$/.exec(text);
+        return m ? `${m[1]} of ${m[2]}` : null;
+      };
+      await p.until(`${p.name}'s board from the service`, async () =>
+        rankOf(await p.ask('text', 'GameServices/Leaderboard/Notice')) !== null, 20);
+      await page.screenshot({ path: path.join(out, `service-board-${p.name}.png`), scale: 'css' });
+      const rows = [await p.ask('text', 'GameServices/Leaderboard/Rows/Row0/Name'),
+        await p.ask('text', 'GameServices/Leaderboard/Rows/Row1/Name')];
+      if (rows.join(',') !== 'Joon,Mina') fail(`${p.name}'s board shows ${rows.join(',')}, not Joon,Mina`);
+      const rank = p.name === 'Joon' ? 1 : 2;
+      const notice = await p.ask('text', 'GameServices/Leaderboard/Notice');
+      if (rankOf(notice) !== `${rank} of 2`) fail(`${p.name}'s board says "${notice}"`);
+    }
+  } finally {
+    for (const { context } of phones) await context.close();
+    service.child.kill('SIGTERM');
+    fs.rmSync(service.data, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   fs.mkdirSync(out, { recursive: true });
   const server = await serve(path.resolve(site));
@@ -72,13 +178,20 @@ async function main() {
     });
     const page = await context.newPage();
     const errors = [];
-    page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
+    // A page served by a plain file server asks once whether the online service is beside it;
+    // the file server's 404 is the answer "no", not a fault.
+    const probe = (url) => new URL(url).pathname === '/healthz';
+    page.on('console', (m) => {
+      if (m.type() === 'error' && !probe(m.location().url || base)) errors.push('console: ' + m.text());
+    });
     page.on('pageerror', (e) => errors.push('page: ' + e.message));
     // A request the page gave up on by reloading is not a fault; one that failed is.
     page.on('requestfailed', (r) => {
       if (r.failure().errorText !== 'net::ERR_ABORTED') errors.push('request: ' + r.url());
     });
-    page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()}: ${r.url()}`); });
+    page.on('response', (r) => {
+      if (r.status() >= 400 && !probe(r.url())) errors.push(`${r.status()}: ${r.url()}`);
+    });
     const noErrors = (when) => {
       if (errors.length) fail(`${when}: ${errors.join('; ')}`);
     };
@@ -203,6 +316,8 @@ async function main() {
     await page.waitForTimeout(300);
     if (await ask('time') === t0) fail('the day did not go on once the phone was turned back');
     noErrors('turning');
+
+    await twoPlayers(browser, path.resolve(site), out);
   } finally {
     await browser.close();
     server.close();
