@@ -186,4 +186,35 @@ TEST_F(OnlinePlayTest, AScoreWhoseAnswerWasLostWithTheServerCountsOnce) {
     EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 1) << listed;
 }
 
+// Signing out gives the token back once the player's reports have left; the same name on the same
+// device is the same player again, another name a new one.
+TEST_F(OnlinePlayTest, ASignOutGivesTheTokenBackAndTheNextSignInIsTheSameOrANewPlayer) {
+    Server server(dir / "server");
+    ASSERT_GT(server.port(), 0);
+    const std::string signOut = "click Canvas/Services/SignOut\nframes 1\nsettle\n";
+    // After a sign-out the prompt asks again, offering the last name: OK keeps it.
+    const std::string again =
+        "click Canvas/Services/SignIn\nframes 1\n"
+        "click GameServices/NamePrompt/OK\nframes 2\nsettle\n";
+    const std::string other =
+        "click Canvas/Services/SignIn\nframes 1\ntype \"Dara\"\n"
+        "click GameServices/NamePrompt/OK\nframes 2\n";
+    GameRun r = runGame(dir / "home",
+                        script("home", signIn("Mina") + endlessDay(1, 5) + "settle\n" +
+                                           "load Challenge\nframes 1\n" + signOut + again +
+                                           signOut + other + endlessDay(0, 30) + "settle\n" +
+                                           openBoard() + rowIs(0, "Mina") + rowIs(1, "Dara") +
+                                           "expect text GameServices/Leaderboard/Notice = "
+                                           "\"Your rank: 2 of 2\"\n"),
+                        server.url());
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* name : {"Mina", "Dara"}) {
+        Child find(
+            {STUDYROOM_SERVER_BINARY, "admin", "--data", (dir / "server").string(), "find", name});
+        const std::string found = find.rest();
+        EXPECT_EQ(find.wait(), 0) << name;
+        EXPECT_EQ(std::count(found.begin(), found.end(), '\n'), 1) << name << ": " << found;
+    }
+}
+
 }  // namespace
