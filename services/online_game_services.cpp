@@ -168,6 +168,11 @@ void OnlineGameServices::reportProgress(const std::string& achievementId, double
 void OnlineGameServices::reportScore(std::int64_t score, const std::string& leaderboardId) {
     device_.reportScore(score, leaderboardId);
     newBest_.erase(leaderboardId);
+    // Signed out, the score stays on this device, and the device's answer is the one to show.
+    if (isSignedIn() && ledger_.current())
+        toService_.insert(leaderboardId);
+    else
+        toService_.erase(leaderboardId);
     OnlineReport r;
     r.kind = OnlineReport::Kind::Score;
     r.target = leaderboardId;
@@ -218,6 +223,7 @@ core::ServiceState OnlineGameServices::achievementsState() const {
 
 std::optional<core::NewBest> OnlineGameServices::lastNewBest(
     const std::string& leaderboardId) const {
+    if (!toService_.count(leaderboardId)) return device_.lastNewBest(leaderboardId);
     auto it = newBest_.find(leaderboardId);
     if (it == newBest_.end()) return std::nullopt;
     return it->second;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -102,6 +103,8 @@ class OnlineGameServices : public core::GameServicesClient {
     // Progress already on its way for an account and achievement: no second report of less.
     std::map<std::pair<std::string, std::string>, double> progressSent_;
     std::map<std::string, core::NewBest, std::less<>> newBest_;
+    // Leaderboards whose last score went to the service (the others' stayed on the device).
+    std::set<std::string, std::less<>> toService_;
 
     // The displays' requests and the answers they show.
     std::optional<Fetch> wantedBoard_;
