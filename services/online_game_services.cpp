@@ -191,8 +191,10 @@ void OnlineGameServices::showLeaderboard(const std::string& leaderboardId) {
 
 void OnlineGameServices::showAchievements() {
     device_.showAchievements();
-    wantAchievements_ = true;
-    achievementsState_ = core::ServiceState::Waiting;
+    // Signed out, the service has nobody to answer for: the device's list is the list.
+    wantAchievements_ = isSignedIn() && ledger_.current();
+    achievementsState_ =
+        wantAchievements_ ? core::ServiceState::Waiting : core::ServiceState::Answered;
     ++answers_;
 }
 
@@ -295,6 +297,7 @@ bool OnlineGameServices::sendNext() {
         request({"GET", "/v1/me/achievements", "", current->token}, [this](const ServiceAnswer& a) {
             if (!answered(a, "achievements")) return;
             wantAchievements_ = false;
+            ++answers_;
             auto j = jsonOf(a);
             if (!a.ok() || !j || !(*j)["achievements"].is_array()) {
                 log_.line("online service: achievements refused: " + errorOf(a));

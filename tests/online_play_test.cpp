@@ -73,13 +73,19 @@ class OnlinePlayTest : public ::testing::Test {
 };
 
 TEST_F(OnlinePlayTest, SignsInPlaysAnEndlessDayAndTheBoardShowsIt) {
+    // The achievements list asks the service too, and says nothing once it has answered.
+    const std::string achievements =
+        "click GameServices/Leaderboard/Close\nframes 1\nclick Canvas/Services/Achievements\n"
+        "frames 1\nexpect text GameServices/Achievements/Notice = \"Asking the service…\"\n"
+        "settle\nframes 1\nexpect text GameServices/Achievements/Notice = \"\"\n";
     Server server(dir / "server");
     ASSERT_GT(server.port(), 0);
     GameRun r = runGame(dir / "mina",
                         script("mina", signIn("Mina") + endlessDay(1, 5) + "settle\nframes 1\n" +
                                            newBest("of all time") + openBoard() + rowIs(0, "Mina") +
                                            "expect text GameServices/Leaderboard/"
-                                           "Notice = \"Your rank: 1 of 1\"\n"),
+                                           "Notice = \"Your rank: 1 of 1\"\n" +
+                                           achievements),
                         server.url());
     ASSERT_EQ(r.status, 0) << r.output;
     const nlohmann::json b = board(server);
