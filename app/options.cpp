@@ -59,7 +59,9 @@ std::string usage(const std::string& program, const Options& defaults) {
            "  --screen WxH        headless screen size in pixels (default 1920x1080)\n"
            "  --service URL       the online game service, like http://host:8080 (default: the\n"
            "                      device's own service only)\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "or: " +
+           program + " --simulate --days K --out DIR [...]   the balance lab (docs/balance.md)\n";
 }
 
 namespace {

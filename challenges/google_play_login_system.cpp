@@ -49,7 +49,13 @@ void SignInLabel::update() {
         l->setText(english ? "Sign in" : "로그인");
         return;
     }
-    l->setText((english ? "Signed in: " : "로그인됨: ") + engine().services().signedInName());
+    const std::string name = engine().services().signedInName();
+    // A service that gives no name still says who is signed in: someone.
+    if (name.empty()) {
+        l->setText(english ? "Signed in" : "로그인됨");
+        return;
+    }
+    l->setText((english ? "Signed in: " : "로그인됨: ") + name);
 }
 
 void SignInLabel::describe(core::Registry& registry) {

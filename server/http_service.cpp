@@ -71,7 +71,7 @@ HttpService::HttpService(Api& api, const ServerOptions& options)
     };
     http_.set_payload_max_length(options.maxBody);
     http_.set_keep_alive_max_count(1000);
-    http_.set_keep_alive_timeout(5);
+    http_.set_keep_alive_timeout(3);
     http_.set_read_timeout(10);
     http_.set_write_timeout(10);
     http_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
@@ -165,8 +165,8 @@ void HttpService::dispatch(const httplib::Request& req, httplib::Response& res) 
         } else if (req.method == "GET" && req.path == "/metrics") {
             res.status = 200;
             res.set_content(metrics_.text(), "text/plain; version=0.0.4");
-        } else if (req.path.rfind("/v1/", 0) != 0 && site_ && req.method == "GET" &&
-                   site_->serve(req, res)) {
+        } else if (req.path.rfind("/v1/", 0) != 0 && site_ &&
+                   (req.method == "GET" || req.method == "HEAD") && site_->serve(req, res)) {
             // served from the page's folder
         } else {
             errorAnswer(res, 404, "not found");

@@ -46,6 +46,21 @@ PostgresConnection::~PostgresConnection() {
     PQfinish(conn_);
 }
 
+const std::string& PostgresConnection::prepared(const std::string& sql, int params) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return it->second;
+    std::string name = "s" + std::to_string(statements_.size());
+    Result res;
+    res.r = PQprepare(conn_, name.c_str(), sql.c_str(), params, nullptr);
+    if (PQresultStatus(res.r) != PGRES_COMMAND_OK) {
+        std::string why = PQerrorMessage(conn_);
+        while (!why.empty() && why.back() == '\n')
+            why.pop_back();
+        throw StoreError("PostgreSQL: " + why);
+    }
+    return statements_.emplace(sql, name).first->second;
+}
+
 bool PostgresConnection::healthy() const {
     return conn_ && PQstatus(conn_) == CONNECTION_OK;
 }
@@ -67,8 +82,8 @@ SqlRows PostgresConnection::query(const std::string& sql, const std::vector<SqlV
         if (!std::holds_alternative<std::nullptr_t>(params[i])) values[i] = texts[i].c_str();
     }
     Result res;
-    res.r = PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr,
-                         values.data(), nullptr, nullptr, 0);
+    int n = static_cast<int>(params.size());
+    res.r = PQexecPrepared(conn_, prepared(sql, n).c_str(), n, values.data(), nullptr, nullptr, 0);
     ExecStatusType status = PQresultStatus(res.r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         std::string why = PQerrorMessage(conn_);
@@ -77,9 +92,9 @@ SqlRows PostgresConnection::query(const std::string& sql, const std::vector<SqlV
         throw StoreError("PostgreSQL: " + why);
     }
     SqlRows rows;
-    int n = PQntuples(res.r), m = PQnfields(res.r);
-    rows.reserve(n);
-    for (int i = 0; i < n; ++i) {
+    int count = PQntuples(res.r), m = PQnfields(res.r);
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
         SqlRow row;
         row.columns.reserve(m);
         for (int c = 0; c < m; ++c) {

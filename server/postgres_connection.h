@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "server/sql.h"
 
@@ -25,7 +26,10 @@ class PostgresConnection : public SqlConnection {
     bool healthy() const override;
 
   private:
+    // The name of the statement prepared for this text on this connection.
+    const std::string& prepared(const std::string& sql, int params);
     pg_conn* conn_ = nullptr;
+    std::unordered_map<std::string, std::string> statements_;
 };
 
 }  // namespace server

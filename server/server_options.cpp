@@ -21,7 +21,8 @@ Options:
   --max-body BYTES      largest request body (default 16384); larger is answered 413
   --rate-address N      requests a minute from one address (default 600; 0: no limit)
   --rate-player N       reports a minute from one player (default 120; 0: no limit)
-  --threads N           workers answering requests (default 8)
+  --threads N           workers answering requests (default 32); a kept-alive connection
+                        holds one until it has been idle for 3 seconds
   --max-connections N   connections served at once (default 256); more are answered 503
   --quiet               no request log
   --test-clock          tests only: a request's X-Test-Now header (unix seconds) is its clock

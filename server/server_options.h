@@ -20,7 +20,7 @@ struct ServerOptions {
     std::size_t maxBody = 16 * 1024;
     int ratePerAddress = 600;  // requests a minute
     int ratePerPlayer = 120;   // reports a minute
-    std::size_t threads = 8;
+    std::size_t threads = 32;
     std::size_t maxConnections = 256;
     bool testClock = false;  // X-Test-Now sets the clock of a request (tests only)
     bool quiet = false;      // no request log

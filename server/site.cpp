@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -150,7 +151,15 @@ bool Site::serve(const httplib::Request& req, httplib::Response& res) const {
     if (!body) return false;
     if (!coding.empty()) res.set_header("Content-Encoding", coding);
     res.status = 200;
-    res.set_content(std::move(*body), contentTypeOf(*file).c_str());
+    // Given as a provider of known length: the library compresses a plain body itself, and
+    // would compress a copy that is compressed already.
+    auto bytes = std::make_shared<std::string>(std::move(*body));
+    res.set_content_provider(
+        bytes->size(), contentTypeOf(*file).c_str(),
+        [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            sink.write(bytes->data() + offset, length);
+            return true;
+        });
     return true;
 }
 

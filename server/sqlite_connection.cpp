@@ -22,9 +22,13 @@ std::string numbered(const std::string& sql) {
     return out;
 }
 
-struct Statement {
-    sqlite3_stmt* s = nullptr;
-    ~Statement() { sqlite3_finalize(s); }
+// Leaves a reused statement ready for its next use, however this one ended.
+struct Resetting {
+    sqlite3_stmt* s;
+    ~Resetting() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
 };
 
 }  // namespace
@@ -44,7 +48,22 @@ SqliteConnection::SqliteConnection(const std::string& path) {
 }
 
 SqliteConnection::~SqliteConnection() {
+    for (auto& [sql, statement] : statements_)
+        sqlite3_finalize(statement);
     sqlite3_close(db_);
+}
+
+sqlite3_stmt* SqliteConnection::prepared(const std::string& sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) return it->second;
+    sqlite3_stmt* statement = nullptr;
+    std::string text = numbered(sql);
+    if (sqlite3_prepare_v3(db_, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+        SQLITE_OK) {
+        throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(db_));
+    }
+    statements_.emplace(sql, statement);
+    return statement;
 }
 
 void SqliteConnection::exec(const char* sql) {
@@ -52,11 +71,7 @@ void SqliteConnection::exec(const char* sql) {
 }
 
 SqlRows SqliteConnection::query(const std::string& sql, const std::vector<SqlValue>& params) {
-    Statement st;
-    std::string text = numbered(sql);
-    if (sqlite3_prepare_v2(db_, text.c_str(), -1, &st.s, nullptr) != SQLITE_OK) {
-        throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(db_));
-    }
+    Resetting st{prepared(sql)};
     for (std::size_t i = 0; i < params.size(); ++i) {
         int at = static_cast<int>(i + 1);
         const SqlValue& v = params[i];

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "server/sql.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace server {
 
@@ -26,7 +28,10 @@ class SqliteConnection : public SqlConnection {
 
   private:
     void exec(const char* sql);
+    sqlite3_stmt* prepared(const std::string& sql);
     sqlite3* db_ = nullptr;
+    // Each statement is compiled once per connection and reused.
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
 }  // namespace server

@@ -4,6 +4,7 @@
 
 #include "server/api_error.h"
 #include "server/crypto.h"
+#include "server/score_counts.h"
 
 namespace server {
 
@@ -19,14 +20,6 @@ Player playerOf(const SqlRow& r) {
 }
 
 constexpr const char* kPlayerColumns = "p.id, p.name, p.blocked, p.device_key_hash, p.created_at";
-
-void resize(SqlConnection& c, const BoardKey& key, std::int64_t by) {
-    c.query(
-        "INSERT INTO board_sizes (leaderboard, span, period, players) VALUES ($1, $2, $3, $4) "
-        "ON CONFLICT (leaderboard, span, period) DO UPDATE SET players = board_sizes.players + "
-        "excluded.players",
-        {key.leaderboard, key.span, key.period, by});
-}
 
 Params keyParams(const BoardKey& key) {
     Params p;
@@ -114,21 +107,36 @@ bool Store::claimReport(SqlConnection& c, const std::string& player, const std::
 // The player's best on the board becomes this score when it beats the kept one (or is the
 // first). Equal scores keep the earlier one: the board orders ties by the order reached.
 bool Store::keepBest(SqlConnection& c, const BoardKey& key, const std::string& player,
-                     std::int64_t score, std::int64_t at, std::int64_t seq) {
+                     std::int64_t score, std::int64_t at, std::int64_t seq, ScoreCounts& counts) {
     SqlRows inserted = c.query(
         "INSERT INTO bests (leaderboard, span, period, player, score, at, seq) VALUES ($1, $2, "
         "$3, $4, $5, $6, $7) ON CONFLICT (leaderboard, span, period, player) DO NOTHING "
         "RETURNING seq",
         {key.leaderboard, key.span, key.period, player, score, at, seq});
     if (!inserted.empty()) {
-        resize(c, key, 1);
+        counts.add(key, score);
         return true;
     }
-    SqlRows improved = c.query(
-        "UPDATE bests SET score = $5, at = $6, seq = $7 WHERE leaderboard = $1 AND span = $2 AND "
-        "period = $3 AND player = $4 AND score < $5 RETURNING seq",
-        {key.leaderboard, key.span, key.period, player, score, at, seq});
-    return !improved.empty();
+    // The kept best is replaced only if it is still the one read: a concurrent report of the
+    // same player that got there first is read again and compared again.
+    for (;;) {
+        SqlRows kept = c.query(
+            "SELECT score FROM bests WHERE leaderboard = $1 AND span = $2 AND period = $3 AND "
+            "player = $4",
+            {key.leaderboard, key.span, key.period, player});
+        if (kept.empty()) throw StoreError("a best vanished while it was being replaced");
+        std::int64_t old = kept[0].integer(0);
+        if (old >= score) return false;
+        SqlRows improved = c.query(
+            "UPDATE bests SET score = $5, at = $6, seq = $7 WHERE leaderboard = $1 AND span = $2 "
+            "AND period = $3 AND player = $4 AND score = $8 RETURNING seq",
+            {key.leaderboard, key.span, key.period, player, score, at, seq, old});
+        if (!improved.empty()) {
+            counts.remove(key, old);
+            counts.add(key, score);
+            return true;
+        }
+    }
 }
 
 std::pair<Answered, bool> Store::postScore(const ScorePost& post,
@@ -149,11 +157,14 @@ std::pair<Answered, bool> Store::postScore(const ScorePost& post,
          post.weekStart});
     std::int64_t seq = logged.at(0).integer(0);
     NewBest best;
+    ScoreCounts counts;
     best.today = keepBest(*c, {post.leaderboard, "today", post.dayStart}, post.player, post.score,
-                          post.at, seq);
+                          post.at, seq, counts);
     best.week = keepBest(*c, {post.leaderboard, "week", post.weekStart}, post.player, post.score,
-                         post.at, seq);
-    best.all = keepBest(*c, {post.leaderboard, "all", 0}, post.player, post.score, post.at, seq);
+                         post.at, seq, counts);
+    best.all =
+        keepBest(*c, {post.leaderboard, "all", 0}, post.player, post.score, post.at, seq, counts);
+    counts.apply(*c);
     Answered done{kScoreKind, answer(best)};
     c->query("UPDATE reports SET answer = $3 WHERE player = $1 AND id = $2",
              {post.player, post.reportId, done.answer});
@@ -221,19 +232,12 @@ constexpr const char* kRowSelect =
     "SELECT b.player, b.score, b.at, b.seq, p.name FROM bests b JOIN players p ON p.id = b.player "
     "WHERE b.leaderboard = $1 AND b.span = $2 AND b.period = $3 ";
 
-std::int64_t sizeOf(SqlConnection& c, const BoardKey& key) {
-    SqlRows r = c.query(
-        "SELECT players FROM board_sizes WHERE leaderboard = $1 AND span = $2 AND period = $3",
-        keyParams(key));
-    return r.empty() ? 0 : r[0].integer(0);
-}
-
 }  // namespace
 
 Board Store::top(const BoardKey& key, std::int64_t offset, std::int64_t limit) {
     auto c = pool_.lend();
     Board board;
-    board.total = sizeOf(*c, key);
+    board.total = ScoreCounts::total(*c, key);
     Params p = keyParams(key);
     p.push_back(limit);
     p.push_back(offset);
@@ -249,7 +253,7 @@ Board Store::top(const BoardKey& key, std::int64_t offset, std::int64_t limit) {
 Board Store::around(const BoardKey& key, const std::string& player, std::int64_t k) {
     auto c = pool_.lend();
     Board board;
-    board.total = sizeOf(*c, key);
+    board.total = ScoreCounts::total(*c, key);
     Params p = keyParams(key);
     p.push_back(player);
     SqlRows mine = c->query(
@@ -262,15 +266,11 @@ Board Store::around(const BoardKey& key, const std::string& player, std::int64_t
     q.push_back(score);
     q.push_back(seq);
     // Ahead of the player: every higher score, and the equal scores reached earlier.
-    SqlRows higher = c->query(
-        "SELECT COUNT(*) FROM bests WHERE leaderboard = $1 AND span = $2 AND period = $3 AND "
-        "score > $4",
-        {key.leaderboard, key.span, key.period, score});
     SqlRows tiedEarlier = c->query(
         "SELECT COUNT(*) FROM bests WHERE leaderboard = $1 AND span = $2 AND period = $3 AND "
         "score = $4 AND seq < $5",
         q);
-    std::int64_t rank = higher.at(0).integer(0) + tiedEarlier.at(0).integer(0) + 1;
+    std::int64_t rank = ScoreCounts::ahead(*c, key, score) + tiedEarlier.at(0).integer(0) + 1;
     board.myRank = rank;
 
     q.push_back(k);
@@ -352,11 +352,13 @@ bool Store::removeScore(std::int64_t seq) {
         c->query("DELETE FROM scores WHERE seq = $1 RETURNING player, leaderboard", {seq});
     if (gone.empty()) return false;
     std::string player = gone[0].text(0), leaderboard = gone[0].text(1);
-    SqlRows dropped =
-        c->query("DELETE FROM bests WHERE player = $1 AND leaderboard = $2 RETURNING span, period",
-                 {player, leaderboard});
-    for (const SqlRow& r : dropped)
-        resize(*c, {leaderboard, r.text(0), r.integer(1)}, -1);
+    SqlRows dropped = c->query(
+        "DELETE FROM bests WHERE player = $1 AND leaderboard = $2 RETURNING span, period, score",
+        {player, leaderboard});
+    ScoreCounts counts;
+    for (const SqlRow& r : dropped) {
+        counts.remove({leaderboard, r.text(0), r.integer(1)}, r.integer(2));
+    }
     // Each period's best again from the scores that remain: the highest, the earliest of equals.
     struct SpanColumn {
         const char* span;
@@ -374,11 +376,12 @@ bool Store::removeScore(std::int64_t seq) {
                 s.period + " AS period, player, score, at, seq, ROW_NUMBER() OVER (PARTITION BY " +
                 s.partition +
                 " ORDER BY score DESC, seq ASC) AS place FROM scores WHERE player = $1 AND "
-                "leaderboard = $2) ranked WHERE place = 1 RETURNING period",
+                "leaderboard = $2) ranked WHERE place = 1 RETURNING period, score",
             {player, leaderboard, std::string(s.span)});
         for (const SqlRow& r : rebuilt)
-            resize(*c, {leaderboard, s.span, r.integer(0)}, 1);
+            counts.add({leaderboard, s.span, r.integer(0)}, r.integer(1));
     }
+    counts.apply(*c);
     tx.commit();
     return true;
 }

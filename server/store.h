@@ -117,7 +117,7 @@ class Store {
                      const std::string& kind);
     std::optional<Answered> answeredReport(const std::string& player, const std::string& id);
     bool keepBest(SqlConnection& c, const BoardKey& key, const std::string& player,
-                  std::int64_t score, std::int64_t at, std::int64_t seq);
+                  std::int64_t score, std::int64_t at, std::int64_t seq, class ScoreCounts& counts);
     static std::vector<BoardRow> withNames(const SqlRows& rows);
     ConnectionPool pool_;
 };

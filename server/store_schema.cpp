@@ -39,9 +39,10 @@ std::vector<std::string> versionOne(Dialect d) {
         "player TEXT NOT NULL REFERENCES players (id), score BIGINT NOT NULL, at BIGINT NOT NULL, "
         "seq BIGINT NOT NULL, PRIMARY KEY (leaderboard, span, period, player))",
         "CREATE INDEX bests_by_rank ON bests (leaderboard, span, period, score DESC, seq)",
-        // How many players each board holds, kept beside it so a page never counts them all.
-        "CREATE TABLE board_sizes (leaderboard TEXT NOT NULL, span TEXT NOT NULL, period BIGINT "
-        "NOT NULL, players BIGINT NOT NULL, PRIMARY KEY (leaderboard, span, period))",
+        // How many players of each board hold a score, at four widths (see ScoreCounts).
+        "CREATE TABLE score_counts (leaderboard TEXT NOT NULL, span TEXT NOT NULL, period BIGINT "
+        "NOT NULL, level INTEGER NOT NULL, bucket BIGINT NOT NULL, players BIGINT NOT NULL, "
+        "PRIMARY KEY (leaderboard, span, period, level, bucket))",
         "CREATE TABLE achievements (player TEXT NOT NULL REFERENCES players (id), achievement TEXT "
         "NOT NULL, percent DOUBLE PRECISION NOT NULL, unlocked_at BIGINT, PRIMARY KEY (player, "
         "achievement))",

@@ -71,6 +71,13 @@ TEST_P(ServiceTest, NamesFollowTheRuleAndStayData) {
         {"' OR 1=1 --", 201, "' OR 1=1 --"},
         {"김철수", 201, "김철수"},
         {"  padded\t", 201, "padded"},
+        {"\u3000wide space\u00a0", 201, "wide space"},
+        // Decomposed "가" (U+1100 U+1161) is kept composed, so both spellings are one name.
+        {"\u1100\u1161\u1100\u1161", 201, "\uac00\uac00"},
+        {"zero\u200bwidth", 400, ""},
+        {"bidi\u202eflip", 400, ""},
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467 family", 201,
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467 family"},
         {"", 400, ""},
         {"   ", 400, ""},
         {"tab\tinside", 400, ""},

@@ -237,3 +237,53 @@ TEST_P(ServiceTest, AchievementsKeepTheHighestAndTheMomentOfUnlocking) {
         EXPECT_EQ(a.body["field"], b.field) << b.body.dump();
     }
 }
+
+TEST_P(ServiceTest, RanksHoldAcrossEveryWidthOfScore) {
+    // Scores on both sides of each 1024-wide step the board counts by, some tied, some improved
+    // across a step; every rank must be the place in the plainly sorted order.
+    const std::int64_t K = 1024, M = K * K, G = M * K;
+    const std::vector<std::int64_t> first = {0,     1,         K - 1, K,     K + 1, 2 * K - 1,
+                                             M - 1, M,         M + 1, G - 1, G,     G + 1,
+                                             5 * G, 1LL << 50, K,     M,     0,     7};
+    const std::vector<std::pair<std::size_t, std::int64_t>> improvements = {
+        {0, 3}, {1, M + 5}, {2, K}, {16, 5 * G}, {3, 1LL << 50}};
+    std::vector<TestPlayer> players;
+    std::vector<std::int64_t> best;
+    std::int64_t t = kMonday;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        players.push_back(signUp("w" + std::to_string(i)));
+        ASSERT_EQ(score(players[i], "a", first[i], ++t).status, 200);
+        best.push_back(first[i]);
+    }
+    std::vector<std::int64_t> reached(first.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        reached[i] = static_cast<std::int64_t>(i);
+    std::int64_t order = static_cast<std::int64_t>(first.size());
+    for (const auto& [who, s] : improvements) {
+        ASSERT_EQ(score(players[who], "b", s, ++t).status, 200);
+        if (s > best[who]) {
+            best[who] = s;
+            reached[who] = order;
+        }
+        ++order;
+    }
+    // Expected: higher score first, then the one reached earlier.
+    std::vector<std::size_t> sorted(first.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        sorted[i] = i;
+    std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
+        return best[a] != best[b] ? best[a] > best[b] : reached[a] < reached[b];
+    });
+    for (std::size_t place = 0; place < sorted.size(); ++place) {
+        const TestPlayer& p = players[sorted[place]];
+        Answer a = get(boardPath("all", "/around-me") + "&k=1", p.token, t);
+        ASSERT_EQ(a.status, 200);
+        EXPECT_EQ(a.body["me"], json({{"rank", place + 1}, {"of", first.size()}}))
+            << p.name << " with " << best[sorted[place]];
+    }
+    Answer all = get(boardPath("all") + "&limit=100", "", t);
+    for (std::size_t place = 0; place < sorted.size(); ++place) {
+        EXPECT_EQ(all.body["rows"][place]["name"], players[sorted[place]].name);
+        EXPECT_EQ(all.body["rows"][place]["score"], best[sorted[place]]);
+    }
+}

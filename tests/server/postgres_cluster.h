@@ -19,16 +19,19 @@ class PostgresCluster {
         dir_ = templ;
         port_ = freePort();
         std::string d = dir_.string();
-        std::string setup =
-            "chown postgres " + d + " && runuser -u postgres -- " + kBin + "/initdb -D " + d +
-            "/data -A trust -U postgres -E UTF8 "
-            "--no-sync >" +
-            d + "/initdb.log 2>&1 && runuser -u postgres -- " + kBin + "/pg_ctl -D " + d +
-            "/data -l " + d + "/server.log -w -o \"-p " + std::to_string(port_) + " -k " + d +
-            " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200\""
-            " start >/dev/null";
-        started_ = std::system(setup.c_str()) == 0;
+        std::string setup = "chown postgres " + d + " && runuser -u postgres -- " + kBin +
+                            "/initdb -D " + d + "/data -A trust -U postgres -E UTF8 --no-sync >" +
+                            d + "/initdb.log 2>&1";
+        started_ = std::system(setup.c_str()) == 0 && resume();
         return started_;
+    }
+
+    // Stops the server (the cluster's files stay) and starts it again on the same port.
+    bool pause() { return pgCtl("-m immediate -w stop"); }
+    bool resume() {
+        return pgCtl("-l " + dir_.string() + "/server.log -w -o \"-p " + std::to_string(port_) +
+                     " -k " + dir_.string() +
+                     " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200\" start");
     }
 
     ~PostgresCluster() {
@@ -56,6 +59,11 @@ class PostgresCluster {
     }
 
   private:
+    bool pgCtl(const std::string& what) {
+        std::string command = "runuser -u postgres -- " + std::string(kBin) + "/pg_ctl -D " +
+                              dir_.string() + "/data " + what + " >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
     static constexpr const char* kBin = "/usr/lib/postgresql/15/bin";
     static int freePort() {
         int s = socket(AF_INET, SOCK_STREAM, 0);

@@ -17,10 +17,12 @@ class ServerProcess {
     ServerProcess& operator=(const ServerProcess&) = delete;
     ~ServerProcess() { stop(); }
 
-    // Starts the program with these arguments (and --listen 127.0.0.1:0 --quiet); false when
-    // it did not print its port. `err` is where its standard error goes.
-    bool start(std::vector<std::string> args, const std::string& err = "/dev/null") {
-        args.insert(args.begin(), {STUDYROOM_SERVER_BINARY, "--listen", "127.0.0.1:0", "--quiet"});
+    // Starts the program with these arguments (and --listen 127.0.0.1:0, and --quiet unless asked);
+    // false when it did not print its port. `err` is where its standard error goes.
+    bool start(std::vector<std::string> args, const std::string& err = "/dev/null",
+               bool quiet = true) {
+        args.insert(args.begin(), {STUDYROOM_SERVER_BINARY, "--listen", "127.0.0.1:0"});
+        if (quiet) args.push_back("--quiet");
         int out[2];
         if (pipe(out) != 0) return false;
         pid_ = fork();

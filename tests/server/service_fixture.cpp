@@ -24,7 +24,7 @@ void ServiceTest::SetUp() {
             name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
                                                                 : '_';
         }
-        pgUri_ = sharedCluster().freshDatabase(name);
+        pgUri_ = sharedCluster().freshDatabase(name.substr(0, 60));
         ASSERT_FALSE(pgUri_.empty()) << "createdb failed";
     }
     startServer();
@@ -41,12 +41,12 @@ std::vector<std::string> ServiceTest::storeArgs() const {
     return {"--data", (dir_ / "data").string()};
 }
 
-void ServiceTest::startServer(std::vector<std::string> extra) {
+void ServiceTest::startServer(std::vector<std::string> extra, bool quiet) {
     server_.stop();
     std::vector<std::string> args = storeArgs();
     args.push_back("--test-clock");
     args.insert(args.end(), extra.begin(), extra.end());
-    ASSERT_TRUE(server_.start(args, (dir_ / "server.log").string()))
+    ASSERT_TRUE(server_.start(args, (dir_ / "server.log").string(), quiet))
         << "studyroom-server did not start";
 }
 

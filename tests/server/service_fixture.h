@@ -40,7 +40,7 @@ class ServiceTest : public ::testing::TestWithParam<std::string> {
     // The store's arguments for the program: --data DIR or --store URI.
     std::vector<std::string> storeArgs() const;
     // (Re)starts the server with these extra arguments (and --test-clock).
-    void startServer(std::vector<std::string> extra = {});
+    void startServer(std::vector<std::string> extra = {}, bool quiet = true);
 
     Answer send(const std::string& method, const std::string& path, const std::string& body = "",
                 const std::string& token = "", std::int64_t now = 0,
