@@ -8,6 +8,7 @@
 #include "app/driver/numbers.h"
 #include "frontend/language_rule.h"
 #include "platform/sqlite/data_dir.h"
+#include "services/service_default.h"
 #include "services/service_url.h"
 
 namespace app {
@@ -58,7 +59,8 @@ std::string usage(const std::string& program, const Options& defaults) {
            "  --stage N           the stage number before the first scene loads\n"
            "  --screen WxH        headless screen size in pixels (default 1920x1080)\n"
            "  --service URL       the online game service, like http://host:8080 (default: the\n"
-           "                      device's own service only)\n"
+           "                      one game-services.json names, if any; none: the device's own\n"
+           "                      service only)\n"
            "  --help              this text\n"
            "or: " +
            program + " --simulate --days K --out DIR [...]   the balance lab (docs/balance.md)\n";
@@ -100,7 +102,8 @@ std::string readFlag(const std::string& flag, const std::string& value, Options&
         o.step = *v;
     } else if (flag == "--service") {
         std::string why;
-        if (!services::parseServiceUrl(value, why)) return "--service: " + why;
+        if (value != services::kNoService && !services::parseServiceUrl(value, why))
+            return "--service: " + why + " (or none for the device's own service only)";
         o.service = value;
     } else if (flag == "--data-dir") {
         if (value.empty()) return "--data-dir needs a folder";

@@ -1,10 +1,19 @@
 // The small parts of the online service's client: the service address as a player types it, and
 // the store's record of the reports that wait.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "challenges/gpgs_ids.h"
+#include "core/config_error.h"
 #include "core/log.h"
 #include "core/memory_storage.h"
 #include "services/online_ledger.h"
+#include "services/service_default.h"
 #include "services/service_url.h"
 
 namespace {
@@ -114,6 +123,47 @@ TEST(OnlineLedgerTest, AnUnreadableRecordIsKeptAsideNotOverwritten) {
     for (const core::StoredEntry& e : storage.loadAll("online"))
         if (e.key == "reports.unreadable") kept = std::get<std::string>(e.value) == broken;
     EXPECT_TRUE(kept);
+}
+
+// The services file may name the service the game uses by default; the identifiers read past it,
+// and an address that is none is refused with the file's line.
+TEST(ServiceDefaultTest, TheServicesFileMayNameTheDefaultService) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("studyroom-default-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ifstream shipped(std::string(STUDYROOM_GAME_DATA_DIR) + "/game-services.json");
+    const nlohmann::json ids = nlohmann::json::parse(shipped);
+    struct Case {
+        const char* what;
+        nlohmann::json service;  // null: no such key
+        const char* url;         // or a piece of the complaint
+        bool ok;
+    };
+    const Case cases[] = {
+        {"none named", nullptr, "", true},
+        {"an address", "http://127.0.0.1:8080", "http://127.0.0.1:8080", true},
+        {"not an address", "rooms.example", ": line 21: \"service\" is \"rooms.example\"", false},
+        {"a number", 8080, "expected text", false},
+    };
+    const std::string path = (dir / "game-services.json").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json j = ids;
+        if (!c.service.is_null()) j["service"] = c.service;
+        std::ofstream(path) << j.dump(2);
+        EXPECT_NO_THROW(challenges::GPGSIds::load(path));
+        try {
+            EXPECT_EQ(services::defaultServiceUrl(path), c.url);
+            EXPECT_TRUE(c.ok);
+        } catch (const core::ConfigError& e) {
+            EXPECT_FALSE(c.ok) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.url), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    }
+    challenges::GPGSIds::load(std::string(STUDYROOM_GAME_DATA_DIR) + "/game-services.json");
+    fs::remove_all(dir);
 }
 
 }  // namespace

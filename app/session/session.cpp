@@ -20,6 +20,7 @@
 #include "platform/sqlite/sqlite_storage.h"
 #endif
 #include "services/online_game_services.h"
+#include "services/service_default.h"
 #include "systems/time_system.h"
 
 namespace app {
@@ -54,10 +55,15 @@ Session::Session(SessionOptions options)
     prefs_ = std::make_unique<core::Prefs>(*storage_, log_);
     frontend::storeFirstLaunchVolumes(*prefs_);
     services_ = std::make_unique<core::LocalGameServices>(*storage_, log_, systemUserName());
-    if (!options_.service.empty()) {
+    // No address given: the one the services file names, if any.
+    std::string service =
+        options_.service.empty()
+            ? services::defaultServiceUrl(options_.gameData + "/game-services.json")
+            : options_.service;
+    if (!service.empty() && service != services::kNoService) {
         online_ = std::make_unique<services::OnlineGameServices>(
-            *services_, *storage_, log_, services::openServiceHttp(options_.service));
-        log_.line("online service: " + options_.service);
+            *services_, *storage_, log_, services::openServiceHttp(service));
+        log_.line("online service: " + service);
     }
     if (options_.registerTypes) options_.registerTypes(registry_);
 

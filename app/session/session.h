@@ -46,7 +46,8 @@ struct SessionOptions {
     // Opens the player's store in saveDir; empty: the build's own (SQLite on the desktop, a
     // folder of files in the node build). The page brings the browser's storage this way.
     std::function<std::unique_ptr<core::Storage>(const std::string& saveDir, core::Log&)> openStore;
-    // The online game service's address; "" plays on the device's own service only.
+    // The online game service's address; "" takes the services file's default, "none" plays on
+    // the device's own service only.
     std::string service;
 };
 
