@@ -43,6 +43,11 @@ std::string openBoard() {
            "frames 1\nexpect shown GameServices/Leaderboard\n";
 }
 
+// Another span of the board, as the service answers it.
+std::string span(const std::string& tab) {
+    return "click GameServices/Leaderboard/Tabs/" + tab + "\nframes 1\nsettle\nframes 1\n";
+}
+
 std::string rowIs(int row, const std::string& name) {
     return "expect text GameServices/Leaderboard/Rows/Row" + std::to_string(row) + "/Name = \"" +
            name + "\"\n";
@@ -105,7 +110,9 @@ TEST_F(OnlinePlayTest, TwoPlayersOnTwoDataFoldersSeeEachOther) {
                            script("joon", signIn("Joon") + endlessDay(2, 5) + "settle\n" +
                                               openBoard() + rowIs(0, "Joon") + rowIs(1, "Mina") +
                                               "expect text GameServices/Leaderboard/Notice = "
-                                              "\"Your rank: 1 of 2\"\n"),
+                                              "\"Your rank: 1 of 2\"\n" +
+                                              span("Week") + rowIs(0, "Joon") + rowIs(1, "Mina") +
+                                              span("Today") + rowIs(0, "Joon") + rowIs(1, "Mina")),
                            server.url());
     ASSERT_EQ(joon.status, 0) << joon.output;
     // And Mina, back on her device, sees Joon above her.
