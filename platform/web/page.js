@@ -579,6 +579,9 @@
           return Module.ccall('studyroom_test_pref_int', 'number', ['number', 'string', 'number'],
             [pagePointer, key, absent]);
         },
+        load: function (scene) {
+          Module.ccall('studyroom_test_load', null, ['number', 'string'], [pagePointer, scene]);
+        },
         set: function (className, field, value) {
           return Module.ccall('studyroom_test_set', 'number', ['number', 'string', 'string', 'number'],
             [pagePointer, className, field, value]) === 1;
