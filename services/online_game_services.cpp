@@ -504,7 +504,6 @@ bool OnlineGameServices::answered(const ServiceAnswer& a, const char* what) {
     if (a.reached() && !busy && a.status < 500) {
         if (!reachable_) log_.line("online service: answering again");
         reachable_ = true;
-        everAnswered_ = true;
         retry_.succeeded();
         return true;
     }

@@ -99,7 +99,6 @@ class OnlineGameServices : public core::GameServicesClient {
     core::RetryBackoff retry_;
     double retryNotBefore_ = 0;  // a Retry-After from the service
     bool reachable_ = true;      // the last request had an answer
-    bool everAnswered_ = false;
     // Progress already on its way for an account and achievement: no second report of less.
     std::map<std::pair<std::string, std::string>, double> progressSent_;
     std::map<std::string, core::NewBest, std::less<>> newBest_;
