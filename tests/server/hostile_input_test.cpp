@@ -207,3 +207,27 @@ TEST_P(ServiceTest, ConnectionsBeyondTheLimitAreTurnedAwayAt503) {
     EXPECT_EQ(again->status, 200);
     holder.stop();
 }
+
+TEST_P(ServiceTest, BehindABalancerTheAddressIsTheOneItSaw) {
+    struct Case {
+        bool behindProxy;
+        std::vector<std::string> forwardedFor;  // one request each
+        std::vector<int> statuses;
+    } cases[] = {
+        // Each caller has its own two requests a minute.
+        {true, {"1.1.1.1", "1.1.1.1", "2.2.2.2", "1.1.1.1"}, {200, 200, 200, 429}},
+        // What a caller writes before the balancer's entry changes nothing.
+        {true, {"9.9.9.9, 1.1.1.1", "8.8.8.8,1.1.1.1", "7.7.7.7, 1.1.1.1"}, {200, 200, 429}},
+        // Not behind a balancer: the header is the caller's own and is not believed.
+        {false, {"1.1.1.1", "2.2.2.2", "3.3.3.3"}, {200, 200, 429}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> flags = {"--rate-address", "2"};
+        if (c.behindProxy) flags.push_back("--behind-proxy");
+        startServer(flags);
+        for (std::size_t i = 0; i < c.forwardedFor.size(); ++i) {
+            Answer a = send("GET", "/healthz", "", "", 0, {{"X-Forwarded-For", c.forwardedFor[i]}});
+            EXPECT_EQ(a.status, c.statuses[i]) << c.forwardedFor[i] << " behind " << c.behindProxy;
+        }
+    }
+}
