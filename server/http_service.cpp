@@ -157,6 +157,13 @@ httplib::Server::HandlerResponse HttpService::beforeRouting(const httplib::Reque
         res.set_header("Connection", "close");
         return httplib::Server::HandlerResponse::Handled;
     }
+    // The library bounds a body by its Content-Length only; a chunked one would be read whole,
+    // however large, so it is refused before it is read.
+    if (req.has_header("Transfer-Encoding")) {
+        errorAnswer(res, 411, "a body must come with its Content-Length");
+        res.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
+    }
     if (auto wait = perAddress_.take(callerAddress(req))) {
         errorAnswer(res, 429, "too many requests; try again later");
         res.set_header("Retry-After", std::to_string(*wait));

@@ -69,6 +69,24 @@ TEST_P(ServiceTest, LimitsAnswer413And429WithRetryAfter) {
     Answer big = send("POST", "/v1/scores", std::string(2048, ' '), p.token);
     EXPECT_EQ(big.status, 413);
     EXPECT_TRUE(big.body.contains("error"));
+    // A body without a length (chunked) is never read, whatever its size.
+    {
+        httplib::Client client("127.0.0.1", server_.port());
+        std::string chunk(4096, ' ');
+        auto chunked = client.Post(
+            "/v1/players",
+            [&](std::size_t offset, httplib::DataSink& sink) {
+                if (offset < 1 << 20) {
+                    sink.write(chunk.data(), chunk.size());
+                } else {
+                    sink.done();
+                }
+                return true;
+            },
+            "application/json");
+        ASSERT_TRUE(chunked);
+        EXPECT_EQ(chunked->status, 411);
+    }
     // Three reports a minute for one player; the fourth waits, and says how long.
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(score(p, "f" + std::to_string(i), i, 0).status, 200);
