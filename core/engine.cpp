@@ -25,6 +25,7 @@ Engine::~Engine() {
 }
 
 void Engine::shutdown() {
+    shuttingDown_ = true;
     auto drop = [&](std::vector<std::unique_ptr<Object>>& roots) {
         for (auto& r : roots)
             destroyTree(*r);
@@ -50,6 +51,8 @@ void Engine::step(double dt) {
     audio().update(time_);
     // (2) input
     dispatchInput();
+    for (auto& h : inputHooks_)
+        h();
     // (3) first frames
     runStarts();
     // (4) updates
@@ -549,6 +552,10 @@ void Engine::queueTouch(Object& target) {
 
 void Engine::queueKey(Key k) {
     queuedKeys_.push_back(k);
+}
+
+void Engine::takeKey(Key k) {
+    keysDown_ &= ~(1u << static_cast<unsigned>(k));
 }
 
 bool Engine::keyDown(Key k) const {
