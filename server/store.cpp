@@ -239,12 +239,17 @@ constexpr const char* kRowSelect =
 Board Store::top(const BoardKey& key, std::int64_t offset, std::int64_t limit) {
     auto c = pool_.lend();
     Board board;
-    board.total = ScoreCounts::total(*c, key);
     Params p = keyParams(key);
     p.push_back(limit);
     p.push_back(offset);
-    SqlRows r = c->query(
-        std::string(kRowSelect) + "ORDER BY b.score DESC, b.seq ASC LIMIT $4 OFFSET $5", p);
+    // The board's size comes beside its rows: one round trip for a page.
+    SqlRows r = c->query("SELECT b.player, b.score, b.at, b.seq, p.name, " +
+                             ScoreCounts::totalExpression() +
+                             " FROM bests b JOIN players p ON p.id = b.player WHERE b.leaderboard "
+                             "= $1 AND b.span = $2 AND b.period = $3 ORDER BY b.score DESC, b.seq "
+                             "ASC LIMIT $4 OFFSET $5",
+                         p);
+    board.total = r.empty() ? ScoreCounts::total(*c, key) : r[0].integer(5);
     board.rows = withNames(r);
     for (std::size_t i = 0; i < board.rows.size(); ++i) {
         board.rows[i].rank = offset + static_cast<std::int64_t>(i) + 1;

@@ -2,6 +2,7 @@
 // stores.
 #include <fstream>
 
+#include "raw_connection.h"
 #include "server/postgres_connection.h"
 #include "server/sqlite_connection.h"
 
@@ -69,23 +70,16 @@ TEST_P(ServiceTest, LimitsAnswer413And429WithRetryAfter) {
     Answer big = send("POST", "/v1/scores", std::string(2048, ' '), p.token);
     EXPECT_EQ(big.status, 413);
     EXPECT_TRUE(big.body.contains("error"));
-    // A body without a length (chunked) is never read, whatever its size.
+    // A body without a length (chunked) is refused on its head, before any of it is read.
     {
-        httplib::Client client("127.0.0.1", server_.port());
-        std::string chunk(4096, ' ');
-        auto chunked = client.Post(
-            "/v1/players",
-            [&](std::size_t offset, httplib::DataSink& sink) {
-                if (offset < 1 << 20) {
-                    sink.write(chunk.data(), chunk.size());
-                } else {
-                    sink.done();
-                }
-                return true;
-            },
-            "application/json");
-        ASSERT_TRUE(chunked);
-        EXPECT_EQ(chunked->status, 411);
+        RawConnection c(server_.port());
+        ASSERT_TRUE(c.connected());
+        c.send(
+            "POST /v1/players HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+            "Transfer-Encoding: chunked\r\n\r\n1000\r\n" +
+            std::string(4096, ' '));
+        std::string answer = c.readUntil("}");
+        EXPECT_EQ(answer.rfind("HTTP/1.1 411", 0), 0u) << answer;
     }
     // Three reports a minute for one player; the fourth waits, and says how long.
     for (int i = 0; i < 3; ++i)
