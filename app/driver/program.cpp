@@ -20,6 +20,7 @@ SessionOptions sessionOptions(const Options& o, const ProgramSetup& setup) {
     SessionOptions s = sessionOptionsOf(o);
     s.gameData = setup.gameData;
     s.registerTypes = setup.registerTypes;
+    s.service = o.service;
     return s;
 }
 
