@@ -24,6 +24,10 @@ struct Options {
     std::optional<int> stage;
     std::optional<long long> frames;
     int screenWidth = 1920, screenHeight = 1080;
+    // Each day played is written here (then FILE-2, FILE-3, ...); "" records to memory only.
+    std::string record;
+    // A recorded day to play back instead of playing; "" none.
+    std::string replay;
 };
 
 // What the defaults are made of; tests hand in their own.

@@ -12,6 +12,7 @@
 #include "core/display.h"
 #include "core/frame_pool.h"
 #include "core/input.h"
+#include "core/input_event.h"
 #include "core/log.h"
 #include "core/object.h"
 #include "core/random.h"
@@ -53,6 +54,11 @@ class Engine {
     std::int64_t frameCount() const { return frames_; }
     // Runs one frame that advances the clock by dt seconds.
     void step(double dt);
+    // A replayed day starts where its recording did: the clock and the frame count.
+    void resumeClock(double time, std::int64_t frames) {
+        time_ = time;
+        frames_ = frames;
+    }
 
     // --- scenes
     // Replaces the current scene at the end of the current (or next) frame.
@@ -102,6 +108,16 @@ class Engine {
     Object* pointerAt(Vec2 virtualPoint);
     // Where the last pointer press landed, for what depends on the spot (a slider's track).
     Vec2 lastPointer() const { return lastPointer_; }
+    void setLastPointer(Vec2 p) { lastPointer_ = p; }
+    // Tells the observer (or nobody, with nullptr) of outside input and scene changes.
+    void setObserver(EngineObserver* o) { observer_ = o; }
+    // The object's place in the tree; false when it is in none (destroyed, or deeper than a
+    // path holds).
+    bool pathOf(const Object& o, ObjectPath& out) const;
+    // The object at a place, or nullptr when the tree has none there.
+    Object* objectAt(const ObjectPath& path) const;
+    // Queues what the event says, as the call it stands for would.
+    void queueInput(const InputEvent& e);
     const std::string& systemLanguage() const { return ctx_.systemLanguage; }
 
     // --- services
@@ -184,6 +200,12 @@ class Engine {
     std::vector<Key> queuedKeys_;
     std::uint32_t keysDown_ = 0;
     Vec2 lastPointer_{};
+    EngineObserver* observer_ = nullptr;
+    bool inFrame_ = false;  // input queued now comes from the game itself
+    bool inPointer_ = false;
+    void tell(const InputEvent& e) {
+        if (observer_ && !inFrame_ && !inPointer_) observer_->inputQueued(e);
+    }
 
     std::vector<Component*> pass_;  // the components of one touched object
     // Scene order of the shown, enabled components that have not started, and of those that

@@ -7,9 +7,12 @@
 #include <system_error>
 
 #include "app/driver/script_driver.h"
+#include "app/session/replay_day.h"
 #include "app/session/session.h"
 #include "core/config_error.h"
 #include "core/scene_loader.h"
+#include "replay/day_state.h"
+#include "replay/format.h"
 
 namespace app {
 
@@ -26,7 +29,31 @@ SessionOptions sessionOptions(const Options& o, const ProgramSetup& setup) {
     s.screenWidth = o.screenWidth;
     s.screenHeight = o.screenHeight;
     s.registerTypes = setup.registerTypes;
+    s.recordPath = o.record;
     return s;
+}
+
+// --headless --replay: 0 when the day plays back to its recorded outcome, 3 when it does not,
+// 2 for a file that is no readable replay, 1 for one this build cannot play.
+int checkReplay(const Options& o, const ProgramSetup& setup, std::ostream& out, std::ostream& err) {
+    replay::ReadResult read = replay::readReplayFile(o.replay);
+    if (!read.replay) {
+        err << setup.name << ": refused: " << read.error << '\n';
+        return 2;
+    }
+    DayCheck check = replayDay(*read.replay, setup.gameData, setup.registerTypes);
+    switch (check.verdict) {
+        case DayCheck::Verdict::Refused:
+            err << setup.name << ": refused: " << check.message << '\n';
+            return 1;
+        case DayCheck::Verdict::Matches:
+            out << "matches: " << replay::describe(check.replayed) << '\n';
+            return 0;
+        case DayCheck::Verdict::Differs:
+            out << "differs: " << replay::describe(check.replayed) << '\n' << check.message;
+            return 3;
+    }
+    return 1;
 }
 
 // --stage writes the class-wide stage number the way a script's set would.
@@ -77,6 +104,7 @@ int runProgram(const Options& o, const ProgramSetup& setup, std::ostream& out, s
             return 1;
         }
     }
+    if (o.headless && !o.replay.empty()) return checkReplay(o, setup, out, err);
     std::unique_ptr<Session> session;
     try {
         session = std::make_unique<Session>(sessionOptions(o, setup));

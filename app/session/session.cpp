@@ -3,11 +3,13 @@
 #include <chrono>
 #include <exception>
 
+#include "app/session/day_files.h"
 #include "app/session/user_name.h"
 #include "challenges/catalogue.h"
 #include "challenges/gpgs_ids.h"
 #include "core/memory_storage.h"
 #include "frontend/game_day_volumes.h"
+#include "replay/format.h"
 #ifdef STUDYROOM_WEB
 #include "platform/web/file_slots.h"
 #else
@@ -79,15 +81,34 @@ Session::Session(SessionOptions options)
         return std::string(
             systems::formatEndlessClock(text, static_cast<int>(s / 60), static_cast<int>(s % 60)));
     });
+    recorder_ = std::make_unique<replay::Recorder>(
+        *engine_, registry_, *prefs_, options_.step, [this](const replay::Replay& day, const std::string& changed) {
+            if (options_.recordPath.empty()) return;
+            if (!changed.empty()) {
+                log_.line("replay: the day was changed from outside its inputs (" + changed +
+                          "); it is not written");
+                return;
+            }
+            std::string path = dayFileName(options_.recordPath, ++daysRecorded_);
+            std::string why;
+            if (writeWhole(path, replay::writeReplay(day), why))
+                log_.line("replay: " + std::string(replay::endingName(day.outcome.ending)) +
+                          " day written to " + path);
+            else
+                log_.line("replay: " + why);
+        });
     engine_->addEndOfFrameHook([this] {
         prefs_->endOfFrame();
         services_->pump();
         overlay_->refresh();
+        recorder_->endOfFrame();
     });
     if (!savingOff_.empty()) showSavingOff();
 }
 
 Session::~Session() {
+    finishRecording();
+    recorder_.reset();
     // Components may write keys as they go; destroy the scene first, then save. The save at
     // exit may wait a moment for another program that holds the store; a frame never does.
     overlay_.reset();
@@ -110,6 +131,10 @@ void Session::showSavingOff() {
     text.fontSize = 26;
     text.color = {1.0f, 0.85f, 0.3f, 1};
     text.setText("Progress is not being saved: " + savingOff_);
+}
+
+void Session::finishRecording() {
+    if (recorder_) recorder_->finishUnfinished();
 }
 
 void Session::flush() {

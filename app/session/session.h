@@ -16,6 +16,7 @@
 #include "core/storage.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/synth/sound_bank.h"
+#include "replay/recorder.h"
 
 namespace app {
 
@@ -38,6 +39,9 @@ struct SessionOptions {
     // Opens the player's store in saveDir; empty: the build's own (SQLite on the desktop, a
     // folder of files in the node build). The page brings the browser's storage this way.
     std::function<std::unique_ptr<core::Storage>(const std::string& saveDir, core::Log&)> openStore;
+    // Every day is recorded; with a path each one is also written there when it ends (FILE,
+    // FILE-2, ...), and at exit the day under way.
+    std::string recordPath;
 };
 
 // Everything one run of the game needs, wired together: log, store, services, registry and
@@ -71,6 +75,9 @@ class Session {
     }
     // Writes what is pending (exit).
     void flush();
+    replay::Recorder& recorder() { return *recorder_; }
+    // The day under way ends as unfinished and is written (exit, a signal).
+    void finishRecording();
 
   private:
     void showSavingOff();
@@ -87,6 +94,8 @@ class Session {
     core::FixedDisplay fixedDisplay_;
     std::unique_ptr<core::Engine> engine_;
     std::unique_ptr<core::ServicesOverlay> overlay_;
+    std::unique_ptr<replay::Recorder> recorder_;
+    int daysRecorded_ = 0;
 };
 
 }  // namespace app

@@ -1,0 +1,52 @@
+#include "app/session/replay_day.h"
+
+#include "app/session/session.h"
+#include "replay/day_state.h"
+#include "replay/format.h"
+#include "replay/player.h"
+
+namespace app {
+
+DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
+                   const std::function<void(core::Registry&)>& registerTypes) {
+    DayCheck check;
+    if (std::string why = replay::checkVersion(r); !why.empty()) {
+        check.message = why;
+        return check;
+    }
+    SessionOptions o;
+    o.gameData = gameData;
+    o.language = r.language;
+    o.step = r.step;
+    o.echoLog = false;
+    o.registerTypes = registerTypes;
+    Session session(std::move(o));
+    core::Engine& engine = session.engine();
+    replay::Player player(r);
+    if (std::string why = player.start(engine, session.registry(), session.prefs()); !why.empty()) {
+        check.message = why;
+        return check;
+    }
+    replay::Recorder& recorder = session.recorder();
+    while (recorder.recording() && !player.atEnd(engine)) {
+        player.feed(engine);
+        session.step();
+    }
+    // A day left or cut off from outside (a script's load, the program's end) ends where its
+    // recording did, the way it ended there.
+    if (recorder.recording()) recorder.finishUnfinished();
+    check.replayed = recorder.last() ? recorder.last()->outcome : replay::Outcome{};
+    if (r.outcome.ending != replay::Outcome::Ending::Ended &&
+        check.replayed.ending == replay::Outcome::Ending::Unfinished &&
+        check.replayed.steps == r.outcome.steps)
+        check.replayed.ending = r.outcome.ending;
+    if (check.replayed == r.outcome) {
+        check.verdict = DayCheck::Verdict::Matches;
+    } else {
+        check.verdict = DayCheck::Verdict::Differs;
+        check.message = replay::differences(r.outcome, check.replayed);
+    }
+    return check;
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "replay/replay.h"
+
+namespace core {
+class Registry;
+}
+
+namespace app {
+
+struct DayCheck {
+    enum class Verdict { Matches, Differs, Refused };
+    Verdict verdict = Verdict::Refused;
+    replay::Outcome replayed;
+    std::string message;  // why it was refused, or how the outcomes differ
+};
+
+// Plays a recorded day again in a fresh headless session of its own (nothing saved, no sound,
+// no window) and compares the outcome with the recorded one. Sessions share no state, so days
+// may be checked one after another in one process. A replay of another version is refused.
+DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
+                   const std::function<void(core::Registry&)>& registerTypes);
+
+}  // namespace app
