@@ -1,5 +1,6 @@
 #include "app/driver/program.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -33,10 +34,11 @@ SessionOptions sessionOptions(const Options& o, const ProgramSetup& setup) {
     return s;
 }
 
-// --headless --replay: 0 when the day plays back to its recorded outcome, 3 when it does not,
-// 2 for a file that is no readable replay, 1 for one this build cannot play.
-int checkReplay(const Options& o, const ProgramSetup& setup, std::ostream& out, std::ostream& err) {
-    replay::ReadResult read = replay::readReplayFile(o.replay);
+// One replay file checked: 0 when the day plays back to its recorded outcome, 3 when it does
+// not, 2 for a file that is no readable replay, 1 for one this build cannot play.
+int checkReplayFile(const std::string& path, const ProgramSetup& setup, std::ostream& out,
+                    std::ostream& err, const std::string& prefix) {
+    replay::ReadResult read = replay::readReplayFile(path);
     if (!read.replay) {
         err << setup.name << ": refused: " << read.error << '\n';
         return 2;
@@ -44,16 +46,44 @@ int checkReplay(const Options& o, const ProgramSetup& setup, std::ostream& out, 
     DayCheck check = replayDay(*read.replay, setup.gameData, setup.registerTypes);
     switch (check.verdict) {
         case DayCheck::Verdict::Refused:
-            err << setup.name << ": refused: " << check.message << '\n';
+            err << setup.name << ": refused: " << prefix << check.message << '\n';
             return 1;
         case DayCheck::Verdict::Matches:
-            out << "matches: " << replay::describe(check.replayed) << '\n';
+            out << prefix << "matches: " << replay::describe(check.replayed) << '\n';
             return 0;
         case DayCheck::Verdict::Differs:
-            out << "differs: " << replay::describe(check.replayed) << '\n' << check.message;
+            out << prefix << "differs: " << replay::describe(check.replayed) << '\n'
+                << check.message;
             return 3;
     }
     return 1;
+}
+
+// --headless --replay FILE, or a folder of them (each file in name order): a refusal decides
+// the status before a difference does.
+int checkReplay(const Options& o, const ProgramSetup& setup, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.replay, ec))
+        return checkReplayFile(o.replay, setup, out, err, "");
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(o.replay, ec))
+        if (entry.is_regular_file(ec)) files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    int refused = 0, differs = 0, matches = 0, status = 0;
+    for (const std::string& f : files) {
+        int s = checkReplayFile(f, setup, out, err, f + ": ");
+        if (s == 0) ++matches;
+        if (s == 3) ++differs;
+        if (s == 1 || s == 2) {
+            ++refused;
+            if (status == 0 || status == 3) status = s;
+        } else if (s == 3 && status == 0) {
+            status = 3;
+        }
+    }
+    out << files.size() << " replays: " << matches << " match, " << differs << " differ, "
+        << refused << " refused\n";
+    return files.empty() ? 2 : status;
 }
 
 // --stage writes the class-wide stage number the way a script's set would.
