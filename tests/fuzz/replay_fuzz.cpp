@@ -15,11 +15,9 @@
 #include <vector>
 
 #include "app/session/replay_day.h"
-#include "app/session/session.h"
-#include "core/registry.h"
 #include "game/register_game.h"
 #include "replay/format.h"
-#include "tests/replay_days/day_player.h"
+#include "tests/replay_days/record_day.h"
 
 namespace {
 
@@ -28,25 +26,8 @@ long long envNumber(const char* name, long long fallback) {
     return v && *v ? std::atoll(v) : fallback;
 }
 
-// One short real day at a stage, as its file.
 std::string recordDay(int stage, std::uint64_t seed, std::int64_t steps) {
-    app::SessionOptions o;
-    o.gameData = STUDYROOM_SOURCE_DATA_DIR;
-    o.seed = seed;
-    o.echoLog = false;
-    o.registerTypes = game::registerGame;
-    app::Session session(std::move(o));
-    session.registry().resetClassDefaults();
-    session.registry().type("Stage")->classField("stageDifficulty")->set(
-        core::Value{std::int64_t{stage}});
-    session.engine().loadSceneNow(replay::kDayScene);
-    replay_days::DayPlayer player(session.engine(), seed);
-    while (session.recorder().recording() && session.recorder().steps() < steps) {
-        player.beforeFrame();
-        session.step();
-    }
-    session.finishRecording();
-    return replay::writeReplay(*session.recorder().last());
+    return replay::writeReplay(replay_days::recordDay(stage, seed, steps));
 }
 
 class Mutator {
