@@ -37,7 +37,9 @@ int runWindow(Session& session, const Options& options) {
         for (const auto& f : e.faults())
             std::cerr << "  " << f << '\n';
     }
-    // The scene goes before the window that plays and draws it.
+    // The day under way is recorded as it stood when the window closed, then the scene goes
+    // before the window that plays and draws it.
+    session.finishRecording();
     engine.shutdown();
     engine.setAudio(session.recording());
     engine.setDisplay(session.fixedDisplay());
