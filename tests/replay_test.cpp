@@ -42,7 +42,9 @@ TEST(Replay, RecordedDaysPlayBackToTheirOutcome) {
         DayCheck result = check(*read.replay);
         EXPECT_EQ(result.verdict, DayCheck::Verdict::Matches) << result.message;
         EXPECT_EQ(result.replayed, day.outcome);
-        if (c.steps == 300) EXPECT_EQ(day.outcome.ending, replay::Outcome::Ending::Unfinished);
+        if (c.steps == 300) {
+            EXPECT_EQ(day.outcome.ending, replay::Outcome::Ending::Unfinished);
+        }
     }
 }
 

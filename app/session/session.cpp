@@ -102,7 +102,14 @@ Session::Session(SessionOptions options)
         services_->pump();
         overlay_->refresh();
         recorder_->endOfFrame();
+        if (term_ && term_->arrived()) {
+            log_.line("terminated: the day under way and the store are saved first");
+            finishRecording();
+            flush();
+            term_->endProcess();
+        }
     });
+    if (!options_.recordPath.empty()) term_.emplace();
     if (!savingOff_.empty()) showSavingOff();
 }
 

@@ -16,6 +16,7 @@
 #include "core/storage.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/synth/sound_bank.h"
+#include "app/session/term_signal.h"
 #include "replay/recorder.h"
 
 namespace app {
@@ -96,6 +97,9 @@ class Session {
     std::unique_ptr<core::ServicesOverlay> overlay_;
     std::unique_ptr<replay::Recorder> recorder_;
     int daysRecorded_ = 0;
+    // Held while days are written to a file: a termination request then first writes the day
+    // under way and the store.
+    std::optional<TermSignal> term_;
 };
 
 }  // namespace app
