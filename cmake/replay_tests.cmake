@@ -17,3 +17,6 @@ add_test(NAME replay.days_play_back
   COMMAND ${CMAKE_SOURCE_DIR}/tools/replay_cross_test.sh $<TARGET_FILE:studyroom_replay_days>
     $<TARGET_FILE:studyroom>)
 set_tests_properties(replay.days_play_back PROPERTIES TIMEOUT 600)
+
+add_test(NAME replay.program_flags
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/replay_cli.sh $<TARGET_FILE:studyroom>)
