@@ -13,10 +13,10 @@ namespace {
 
 // What a day's end is judged by. Names the game does not have are left out of the outcome.
 constexpr std::string_view kOutcomeNames[] = {
-    "GameManager.state", "GameManager.playingState", "Stage.stageDifficulty",
-    "TimeSystem.timeHour", "TimeSystem.timeMinute",  "TimeSystem.timeSecond",
-    "Angry.angryNum",      "Laughing.laughingNum",   "StressUI.StressNum",
-    "Hungry.hungryNum",    "Mosquito.mosNum",        "FatherEvent.pushingNum",
+    "GameManager.state",   "GameManager.playingState", "Stage.stageDifficulty",
+    "TimeSystem.timeHour", "TimeSystem.timeMinute",    "TimeSystem.timeSecond",
+    "Angry.angryNum",      "Laughing.laughingNum",     "StressUI.StressNum",
+    "Hungry.hungryNum",    "Mosquito.mosNum",          "FatherEvent.pushingNum",
 };
 constexpr std::int64_t kEndlessStage = 10;
 constexpr std::int64_t kGameover = 2;
@@ -85,13 +85,15 @@ std::string applyClassFields(const core::Registry& registry,
                              const std::vector<NamedValue>& values) {
     for (const NamedValue& v : values) {
         std::size_t dot = v.name.find('.');
-        const core::TypeInfo* t =
-            dot == std::string::npos ? nullptr : registry.type(std::string_view(v.name).substr(0, dot));
+        const core::TypeInfo* t = dot == std::string::npos
+                                      ? nullptr
+                                      : registry.type(std::string_view(v.name).substr(0, dot));
         const core::ClassFieldInfo* f =
             t ? t->classField(std::string_view(v.name).substr(dot + 1)) : nullptr;
         if (!f) return "the game has no class-wide field " + v.name;
         core::Value value = std::visit([](const auto& x) { return core::Value{x}; }, v.value);
-        if (!f->set(value)) return "the class-wide field " + v.name + " cannot hold " + valueText(v.value);
+        if (!f->set(value))
+            return "the class-wide field " + v.name + " cannot hold " + valueText(v.value);
     }
     return {};
 }
@@ -114,8 +116,8 @@ void applyStored(core::Prefs& prefs, const std::vector<StoredEntry>& entries) {
     }
 }
 
-Outcome captureOutcome(core::Engine& engine, const core::Registry& registry,
-                       Outcome::Ending ending, std::int64_t steps) {
+Outcome captureOutcome(core::Engine& engine, const core::Registry& registry, Outcome::Ending ending,
+                       std::int64_t steps) {
     Outcome o;
     o.ending = ending;
     o.steps = steps;
@@ -129,7 +131,8 @@ Outcome captureOutcome(core::Engine& engine, const core::Registry& registry,
         const std::int64_t* i = v ? std::get_if<std::int64_t>(v) : nullptr;
         return i ? *i : 0;
     };
-    if (number("Stage.stageDifficulty") == kEndlessStage && number("GameManager.state") == kGameover)
+    if (number("Stage.stageDifficulty") == kEndlessStage &&
+        number("GameManager.state") == kGameover)
         o.score = number("TimeSystem.timeMinute") * 60 + number("TimeSystem.timeSecond");
     return o;
 }

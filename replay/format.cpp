@@ -70,7 +70,8 @@ json valuesJson(const std::vector<NamedValue>& values) {
 
 std::vector<NamedValue> readValues(const json& j, const core::JsonPlace& p) {
     std::size_t n = core::expectList(j, p);
-    if (n > Limits::kMaxFields) p.fail("more than " + std::to_string(Limits::kMaxFields) + " values");
+    if (n > Limits::kMaxFields)
+        p.fail("more than " + std::to_string(Limits::kMaxFields) + " values");
     std::vector<NamedValue> out;
     out.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -101,7 +102,8 @@ std::vector<NamedValue> readValues(const json& j, const core::JsonPlace& p) {
 
 std::vector<StoredEntry> readStored(const json& j, const core::JsonPlace& p) {
     std::size_t n = core::expectList(j, p);
-    if (n > Limits::kMaxFields) p.fail("more than " + std::to_string(Limits::kMaxFields) + " values");
+    if (n > Limits::kMaxFields)
+        p.fail("more than " + std::to_string(Limits::kMaxFields) + " values");
     std::vector<StoredEntry> out;
     out.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -145,7 +147,8 @@ json inputJson(const InputRecord& in) {
                                 static_cast<double>(e.point.y)});
         case core::InputEvent::Kind::Click:
         case core::InputEvent::Kind::Touch:
-            return json::array({in.step, e.kind == core::InputEvent::Kind::Click ? "click" : "touch",
+            return json::array({in.step,
+                                e.kind == core::InputEvent::Kind::Click ? "click" : "touch",
                                 e.target.kept ? "kept" : "scene", pathJson(e.target)});
         case core::InputEvent::Kind::Key:
             return json::array({in.step, "key", std::string(core::keyName(e.key))});
@@ -166,8 +169,10 @@ InputRecord readInput(const json& j, const core::JsonPlace& p) {
     if (kind == "pointer") {
         count(4, "[step, \"pointer\", x, y]");
         e.kind = core::InputEvent::Kind::Pointer;
-        e.point.x = static_cast<float>(core::expectNumber(j[2], p / 2, -kMaxCoordinate, kMaxCoordinate));
-        e.point.y = static_cast<float>(core::expectNumber(j[3], p / 3, -kMaxCoordinate, kMaxCoordinate));
+        e.point.x =
+            static_cast<float>(core::expectNumber(j[2], p / 2, -kMaxCoordinate, kMaxCoordinate));
+        e.point.y =
+            static_cast<float>(core::expectNumber(j[3], p / 3, -kMaxCoordinate, kMaxCoordinate));
     } else if (kind == "click" || kind == "touch") {
         count(4, "[step, kind, \"scene\" or \"kept\", [indices]]");
         e.kind = kind == "click" ? core::InputEvent::Kind::Click : core::InputEvent::Kind::Touch;
@@ -224,7 +229,8 @@ void readStart(const json& j, const core::JsonPlace& p, Replay& r) {
                             std::to_string(kFormat) + ")");
     r.version = shortText(f.get("version"), f.at("version"), kMaxShortText);
     r.scene = shortText(f.get("scene"), f.at("scene"), kMaxShortText);
-    if (r.scene != kDayScene) f.at("scene").fail("expected the day's scene " + std::string(kDayScene));
+    if (r.scene != kDayScene)
+        f.at("scene").fail("expected the day's scene " + std::string(kDayScene));
     r.stage = f.integer("stage", std::nullopt, 0, 1000);
     r.step = f.positive("step", std::nullopt, 1.0);
     r.language = shortText(f.get("language"), f.at("language"), 16);
@@ -236,8 +242,10 @@ void readStart(const json& j, const core::JsonPlace& p, Replay& r) {
     r.frame = core::expectInteger(f.get("frame"), f.at("frame"), 0, kMaxFrame);
     const json& ptr = f.get("pointer");
     if (core::expectList(ptr, f.at("pointer")) != 2) f.at("pointer").fail("expected [x, y]");
-    r.pointer.x = static_cast<float>(core::expectNumber(ptr[0], f.at("pointer") / 0, -kMaxCoordinate, kMaxCoordinate));
-    r.pointer.y = static_cast<float>(core::expectNumber(ptr[1], f.at("pointer") / 1, -kMaxCoordinate, kMaxCoordinate));
+    r.pointer.x = static_cast<float>(
+        core::expectNumber(ptr[0], f.at("pointer") / 0, -kMaxCoordinate, kMaxCoordinate));
+    r.pointer.y = static_cast<float>(
+        core::expectNumber(ptr[1], f.at("pointer") / 1, -kMaxCoordinate, kMaxCoordinate));
     r.fields = readValues(f.get("fields"), f.at("fields"));
     r.stored = readStored(f.get("stored"), f.at("stored"));
 }

@@ -70,7 +70,8 @@ void Recorder::endOfFrame() {
     }
     if (const game::GameManager* gm = manager_.get()) {
         game::State s = gm->state();
-        if (s == game::State::Gameover || s == game::State::Clear) return finish(Outcome::Ending::Ended);
+        if (s == game::State::Gameover || s == game::State::Clear)
+            return finish(Outcome::Ending::Ended);
     }
     // A day longer than a replay may be is kept up to there.
     if (steps() >= Limits::kMaxSteps) finish(Outcome::Ending::Unfinished);

@@ -65,12 +65,12 @@ struct Replay {
     double step = 1.0 / 60.0;
     std::string language = "en";
     core::Random::State random;
-    double clock = 0;          // the engine's clock when the day began
-    std::int64_t frame = 0;    // its frame count
-    core::Vec2 pointer{};      // where the last press landed
-    std::vector<NamedValue> fields;    // every class-wide field of the game
-    std::vector<StoredEntry> stored;   // every stored value (preferences)
-    std::vector<InputRecord> inputs;   // in step order
+    double clock = 0;                 // the engine's clock when the day began
+    std::int64_t frame = 0;           // its frame count
+    core::Vec2 pointer{};             // where the last press landed
+    std::vector<NamedValue> fields;   // every class-wide field of the game
+    std::vector<StoredEntry> stored;  // every stored value (preferences)
+    std::vector<InputRecord> inputs;  // in step order
     Outcome outcome;
 };
 

@@ -11,8 +11,8 @@
 #include "app/driver/names.h"
 #include "app/driver/numbers.h"
 #include "app/driver/script_run.h"
-#include "core/engine.h"
 #include "app/session/session.h"
+#include "core/engine.h"
 #include "core/prefs.h"
 
 namespace app {

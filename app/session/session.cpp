@@ -82,7 +82,8 @@ Session::Session(SessionOptions options)
             systems::formatEndlessClock(text, static_cast<int>(s / 60), static_cast<int>(s % 60)));
     });
     recorder_ = std::make_unique<replay::Recorder>(
-        *engine_, registry_, *prefs_, options_.step, [this](const replay::Replay& day, const std::string& changed) {
+        *engine_, registry_, *prefs_, options_.step,
+        [this](const replay::Replay& day, const std::string& changed) {
             if (options_.recordPath.empty()) return;
             if (!changed.empty()) {
                 log_.line("replay: the day was changed from outside its inputs (" + changed +

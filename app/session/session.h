@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/session/term_signal.h"
 #include "core/display.h"
 #include "core/engine.h"
 #include "core/game_services.h"
@@ -16,7 +17,6 @@
 #include "core/storage.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/synth/sound_bank.h"
-#include "app/session/term_signal.h"
 #include "replay/recorder.h"
 
 namespace app {

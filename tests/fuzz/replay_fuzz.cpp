@@ -45,11 +45,12 @@ class Mutator {
   private:
     void one(std::string& t) {
         if (t.empty()) return;
-        static const char* const kNumbers[] = {"-1", "0", "1e308", "-1e308", "1.5", "99999999999",
-                                               "18446744073709551616", "null", "\"7\"", "[]"};
-        static const char* const kWords[] = {"\"click\"", "\"touch\"", "\"key\"", "\"pointer\"",
-                                             "\"kept\"", "\"scene\"", "\"outcome\"", "\"ended\"",
-                                             "\"real\"", "\"text\"", "\"Q\""};
+        static const char* const kNumbers[] = {
+            "-1",   "0",     "1e308", "-1e308", "1.5", "99999999999", "18446744073709551616",
+            "null", "\"7\"", "[]"};
+        static const char* const kWords[] = {"\"click\"", "\"touch\"", "\"key\"",     "\"pointer\"",
+                                             "\"kept\"",  "\"scene\"", "\"outcome\"", "\"ended\"",
+                                             "\"real\"",  "\"text\"",  "\"Q\""};
         switch (pick(9)) {
             case 0:  // a byte changed
                 t[pick(t.size())] = static_cast<char>(pick(256));
@@ -152,8 +153,8 @@ int main() {
         ++read;
         replay::ReadResult again = replay::readReplay(replay::writeReplay(*r.replay));
         if (!again.replay || replay::writeReplay(*again.replay) != replay::writeReplay(*r.replay)) {
-            std::cerr << "input " << i << ": what was read does not read back alike: "
-                      << again.error << '\n';
+            std::cerr << "input " << i
+                      << ": what was read does not read back alike: " << again.error << '\n';
             std::ofstream("replay_fuzz_failure.txt", std::ios::binary) << text;
             return 1;
         }
@@ -164,7 +165,7 @@ int main() {
             ++played;
         }
     }
-    std::cout << iterations << " inputs: " << read << " read, " << refused << " refused, "
-              << played << " played\n";
+    std::cout << iterations << " inputs: " << read << " read, " << refused << " refused, " << played
+              << " played\n";
     return 0;
 }

@@ -18,8 +18,10 @@ inline replay::Replay recordDay(int stage, std::uint64_t seed, std::int64_t step
     o.registerTypes = game::registerGame;
     app::Session session(std::move(o));
     session.registry().resetClassDefaults();
-    session.registry().type("Stage")->classField("stageDifficulty")->set(
-        core::Value{std::int64_t{stage}});
+    session.registry()
+        .type("Stage")
+        ->classField("stageDifficulty")
+        ->set(core::Value{std::int64_t{stage}});
     session.engine().loadSceneNow(replay::kDayScene);
     DayPlayer player(session.engine(), seed);
     while (session.recorder().recording() && session.recorder().steps() < steps) {

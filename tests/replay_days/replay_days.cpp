@@ -48,8 +48,10 @@ int main(int argc, char** argv) {
         o.recordPath = folder + "/day-" + std::to_string(stage) + "-" + std::to_string(seed);
         app::Session session(std::move(o));
         session.registry().resetClassDefaults();
-        session.registry().type("Stage")->classField("stageDifficulty")->set(
-            core::Value{std::int64_t{stage}});
+        session.registry()
+            .type("Stage")
+            ->classField("stageDifficulty")
+            ->set(core::Value{std::int64_t{stage}});
         session.engine().loadSceneNow(replay::kDayScene);
         replay_days::DayPlayer player(session.engine(), seed);
         replay::Recorder& recorder = session.recorder();
