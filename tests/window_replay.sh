@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A day played in the desktop window (synthetic mouse and key events through the window's own
 # event path, under a virtual X server) and recorded with --record plays back headless to the
-# very outcome the window reached; the same file with one input moved does not.
+# very outcome the window reached, and in the window again; the same file with one input moved
+# does not; a window terminated in the middle of a day writes it first.
 # Usage: window_replay.sh STUDYROOM_BINARY [SOURCE_ROOT]. Exit 77 (skipped) without xvfb-run.
 set -euo pipefail
 
@@ -100,6 +101,19 @@ if [[ $status -ne 0 ]]; then
 fi
 
 echo "window_replay: the window's day played back headless with status $status"
+  exit 1
+fi
+
+# Played back in the window at eight times the speed, paused and stepped on the way, the day
+# comes out as recorded and the window says so.
+export STUDYROOM_WINDOW_EVENTS="wait 10; key 8; wait 5; key Space; wait 5; key Right; key Right; \
+wait 5; key Space; wait 400; quit"
+status=0
+xvfb-run -a -s "-screen 0 1920x1080x24" "$binary" --data-dir "$work/save3" \
+  --replay "$work/day.rep" >"$work/playback.txt" 2>&1 || status=$?
+if [[ $status -ne 0 ]] || ! grep -q '^replay: matches: ' "$work/playback.txt"; then
+  cat "$work/playback.txt"
+  echo "window_replay: the window played the day back with status $status"
   exit 1
 fi
 

@@ -135,9 +135,20 @@ int runProgram(const Options& o, const ProgramSetup& setup, std::ostream& out, s
         }
     }
     if (o.headless && !o.replay.empty()) return checkReplay(o, setup, out, err);
+    SessionOptions so = sessionOptions(o, setup);
+    if (!o.replay.empty()) {
+        // The window plays the day back on the device language and the step it was played on.
+        replay::ReadResult read = replay::readReplayFile(o.replay);
+        if (!read.replay) {
+            err << setup.name << ": refused: " << read.error << '\n';
+            return 2;
+        }
+        so.language = read.replay->language;
+        so.step = read.replay->step;
+    }
     std::unique_ptr<Session> session;
     try {
-        session = std::make_unique<Session>(sessionOptions(o, setup));
+        session = std::make_unique<Session>(std::move(so));
     } catch (const core::ConfigError& e) {
         err << setup.name << ": " << e.what() << '\n';
         return 1;

@@ -7,6 +7,17 @@
 
 namespace app {
 
+replay::Outcome playedOutcome(replay::Recorder& recorder, const replay::Replay& r) {
+    // A day left or cut off from outside (a script's load, the program's end) ends where its
+    // recording did, the way it ended there.
+    if (recorder.recording()) recorder.finishUnfinished();
+    replay::Outcome o = recorder.last() ? recorder.last()->outcome : replay::Outcome{};
+    if (r.outcome.ending != replay::Outcome::Ending::Ended &&
+        o.ending == replay::Outcome::Ending::Unfinished && o.steps == r.outcome.steps)
+        o.ending = r.outcome.ending;
+    return o;
+}
+
 DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
                    const std::function<void(core::Registry&)>& registerTypes) {
     DayCheck check;
@@ -32,14 +43,7 @@ DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
         player.feed(engine);
         session.step();
     }
-    // A day left or cut off from outside (a script's load, the program's end) ends where its
-    // recording did, the way it ended there.
-    if (recorder.recording()) recorder.finishUnfinished();
-    check.replayed = recorder.last() ? recorder.last()->outcome : replay::Outcome{};
-    if (r.outcome.ending != replay::Outcome::Ending::Ended &&
-        check.replayed.ending == replay::Outcome::Ending::Unfinished &&
-        check.replayed.steps == r.outcome.steps)
-        check.replayed.ending = r.outcome.ending;
+    check.replayed = playedOutcome(recorder, r);
     if (check.replayed == r.outcome) {
         check.verdict = DayCheck::Verdict::Matches;
     } else {

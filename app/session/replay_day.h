@@ -8,6 +8,9 @@
 namespace core {
 class Registry;
 }
+namespace replay {
+class Recorder;
+}
 
 namespace app {
 
@@ -21,6 +24,11 @@ struct DayCheck {
 // Plays a recorded day again in a fresh headless session of its own (nothing saved, no sound,
 // no window) and compares the outcome with the recorded one. Sessions share no state, so days
 // may be checked one after another in one process. A replay of another version is refused.
+// The outcome a session's recorder reached playing `r` once its last step has run (or the day
+// ended sooner): a day still under way there ends as the recording did when that was left or
+// cut off from outside.
+replay::Outcome playedOutcome(replay::Recorder& recorder, const replay::Replay& r);
+
 DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
                    const std::function<void(core::Registry&)>& registerTypes);
 

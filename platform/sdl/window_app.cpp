@@ -105,6 +105,8 @@ struct WindowApp::Impl {
     std::optional<std::chrono::steady_clock::time_point> firstFrame;
     std::function<void()> beforeFrame;
     std::function<void(bool)> gameWork;
+    std::function<void(double)> playbackAdvance;
+    std::function<void(const std::string&)> playbackKey;
 };
 
 bool WindowApp::Impl::open() {
@@ -241,6 +243,7 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
             mustShow = kSettleFrames;
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (playbackAdvance) break;  // a replay plays its own presses
             if (e.button.button == SDL_BUTTON_LEFT) press(e.button.x, e.button.y, engine);
             break;
         case SDL_MOUSEMOTION:
@@ -260,7 +263,8 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
                     engine.services().typeText("\n");
                 break;
             }
-            if (e.key.repeat) break;
+            // Held, the right arrow of a replay keeps stepping.
+            if (e.key.repeat && !(playbackKey && e.key.keysym.sym == SDLK_RIGHT)) break;
             core::Key k = keyOf(e.key.keysym.sym);
             if (k == core::Key::F11) {
                 fullscreen = !fullscreen;
@@ -269,6 +273,8 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
             } else if (k == core::Key::M) {
                 muted = !muted;
                 audio->setMasterVolume(muted ? 0.0f : 1.0f);
+            } else if (playbackKey) {
+                playbackKey(SDL_GetKeyName(e.key.keysym.sym));
             } else if (k != core::Key::None) {
                 engine.queueKey(k);
             }
@@ -367,7 +373,10 @@ int WindowApp::Impl::run(core::Engine& engine) {
         if (config.fixedStep > 0) dt = config.fixedStep;
         if (gameWork) gameWork(true);
         try {
-            core::stepPresentedFrame(gameClock, engine, dt);
+            if (playbackAdvance)
+                playbackAdvance(dt);
+            else
+                core::stepPresentedFrame(gameClock, engine, dt);
         } catch (const core::SceneError& e) {
             // The broken scene was refused before the current one went: the player stays where
             // they are and the log says what is wrong with the file.
@@ -431,6 +440,12 @@ int WindowApp::run(core::Engine& engine) {
 
 void WindowApp::setBeforeFrame(std::function<void()> hook) {
     impl_->beforeFrame = std::move(hook);
+}
+
+void WindowApp::setPlayback(std::function<void(double)> advance,
+                            std::function<void(const std::string&)> onKey) {
+    impl_->playbackAdvance = std::move(advance);
+    impl_->playbackKey = std::move(onKey);
 }
 
 void WindowApp::setGameWorkHook(std::function<void(bool)> hook) {
