@@ -59,7 +59,9 @@ std::string usage(const std::string& program, const Options& defaults) {
            "  --record FILE       write each day played to FILE (then FILE-2, FILE-3, ...)\n"
            "  --replay FILE       play a recorded day back (headless: check its outcome, exit 0\n"
            "                      when it matches, 3 when not, 1 or 2 for a refused file)\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "or: " +
+           program + " --simulate --days K --out DIR [...]   the balance lab (docs/balance.md)\n";
 }
 
 namespace {

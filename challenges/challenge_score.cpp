@@ -127,7 +127,9 @@ void ChallengeScore::onDisable() {
 }
 
 void ChallengeScore::onDestroy() {
-    if (cal || recordedActivity_ < 0) return;
+    // Only what a day's end or a pause cut is booked: a stint still open when the program
+    // ends never finished.
+    if (cal || recordedActivity_ < 0 || engine().shuttingDown()) return;
     const Activity& a = kActivities[static_cast<std::size_t>(recordedActivity_)];
     if (!*a.open) return;
     // Left from the open pause menu: the stint ends where the pause began.

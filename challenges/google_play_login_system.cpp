@@ -53,6 +53,11 @@ void SignInLabel::update() {
     std::string name;
     if (auto* local = dynamic_cast<core::LocalGameServices*>(&engine().services()))
         name = local->playerName();
+    // A service that gives no name still says who is signed in: someone.
+    if (name.empty()) {
+        l->setText(english ? "Signed in" : "로그인됨");
+        return;
+    }
     l->setText((english ? "Signed in: " : "로그인됨: ") + name);
 }
 

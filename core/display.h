@@ -33,13 +33,17 @@ class FixedDisplay : public Display {
         requestedFull = full;
         ++requests;
     }
+    // A name without a folder lands in `folder` (the player's data folder), as the window's do.
     bool screenshot(const std::string& path, int scale) override {
-        return shooter ? shooter(path, scale) : false;
+        if (!shooter) return false;
+        const bool bare = !folder.empty() && !path.empty() && path.front() != '/';
+        return shooter(bare ? folder + "/" + path : path, scale);
     }
 
     int requestedW = 0, requestedH = 0, requests = 0;
     bool requestedFull = false;
     std::function<bool(const std::string&, int)> shooter;
+    std::string folder;
 
   private:
     int w_, h_;

@@ -25,6 +25,7 @@ Engine::~Engine() {
 }
 
 void Engine::shutdown() {
+    shuttingDown_ = true;
     auto drop = [&](std::vector<std::unique_ptr<Object>>& roots) {
         for (auto& r : roots)
             destroyTree(*r);
@@ -55,6 +56,8 @@ void Engine::step(double dt) {
     audio().update(time_);
     // (2) input
     dispatchInput();
+    for (auto& h : inputHooks_)
+        h();
     // (3) first frames
     runStarts();
     // (4) updates
@@ -629,6 +632,10 @@ Object* Engine::objectAt(const ObjectPath& path) const {
         o = o->children()[path.index[i]].get();
     }
     return o->destroyed_ ? nullptr : o;
+}
+
+void Engine::takeKey(Key k) {
+    keysDown_ &= ~(1u << static_cast<unsigned>(k));
 }
 
 bool Engine::keyDown(Key k) const {

@@ -103,6 +103,9 @@ class Engine {
     void queueTouch(Object& target);
     void queueKey(Key k);
     bool keyDown(Key k) const;
+    // Takes this frame's press of a key away from the components: something drawn over the
+    // game answered it itself.
+    void takeKey(Key k);
     // A pointer press at a virtual-screen point: the topmost shown button under it gets a
     // click, else the topmost touchable object a touch. Returns what was hit.
     Object* pointerAt(Vec2 virtualPoint);
@@ -143,9 +146,14 @@ class Engine {
 
     // Runs at the end of every frame after the deferred work (prefs flush, service callbacks).
     void addEndOfFrameHook(std::function<void()> hook) { endHooks_.push_back(std::move(hook)); }
+    // Runs every frame right after the input is dispatched, before any component starts or
+    // updates: what answers a key before the scene does.
+    void addInputHook(std::function<void()> hook) { inputHooks_.push_back(std::move(hook)); }
     void notifyScreenResized();
     // Everything kept and loaded is destroyed (exit).
     void shutdown();
+    // The program is ending: the destroys under way are not a scene being left.
+    bool shuttingDown() const { return shuttingDown_; }
 
     // --- engine-internal
     void objectActivationChanged(Object& o, bool wasShown);
@@ -234,6 +242,8 @@ class Engine {
     int nextAudioSource_ = 0;
     std::vector<AudioSource*> delayedAudio_;
     std::vector<std::function<void()>> endHooks_;
+    std::vector<std::function<void()>> inputHooks_;
+    bool shuttingDown_ = false;
 };
 
 }  // namespace core

@@ -9,6 +9,8 @@
 #include <locale>
 #include <sstream>
 
+#include "rules/player_name.h"
+
 namespace core {
 
 namespace {
@@ -18,8 +20,8 @@ const char* const kScores = "scores";
 const char* const kBoards = "leaderboard";
 const char* const kPlayer = "player";
 const char* const kNameKey = "name";
-// Long enough for any name, short enough for a leaderboard row.
-constexpr std::size_t kNameLength = 16;
+// Offered when the system account's name is no name at all.
+const char* const kFallbackName = "player";
 
 // The store has no 64-bit integer, so scores are kept as decimal text.
 bool parseScore(const std::string& text, std::int64_t& out) {
@@ -38,21 +40,32 @@ bool continuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-std::size_t codePoints(std::string_view s) {
-    return static_cast<std::size_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return !continuationByte(c); }));
-}
-
 void eraseLastCodePoint(std::string& s) {
     while (!s.empty() && continuationByte(s.back()))
         s.pop_back();
     if (!s.empty()) s.pop_back();
 }
 
-std::string trimmed(const std::string& s) {
-    auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+// A prompt's text never grows past this, whatever is typed or pasted: room for sixteen of the
+// longest emoji sequences and the white space around them.
+constexpr std::size_t kPromptBytes = 1024;
+
+// What typing may put in the prompt: no control or format character, save those that only
+// hold an emoji sequence together (the name rule decides at OK whether they do).
+bool typeable(std::string_view codePoint) {
+    if (rules::joinsEmoji(codePoint)) return true;
+    // Between two letters, so that white space is judged as inside a name, not trimmed.
+    const rules::NameCheck c = rules::checkPlayerName("a" + std::string(codePoint) + "a");
+    return c.fault != rules::NameFault::BadCharacter && c.fault != rules::NameFault::BadEncoding;
+}
+
+// A name that has come from outside the prompt (the system account, the store), or nothing.
+// One only too long is cut to its first characters.
+std::optional<std::string> usableName(std::string_view raw) {
+    rules::NameCheck c = rules::checkPlayerName(raw);
+    if (c.ok) return c.name;
+    if (c.fault == rules::NameFault::TooLong && !c.name.empty()) return c.name;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -91,22 +104,77 @@ ServicesClock ServicesClock::system() {
 
 LocalGameServices::LocalGameServices(Storage& storage, Log& log, std::string defaultName,
                                      ServicesClock clock)
-    : storage_(storage), log_(log), defaultName_(std::move(defaultName)), clock_(std::move(clock)) {
-    if (defaultName_.empty()) defaultName_ = "player";
+    : storage_(storage), log_(log), clock_(std::move(clock)) {
+    // The system account's name is only offered; it keeps to the same rule as a typed one.
+    defaultName_ = usableName(defaultName).value_or(kFallbackName);
     load();
+}
+
+LocalGameServices::~LocalGameServices() {
+    if (flush()) return;
+    const std::string why = storage_.savingOffNow();
+    log_.line("game services: the game closed with records not saved (" +
+              (why.empty() ? std::string("the store refused them") : why) +
+              "): " + unsavedRecords());
+}
+
+bool LocalGameServices::flush() {
+    bool left = false;
+    for (auto& [table, records] : unsaved_) {
+        if (!records.empty()) save(table.c_str(), records);
+        left = left || !records.empty();
+    }
+    if (!left) retry_.succeeded();
+    return !left;
+}
+
+std::string LocalGameServices::unsavedRecords() const {
+    // Each kind of record in the player's words, in the order the list gives them.
+    struct Kind {
+        const char* table;
+        const char* one;
+        const char* many;
+    };
+    const Kind kinds[] = {
+        {kPlayer, "the chosen name", "the chosen name"},
+        {kScores, "1 best score", " best scores"},
+        {kBoards, "1 leaderboard row", " leaderboard rows"},
+        {kAchievements, "1 achievement", " achievements"},
+    };
+    std::string out;
+    for (const Kind& k : kinds) {
+        auto it = unsaved_.find(k.table);
+        if (it == unsaved_.end() || it->second.empty()) continue;
+        const std::size_t n = it->second.size();
+        out += out.empty() ? "" : ", ";
+        out += n == 1 || k.table == kPlayer ? std::string(k.one) : std::to_string(n) + k.many;
+    }
+    return out;
 }
 
 void LocalGameServices::load() {
     for (const auto& e : storage_.loadAll(kAchievements))
         if (auto pct = storedPercent(e.value)) progress_[e.key] = *pct;
-    for (const auto& e : storage_.loadAll(kPlayer))
-        if (const auto* name = std::get_if<std::string>(&e.value); name && e.key == kNameKey)
-            chosenName_ = *name;
+    for (const auto& e : storage_.loadAll(kPlayer)) {
+        const auto* name = std::get_if<std::string>(&e.value);
+        if (!name || e.key != kNameKey) continue;
+        // A name written by hand or by an older version may break the rule; one that is only
+        // too long is cut, any other is dropped and the next sign-in asks again.
+        if (auto usable = usableName(*name)) {
+            chosenName_ = *usable;
+            if (chosenName_ != *name)
+                log_.line("game services: the stored name was cut to 16 characters");
+        } else {
+            log_.line(
+                "game services: the stored name breaks the name rule; it will be asked again");
+        }
+    }
     for (const auto& e : storage_.loadAll(kBoards)) {
         const auto* text = std::get_if<std::string>(&e.value);
         auto key = parseBoardKey(e.key);
         auto entry = text ? parseBoardValue(*text) : std::nullopt;
-        if (key && entry) boards_[key->leaderboard].restore(key->span, key->player, *entry);
+        auto player = key ? usableName(key->player) : std::nullopt;
+        if (player && entry) boards_[key->leaderboard].restore(key->span, *player, *entry);
     }
     std::uint64_t order = 0;
     for (const auto& [id, board] : boards_)
@@ -153,6 +221,7 @@ void LocalGameServices::signIn(std::function<void(bool)> done) {
     namePromptOpen_ = true;
     promptText_ = playerName();
     promptFresh_ = true;
+    promptError_ = {};
 }
 
 void LocalGameServices::typeText(std::string_view text) {
@@ -165,31 +234,47 @@ void LocalGameServices::typeText(std::string_view text) {
             else
                 eraseLastCodePoint(promptText_);
             promptFresh_ = false;
+            promptError_ = {};
         } else if (c == '\n' || c == '\r') {
             confirmNamePrompt();
             if (!namePromptOpen_) return;
-        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\t') {
-            continue;
         } else {
-            // The offered name goes as soon as the player types a name of his own.
-            if (promptFresh_) promptText_.clear();
-            promptFresh_ = false;
             std::size_t len = 1;
             while (i + len < text.size() && continuationByte(text[i + len]))
                 ++len;
-            if (codePoints(promptText_) < kNameLength) promptText_.append(text.substr(i, len));
+            const std::string_view codePoint = text.substr(i, len);
             i += len - 1;
+            if (!typeable(codePoint)) continue;
+            // The offered name goes as soon as the player types a name of his own.
+            if (promptFresh_) promptText_.clear();
+            promptFresh_ = false;
+            promptError_ = {};
+            // The cap counts what the name would keep: white space at the ends does not count,
+            // and a character that joins the last one (a mark, the rest of an emoji) still fits.
+            std::string typed = promptText_ + std::string(codePoint);
+            if (typed.size() > kPromptBytes ||
+                rules::checkPlayerName(typed).fault == rules::NameFault::TooLong)
+                continue;
+            promptText_ = std::move(typed);
         }
     }
 }
 
 void LocalGameServices::confirmNamePrompt() {
     if (!namePromptOpen_) return;
-    std::string name = trimmed(promptText_);
-    if (name.empty()) return;
-    chosenName_ = name;
+    rules::NameCheck check = rules::checkPlayerName(promptText_);
+    if (!check.ok) {
+        // The prompt stays open with the reason; what the rule trims goes from the field too.
+        promptText_ = rules::trimWhiteSpace(promptText_);
+        promptFresh_ = false;
+        promptError_ = {check.errorKorean, check.errorEnglish};
+        return;
+    }
+    chosenName_ = std::move(check.name);
+    promptText_ = chosenName_;
     namePromptOpen_ = false;
     askAgain_ = false;
+    promptError_ = {};
     unsaved_[kPlayer].insert_or_assign(kNameKey, chosenName_);
     save(kPlayer, unsaved_[kPlayer]);
     signInOutcome_ = true;
@@ -198,6 +283,7 @@ void LocalGameServices::confirmNamePrompt() {
 void LocalGameServices::cancelNamePrompt() {
     if (!namePromptOpen_) return;
     namePromptOpen_ = false;
+    promptError_ = {};
     signInOutcome_ = false;
 }
 

@@ -67,9 +67,21 @@ struct ServicesClock {
 // ServicesOverlay, which watches the requests below.
 class LocalGameServices : public GameServicesClient {
   public:
-    // Storage and log must outlive this object. defaultName: what the name prompt offers.
+    // Storage and log must outlive this object. defaultName: what the name prompt offers (the
+    // system account's name, held to the name rule like a typed one).
     LocalGameServices(Storage& storage, Log& log, std::string defaultName = "player",
                       ServicesClock clock = ServicesClock::system());
+    LocalGameServices(const LocalGameServices&) = delete;
+    LocalGameServices& operator=(const LocalGameServices&) = delete;
+    // Saves what is still unsaved; records that still cannot be saved are named in the log, as
+    // the preferences name their keys, never dropped without a word.
+    ~LocalGameServices() override;
+
+    // Tries every unsaved record once more, whatever the back-off says (the exit); true when
+    // nothing is left unsaved.
+    bool flush();
+    // What is still unsaved, in words ("" when nothing): "2 achievements, the chosen name".
+    std::string unsavedRecords() const;
 
     void activate(bool debugLog) override;
     bool isActivated() const override { return activated_; }
@@ -105,7 +117,14 @@ class LocalGameServices : public GameServicesClient {
     bool namePromptOpen() const { return namePromptOpen_; }
     // What the prompt shows now: the default at first, then what has been typed.
     const std::string& promptText() const { return promptText_; }
-    // Confirms the prompt's text (an empty or blank text keeps the prompt open), or cancels.
+    // Why the last OK was refused, in both languages; empty after typing.
+    struct PromptError {
+        std::string korean, english;
+        bool empty() const { return english.empty(); }
+    };
+    const PromptError& promptError() const { return promptError_; }
+    // Confirms the prompt's text if the name rule takes it (else the prompt stays open with
+    // the reason), or cancels.
     void confirmNamePrompt();
     void cancelNamePrompt();
 
@@ -145,6 +164,7 @@ class LocalGameServices : public GameServicesClient {
     bool askAgain_ = false;  // signed out in this process: the next sign-in asks again
     std::string promptText_;
     bool promptFresh_ = false;  // still the offered name, not yet typed over
+    PromptError promptError_;
 
     std::map<std::string, double, std::less<>> progress_;
     std::map<std::string, std::int64_t, std::less<>> best_;

@@ -1,5 +1,6 @@
 #include "core/services_overlay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -17,6 +18,12 @@ constexpr int kAchievementRows = 9;  // per column
 const Color kInk{0.23f, 0.18f, 0.25f, 1};
 const Color kWhite{1, 1, 1, 1};
 const Color kFaint{0.45f, 0.4f, 0.48f, 1};
+const Color kWarning{0.8f, 0.2f, 0.15f, 1};
+
+// The panel's art: its height and the dark band along its top, which the title sits in. The art
+// is stretched to each panel's size, the band with it.
+constexpr float kPanelArtHeight = 900, kBandTop = 8, kBandBottom = 120;
+constexpr float kTitleSize = 50;
 
 struct SpanTab {
     Span span;
@@ -50,16 +57,25 @@ std::string localDate(std::int64_t unixSeconds) {
 }
 
 ServicesOverlay::ServicesOverlay(Engine& engine, LocalGameServices& services, ScoreText scoreText,
-                                 DateText dateText)
+                                 DateText dateText, English english)
     : engine_(engine),
       services_(services),
       scoreText_(std::move(scoreText)),
-      dateText_(dateText ? std::move(dateText) : DateText(localDate)) {
+      dateText_(dateText ? std::move(dateText) : DateText(localDate)),
+      english_(std::move(english)) {
     if (!scoreText_) scoreText_ = [](std::int64_t s) { return std::to_string(s); };
+    if (!english_) english_ = [&engine] { return engine.systemLanguage() != "ko"; };
 }
 
 std::string ServicesOverlay::text(std::string_view korean, std::string_view english) const {
-    return std::string(engine_.systemLanguage() == "ko" ? korean : english);
+    return std::string(shownEnglish_ ? english : korean);
+}
+
+void ServicesOverlay::applyLanguage() {
+    for (const Wording& w : wordings_)
+        if (Object* o = w.object.get()) o->label()->setText(text(w.words.korean, w.words.english));
+    if (leaderboardOpen()) fillLeaderboard();
+    if (achievementsOpen()) fillAchievements();
 }
 
 Object& ServicesOverlay::add(Object& parent, std::string name, float x, float y, float w, float h) {
@@ -72,10 +88,13 @@ Object& ServicesOverlay::add(Object& parent, std::string name, float x, float y,
 }
 
 Object& ServicesOverlay::label(Object& parent, std::string name, float x, float y, float w, float h,
-                               std::string_view t, float size, bool bold) {
+                               Words words, float size, bool bold) {
     Object& o = add(parent, std::move(name), x, y, w, h);
     TextLabel& l = o.addLabel();
-    l.setText(t);
+    if (!words.english.empty()) {
+        wordings_.push_back({Ref<Object>(&o), words});
+        l.setText(text(words.korean, words.english));
+    }
     l.fontSize = size;
     l.bold = bold;
     l.setColor(kInk);
@@ -83,27 +102,33 @@ Object& ServicesOverlay::label(Object& parent, std::string name, float x, float 
 }
 
 Object& ServicesOverlay::button(Object& parent, std::string name, float x, float y, float w,
-                                float h, std::string_view sprite, std::string_view t,
+                                float h, std::string_view sprite, Words words,
                                 std::function<void()> onClick) {
     Object& o = add(parent, std::move(name), x, y, w, h);
     o.addImage().sprite = std::string(sprite);
     Button& b = o.addButton();
     b.onClick.push_back({std::move(onClick), o.path()});
     TextLabel& l = o.addLabel();
-    l.setText(t);
+    wordings_.push_back({Ref<Object>(&o), words});
+    l.setText(text(words.korean, words.english));
     l.fontSize = 38;
     l.bold = true;
     l.setColor(sprite == "services_tab" ? kInk : kWhite);
     return o;
 }
 
-Object& ServicesOverlay::panel(std::string name, float w, float h, std::string_view title) {
+Object& ServicesOverlay::panel(std::string name, float w, float h, Words title) {
     Object& p = add(*root_, std::move(name), kCentreX, kCentreY, 0, 0);
     Object& dim = add(p, "Dim", kCentreX, kCentreY, 1920, 1080);
     dim.addImage().sprite = "dim";
     add(p, "Panel", kCentreX, kCentreY, w, h).addImage().sprite = "services_panel";
-    // The title sits in the panel's dark band.
-    Object& t = label(p, "Title", kCentreX, kCentreY - h / 2 + 62, w - 300, 90, title, 50, true);
+    // The title sits in the panel's dark band, as tall as the band is on this panel: white text
+    // that spills below it is lost on the light panel.
+    const float scale = h / kPanelArtHeight;
+    const float bandHeight = (kBandBottom - kBandTop) * scale;
+    const float bandCentre = kCentreY - h / 2 + (kBandTop + kBandBottom) / 2 * scale;
+    Object& t = label(p, "Title", kCentreX, bandCentre, w - 300, bandHeight, title,
+                      std::min(kTitleSize, bandHeight * 0.62f), true);
     t.label()->setColor(kWhite);
     p.setActive(false);
     return p;
@@ -112,42 +137,43 @@ Object& ServicesOverlay::panel(std::string name, float w, float h, std::string_v
 void ServicesOverlay::build() {
     Object& root = engine_.createObject(std::string(kRoot));
     root_.reset(&root);
+    shownEnglish_ = english_();
 
     // --- the leaderboard
     Object& lb =
-        panel("Leaderboard", 1300, 900, text("순위표 · 무한 모드", "Leaderboard · Endless mode"));
+        panel("Leaderboard", 1300, 900, Words{"순위표 · 무한 모드", "Leaderboard · Endless mode"});
     leaderboard_.reset(&lb);
     Object& tabs = add(lb, "Tabs", kCentreX, 265, 0, 0);
     for (int i = 0; i < 3; ++i) {
         const SpanTab& tab = kSpanTabs[i];
         button(tabs, tab.name, 560 + 400 * i, 265, 360, 84, "services_tab",
-               text(tab.korean, tab.english), [this, s = tab.span] { showSpan(s); });
+               Words{tab.korean, tab.english}, [this, s = tab.span] { showSpan(s); });
     }
     Object& head = add(lb, "Header", kCentreX, 335, 0, 0);
-    label(head, "Rank", 470, 335, 120, 50, text("순위", "Rank"), 30).label()->setColor(kFaint);
-    label(head, "Name", 760, 335, 420, 50, text("이름", "Name"), 30).label()->setColor(kFaint);
-    label(head, "Score", 1160, 335, 260, 50, text("최고 기록", "Best"), 30)
+    label(head, "Rank", 470, 335, 120, 50, Words{"순위", "Rank"}, 30).label()->setColor(kFaint);
+    label(head, "Name", 760, 335, 420, 50, Words{"이름", "Name"}, 30).label()->setColor(kFaint);
+    label(head, "Score", 1160, 335, 260, 50, Words{"최고 기록", "Best"}, 30)
         .label()
         ->setColor(kFaint);
-    label(head, "Date", 1410, 335, 260, 50, text("날짜", "Date"), 30).label()->setColor(kFaint);
+    label(head, "Date", 1410, 335, 260, 50, Words{"날짜", "Date"}, 30).label()->setColor(kFaint);
     Object& rows = add(lb, "Rows", kCentreX, 390, 0, 0);
     for (int i = 0; i < kBoardRows; ++i) {
         float y = 392 + 58.0f * static_cast<float>(i);
         Object& row = add(rows, "Row" + std::to_string(i), kCentreX, y, 1140, 54);
         row.addImage().sprite = "services_row";
-        label(row, "Rank", 470, y, 120, 50, "", 34, true);
-        label(row, "Name", 760, y, 420, 50, "", 34).label()->align = Align::Left;
-        label(row, "Score", 1160, y, 260, 50, "", 34, true);
-        label(row, "Date", 1410, y, 260, 50, "", 30).label()->setColor(kFaint);
+        label(row, "Rank", 470, y, 120, 50, {}, 34, true);
+        label(row, "Name", 760, y, 420, 50, {}, 34).label()->align = Align::Left;
+        label(row, "Score", 1160, y, 260, 50, {}, 34, true);
+        label(row, "Date", 1410, y, 260, 50, {}, 30).label()->setColor(kFaint);
     }
-    label(lb, "Empty", kCentreX, 560, 1000, 80, text("아직 기록이 없어요", "No scores yet"), 40)
+    label(lb, "Empty", kCentreX, 560, 1000, 80, Words{"아직 기록이 없어요", "No scores yet"}, 40)
         .label()
         ->setColor(kFaint);
-    button(lb, "Close", kCentreX, 935, 300, 90, "btn_wide", text("닫기", "Close"),
+    button(lb, "Close", kCentreX, 935, 300, 90, "btn_wide", Words{"닫기", "Close"},
            [this] { closeLeaderboard(); });
 
     // --- the achievements
-    Object& ach = panel("Achievements", 1400, 900, text("업적", "Achievements"));
+    Object& ach = panel("Achievements", 1400, 900, Words{"업적", "Achievements"});
     achievements_.reset(&ach);
     Object& list = add(ach, "List", kCentreX, kCentreY, 0, 0);
     for (int i = 0; i < 2 * kAchievementRows; ++i) {
@@ -155,27 +181,29 @@ void ServicesOverlay::build() {
         float y = 260 + 70.0f * static_cast<float>(i % kAchievementRows);
         Object& row = add(list, "Row" + std::to_string(i), x, y, 620, 62);
         row.addImage().sprite = "services_row";
-        label(row, "Name", x - 60, y, 460, 56, "", 28).label()->align = Align::Left;
-        label(row, "Progress", x + 215, y, 130, 56, "", 30, true).label()->align = Align::Right;
+        label(row, "Name", x - 60, y, 460, 56, {}, 28).label()->align = Align::Left;
+        label(row, "Progress", x + 215, y, 130, 56, {}, 30, true).label()->align = Align::Right;
         Object& check = add(row, "Done", x + 270, y, 48, 48);
         check.addImage().sprite = "services_check";
     }
-    button(ach, "Close", kCentreX, 935, 300, 90, "btn_wide", text("닫기", "Close"),
+    button(ach, "Close", kCentreX, 935, 300, 90, "btn_wide", Words{"닫기", "Close"},
            [this] { closeAchievements(); });
 
     // --- the name prompt
     Object& np =
-        panel("NamePrompt", 1000, 560, text("이름을 알려 주세요", "What should we call you?"));
+        panel("NamePrompt", 1000, 560, Words{"이름을 알려 주세요", "What should we call you?"});
     prompt_.reset(&np);
     add(np, "Field", kCentreX, 500, 760, 110).addImage().sprite = "services_field";
-    label(np, "Text", kCentreX, 505, 700, 90, "", 52, true);
+    label(np, "Text", kCentreX, 505, 700, 90, {}, 52, true);
     label(np, "Hint", kCentreX, 600, 900, 60,
-          text("키보드로 입력하거나 그대로 확인을 누르세요", "Type a name, or just press OK"), 32)
+          Words{"키보드로 입력하거나 그대로 확인을 누르세요", "Type a name, or just press OK"}, 32)
         .label()
         ->setColor(kFaint);
-    button(np, "Cancel", 820, 715, 260, 100, "btn_wide_red", text("취소", "Cancel"),
+    // Why the last OK was refused, in the hint's place.
+    label(np, "Error", kCentreX, 600, 900, 60, {}, 32, true).label()->setColor(kWarning);
+    button(np, "Cancel", 820, 715, 260, 100, "btn_wide_red", Words{"취소", "Cancel"},
            [this] { services_.cancelNamePrompt(); });
-    button(np, "OK", 1100, 715, 260, 100, "btn_wide", text("확인", "OK"),
+    button(np, "OK", 1100, 715, 260, 100, "btn_wide", Words{"확인", "OK"},
            [this] { services_.confirmNamePrompt(); });
 
     engine_.keepAcrossLoads(root);
@@ -200,12 +228,38 @@ void ServicesOverlay::refresh() {
         setActive(achievements_, true);
         fillAchievements();
     }
+    if (const bool english = english_(); english != shownEnglish_) {
+        shownEnglish_ = english;
+        applyLanguage();
+    }
+    fillPrompt();
+}
+
+void ServicesOverlay::fillPrompt() {
     Object* prompt = prompt_.get();
     if (!prompt) return;
     if (prompt->activeSelf() != services_.namePromptOpen())
         prompt->setActive(services_.namePromptOpen());
+    if (!services_.namePromptOpen()) return;
+    prompt->child("Text")->label()->setText(services_.promptText() + "|");
+    const LocalGameServices::PromptError& error = services_.promptError();
+    prompt->child("Hint")->setActive(error.empty());
+    Object* e = prompt->child("Error");
+    e->setActive(!error.empty());
+    e->label()->setText(text(error.korean, error.english));
+}
+
+void ServicesOverlay::answerKeys() {
+    if (!engine_.keyDown(Key::Escape)) return;
     if (services_.namePromptOpen())
-        if (Object* t = prompt->child("Text")) t->label()->setText(services_.promptText() + "|");
+        services_.cancelNamePrompt();
+    else if (leaderboardOpen())
+        closeLeaderboard();
+    else if (achievementsOpen())
+        closeAchievements();
+    else
+        return;
+    engine_.takeKey(Key::Escape);
 }
 
 void ServicesOverlay::showSpan(Span span) {

@@ -18,21 +18,27 @@ class Object;
 // The local game service's own displays, drawn over whatever scene is loaded as ordinary
 // objects of a kept tree: the leaderboard with its three spans, the list of achievements and
 // the name prompt of the first sign-in. A full-screen dim under each keeps touches off the
-// game while one is open. The texts follow the device's language, as a platform service's do.
+// game while one is open. The texts follow the player's language choice as the game's own
+// labels do, and change with it while a display is open.
 class ServicesOverlay {
   public:
+    // Whether the game's texts are English now; the default goes by the device's language.
+    using English = std::function<bool()>;
     // How a score reads on the leaderboard (the game shows its clock).
     using ScoreText = std::function<std::string(std::int64_t)>;
     // How a moment reads (the local date); the default prints YYYY-MM-DD in local time.
     using DateText = std::function<std::string(std::int64_t unixSeconds)>;
     ServicesOverlay(Engine& engine, LocalGameServices& services, ScoreText scoreText,
-                    DateText dateText = {});
+                    DateText dateText = {}, English english = {});
     ServicesOverlay(const ServicesOverlay&) = delete;
     ServicesOverlay& operator=(const ServicesOverlay&) = delete;
 
     // Once per frame, after the service's pump: opens what the service asks for and keeps the
     // name prompt's text up to date.
     void refresh();
+    // Right after the frame's input, before the scene sees it: Escape closes the open display
+    // (the name prompt is cancelled) and goes no further.
+    void answerKeys();
 
     void showSpan(Span span);
     void closeLeaderboard();
@@ -45,21 +51,34 @@ class ServicesOverlay {
     static constexpr std::string_view kRoot = "GameServices";
 
   private:
+    // A fixed text in both languages; empty for a label the displays fill.
+    struct Words {
+        std::string_view korean, english;
+    };
+    struct Wording {
+        Ref<Object> object;
+        Words words;
+    };
     void build();
     Object& add(Object& parent, std::string name, float x, float y, float w, float h);
-    Object& label(Object& parent, std::string name, float x, float y, float w, float h,
-                  std::string_view text, float size, bool bold = false);
+    Object& label(Object& parent, std::string name, float x, float y, float w, float h, Words words,
+                  float size, bool bold = false);
     Object& button(Object& parent, std::string name, float x, float y, float w, float h,
-                   std::string_view sprite, std::string_view text, std::function<void()> onClick);
-    Object& panel(std::string name, float w, float h, std::string_view title);
+                   std::string_view sprite, Words words, std::function<void()> onClick);
+    Object& panel(std::string name, float w, float h, Words title);
+    void applyLanguage();
     void fillLeaderboard();
     void fillAchievements();
+    void fillPrompt();
     std::string text(std::string_view korean, std::string_view english) const;
 
     Engine& engine_;
     LocalGameServices& services_;
     ScoreText scoreText_;
     DateText dateText_;
+    English english_;
+    bool shownEnglish_ = false;  // the language the fixed texts are in
+    std::vector<Wording> wordings_;
     Ref<Object> root_, leaderboard_, achievements_, prompt_;
     Span span_ = Span::AllTime;
     std::string board_;

@@ -61,6 +61,19 @@ std::string_view formatEndlessClock(ClockText& out, int minutes, int seconds) {
     return out.view();
 }
 
+std::string formatEndlessScore(std::int64_t seconds) {
+    // The magnitude of INT64_MIN has no int64; unsigned arithmetic holds every one.
+    const bool negative = seconds < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
+    const std::uint64_t s = magnitude % 60;
+    std::string out = negative ? "-" : "";
+    out += std::to_string(magnitude / 60);
+    out += s <= 9 ? " : 0" : " : ";
+    out += std::to_string(s);
+    return out;
+}
+
 // ---------------------------------------------------------------- frame
 
 void TimeSystem::start() {

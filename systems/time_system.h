@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct ClockText {
 std::string_view formatStoryClock(ClockText& out, int hour, int tensOfMinutes);
 // "0 : 05", "1 : 30", "12 : 00": whole minutes without a leading zero, seconds with two digits.
 std::string_view formatEndlessClock(ClockText& out, int minutes, int seconds);
+// A leaderboard's endless-mode score, in seconds, the same way: any 64-bit value, so a score
+// from a foreign or damaged record reads as its minutes, never as a wrapped number.
+std::string formatEndlessScore(std::int64_t seconds);
 
 // The clock of a game day: ten game minutes per step from 9:00 to 24:00 in a story stage, minutes
 // and seconds in the endless mode. It raises the meal prompts, turns the room to evening and

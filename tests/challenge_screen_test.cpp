@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,9 @@
 #include "challenges/google_play_login_system.h"
 #include "challenges/gpgs_ids.h"
 #include "core/engine.h"
+#include "core/game_services.h"
+#include "core/local_board.h"
+#include "core/memory_storage.h"
 #include "game/register_game.h"
 #include "save/keys.h"
 #include "tests/class_defaults.h"
@@ -340,6 +346,65 @@ TEST(ChallengeScreen, ACancelledNameFailsTheSignInInTheLog) {
     s.visit();
     EXPECT_TRUE(s.session().log().has("인증실패"));
     EXPECT_FALSE(s.services().isSignedIn());
+}
+
+}  // namespace
+
+namespace {
+
+// A store written by hand or by a damaged program: a name of a megabyte, scores at the ends of
+// the 64-bit range. The screens still show names within the cap and scores as clocks.
+TEST(ChallengeScreen, AStoreOfHugeNamesAndScoresShowsThemSanely) {
+    app::SessionOptions o = testing_support::gameSessionOptions();
+    // The store is opened before the session reads the identifiers; its rows need them first.
+    challenges::GPGSIds::load(o.gameData + "/game-services.json");
+    const std::string board = challenges::GPGSIds::leaderboard_leaderboard;
+    const std::string huge(1 << 20, 'x');
+    o.saveDir = "unused";  // the store below is the player's
+    o.openStore = [&](const std::string&, core::Log&) {
+        auto store = std::make_unique<core::MemoryStorage>();
+        store->commit("player", {{"name", huge}});
+        auto row = [&](const std::string& player, std::int64_t score) {
+            return core::StoredEntry{core::boardKey(board, core::Span::AllTime, player),
+                                     core::boardValue({score, 1'700'000'000, 1})};
+        };
+        store->commit("leaderboard", {row("Mina", INT64_MAX), row(huge, 50), row("Jun", INT64_MIN),
+                                      row(std::string(20, 'y'), 100)});
+        std::unique_ptr<core::Storage> out = std::move(store);
+        return out;
+    };
+    testing_support::resetAllClassDefaults();
+    app::Session session(o);
+    session.engine().loadSceneNow("Challenge");
+    session.step();
+    core::LocalGameServices& services = session.services();
+    EXPECT_FALSE(services.hasChosenName()) << "a megabyte is no name: asked again";
+    services.signIn([](bool) {});
+    ASSERT_TRUE(services.namePromptOpen());
+    services.typeText("\n");
+    session.step();
+    session.step();
+    const std::string shown = session.engine().findPath("Canvas/Services/SignIn")->label()->text;
+    EXPECT_EQ(shown, "로그인됨: " + services.playerName());
+    EXPECT_LE(services.playerName().size(), 64u);
+
+    services.showLeaderboard(board);
+    session.step();
+    auto cell = [&](int row, const char* part) {
+        return session.engine()
+            .findPath("GameServices/Leaderboard/Rows/Row" + std::to_string(row) + "/" + part)
+            ->label()
+            ->text;
+    };
+    EXPECT_EQ(cell(0, "Name"), "Mina");
+    EXPECT_EQ(cell(0, "Score"), "153722867280912930 : 07");
+    EXPECT_EQ(cell(1, "Name"), std::string(16, 'y'));
+    EXPECT_EQ(cell(1, "Score"), "1 : 40");
+    EXPECT_EQ(cell(2, "Name"), "Jun");
+    EXPECT_EQ(cell(2, "Score"), "-153722867280912930 : 08");
+    EXPECT_FALSE(session.engine().findPath("GameServices/Leaderboard/Rows/Row3")->activeSelf())
+        << "the megabyte's row is dropped";
+    testing_support::resetAllClassDefaults();
 }
 
 }  // namespace

@@ -167,12 +167,25 @@ TEST(DriverLexer, SplitsWordsQuotesAndOperators) {
     ASSERT_EQ(quoted.size(), 2u);
     EXPECT_EQ(quoted[1].kind, app::Token::Kind::Quoted);
     EXPECT_EQ(quoted[1].text, "a\nb");
+    const std::pair<const char*, std::string> escapes[] = {
+        {R"(x "a\bb")", "a\bb"},
+        {R"(x "\u{3000}\u{1F468}\u{200d}x")", "\u3000\U0001F468\u200Dx"},
+        {R"(x "\u{41}\u{10FFFF}")", "A\U0010FFFF"},
+    };
+    for (const auto& [line, text] : escapes)
+        EXPECT_EQ(app::lexLine(line).at(1).text, text) << line;
 }
 
 TEST(DriverLexer, RefusesBrokenQuotesAndOperators) {
     const std::pair<const char*, const char*> cases[] = {
         {"text A = \"open", "not closed"},
         {R"(text A = "bad \q")", "unknown escape"},
+        {R"(type "\u3000")", "\\u{HEX}"},
+        {R"(type "\u{}")", "\\u{HEX}"},
+        {R"(type "\u{1234567}")", "\\u{HEX}"},
+        {R"(type "\u{12G}")", "not a hexadecimal number"},
+        {R"(type "\u{D800}")", "no Unicode character"},
+        {R"(type "\u{110000}")", "no Unicode character"},
         {"expect A.b ! 1", "'!' stands only in '!='"},
         {"expect A.b == 1", "'==' is written '='"},
     };
@@ -479,7 +492,9 @@ TEST_F(DriverTest, ASceneTheGameCannotLoadFailsTheRunWithItsFaults) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("t.txt: line 2: the game could not load a scene:\n"), std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("data/scenes/Broken.json: A: unknown component 'Nope'"), std::string::npos)
+    // The scene's own file, in the folder the game was given (no "data/" in its name).
+    EXPECT_NE(r.err.find(data_.string() + "/scenes/Broken.json: A: unknown component 'Nope'"),
+              std::string::npos)
         << r.err;
 }
 

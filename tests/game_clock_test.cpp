@@ -2,6 +2,10 @@
 // mode's ramps and the clear at 24:00.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <utility>
+
 #include "challenges/gpgs_ids.h"
 #include "save/keys.h"
 #include "tests/game_day_fixture.h"
@@ -43,6 +47,24 @@ TEST(ClockText, EndlessMinutesGrowWithoutAnHourAndSecondsKeepTwoDigits) {
         systems::ClockText t;
         EXPECT_EQ(systems::formatEndlessClock(t, c.minutes, c.seconds), c.text);
     }
+}
+
+// A leaderboard row may hold any 64-bit score (a foreign or damaged record): it still reads as
+// the clock does, never as a number cut to 32 bits.
+TEST(ClockText, AnyEndlessScoreReadsAsMinutesAndSeconds) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0 : 00"},
+        {65, "1 : 05"},
+        {3600, "60 : 00"},
+        {std::int64_t{INT32_MAX}, "35791394 : 07"},
+        {std::int64_t{INT32_MAX} + 1, "35791394 : 08"},
+        {INT64_MAX, "153722867280912930 : 07"},
+        {-5, "-0 : 05"},
+        {-65, "-1 : 05"},
+        {INT64_MIN, "-153722867280912930 : 08"},
+    };
+    for (const auto& [score, text] : cases)
+        EXPECT_EQ(systems::formatEndlessScore(score), text) << score;
 }
 
 class EndlessRamps : public ::testing::Test {

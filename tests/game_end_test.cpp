@@ -59,35 +59,50 @@ TEST(GameEnd, ALostDaySilencesTheDayHidesTheButtonsAndOffersRetry) {
     EXPECT_EQ(day.services().reportCount(challenges::GPGSIds::leaderboard_leaderboard), 0);
 }
 
-TEST(GameEnd, TheEndlessBestTimeIsKeptShownAndReportedAtEveryGameOver) {
+TEST(GameEnd, TheEndlessBestTimeIsKeptAndShownAndTheDayIsReportedForThePlayerSignedIn) {
     Day day(10);
     const auto& board = challenges::GPGSIds::leaderboard_leaderboard;
     struct Case {
+        bool signedIn;
         int minutes, seconds;
         int best;
         const char* high;
         const char* current;
     };
-    const Case cases[] = {{2, 5, 125, "125", "125"},
-                          {1, 40, 125, "125", "100"},  // a worse day leaves the record
-                          {2, 5, 125, "125", "125"},   // so does a tie
-                          {2, 6, 126, "126", "126"}};
+    const Case cases[] = {{false, 5, 0, 300, "300", "300"},  // signed out: kept, not reported
+                          {true, 2, 5, 300, "300", "125"},
+                          {true, 1, 40, 300, "300", "100"},  // a worse day leaves the record
+                          {true, 2, 5, 300, "300", "125"},   // so does a tie
+                          {true, 6, 6, 366, "366", "366"}};
     int reports = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.minutes) + ":" + std::to_string(c.seconds));
+        if (c.signedIn && !day.services().isSignedIn()) {
+            day.services().signIn([](bool) {});
+            day.services().typeText("Mina\n");
+            day.services().pump();
+        }
         loseEndlessDayAt(day, c.minutes, c.seconds);
         EXPECT_EQ(save::read(day.prefs(), save::kHighScore), c.best);
         EXPECT_TRUE(day.shown("Canvas/Score"));
         EXPECT_EQ(day.text("Canvas/Score/High"), c.high);
         EXPECT_EQ(day.text("Canvas/Score/Curr"), c.current);
-        // Once per game over, however many frames it lasts, and always the best time.
-        EXPECT_EQ(day.services().reportCount(board), ++reports);
-        EXPECT_EQ(day.services().lastScore(board), c.best);
+        // Once per game over, however many frames it lasts, and always the day's own time.
+        if (c.signedIn) ++reports;
+        EXPECT_EQ(day.services().reportCount(board), reports);
+        if (c.signedIn) {
+            EXPECT_EQ(day.services().lastScore(board), c.minutes * 60 + c.seconds);
+        }
         day.press("Canvas/GameOver/Retry");
         EXPECT_EQ(game::Stage::stageDifficulty, 10);
     }
-    EXPECT_TRUE(day.session().log().has("myScore :               125"));
+    EXPECT_TRUE(day.session().log().has("myScore :               300"));
     EXPECT_TRUE(day.session().log().has("HighScore :               0"));
+    // The signed-out day is no one's: Mina's best of all time is her own 6:06.
+    auto rows = day.services().leaderboardRows(board, core::Span::AllTime);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].player, "Mina");
+    EXPECT_EQ(rows[0].entry.score, 366);
 }
 
 TEST(GameEnd, AGameOverAfterTheFathersVisitIsCountedOnce) {

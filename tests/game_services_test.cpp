@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,7 +142,13 @@ TEST_F(GameServicesTest, TypedTextEditsTheOfferedName) {
         {"a\tb\x01"
          "c",
          "abc", true},
-        {"   \n", "   ", true},  // a blank name is not taken
+        {"   \n", "", true},                       // a blank name is not taken, and its spaces go
+        {"\xe3\x80\x80\xe3\x80\x80\n", "", true},  // ideographic spaces too
+        {"   abcdefghijklmnop", "   abcdefghijklmnop", true},  // leading spaces do not count
+        {"  Jo  \n", "Jo", false},
+        {"Jo\xe2\x80\xaeoj", "Jooj", true},  // no right-to-left override
+        {"abcdefghijklmno\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9z",
+         "abcdefghijklmno\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9", true},
         {"Jo\n", "Jo", false},
     };
     for (const Case& c : cases) {
@@ -153,6 +160,61 @@ TEST_F(GameServicesTest, TypedTextEditsTheOfferedName) {
         EXPECT_EQ(services.promptText(), c.shown);
         EXPECT_EQ(services.namePromptOpen(), c.stillOpen);
         EXPECT_EQ(services.wantsText(), c.stillOpen);
+    }
+}
+
+TEST_F(GameServicesTest, ARefusedNameSaysWhyInBothLanguagesUntilTheNextKey) {
+    core::LocalGameServices services(storage, log, "mina");
+    services.signIn([](bool) {});
+    services.typeText("\xe3\x80\x80 \n");
+    ASSERT_TRUE(services.namePromptOpen());
+    EXPECT_EQ(services.promptText(), "");
+    EXPECT_EQ(services.promptError().english, "Please type a name.");
+    EXPECT_FALSE(services.promptError().korean.empty());
+    services.typeText("J");
+    EXPECT_TRUE(services.promptError().empty());
+    services.typeText("o\n");
+    EXPECT_FALSE(services.namePromptOpen());
+    EXPECT_EQ(services.playerName(), "Jo");
+}
+
+// Every other way a name arrives keeps to the same rule as a typed one.
+TEST_F(GameServicesTest, NamesFromTheSystemAndTheStoreKeepToTheNameRule) {
+    const std::string longName(1 << 20, 'x');
+    struct Case {
+        const char* what;
+        std::string offered;
+        std::optional<std::string> stored;
+        std::string playerName;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {"a plain account", "mina", std::nullopt, "mina", false},
+        {"an account with a tab", "Family computer\tin the living room", std::nullopt, "player",
+         false},
+        {"a long account name is cut", "Administrator of the house", std::nullopt,
+         "Administrator of", false},
+        {"a blank account name", "\xe3\x80\x80", std::nullopt, "player", false},
+        {"a stored name", "mina", "Jun", "Jun", true},
+        {"a stored name of ideographic spaces", "mina", "\xe3\x80\x80\xe3\x80\x80", "mina", false},
+        {"a stored megabyte", "mina", longName, "mina", false},
+        {"a stored name a little too long", "mina", std::string(20, 'y'), std::string(16, 'y'),
+         true},
+        {"a stored name with a line break", "mina", "Ju\nn", "mina", false},
+        {"a stored decomposed name", "mina", "Rene\xcc\x81", "Ren\xc3\xa9", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::MemoryStorage fresh;
+        if (c.stored) fresh.commit("player", {{"name", *c.stored}});
+        core::LocalGameServices services(fresh, log, c.offered);
+        EXPECT_EQ(services.playerName(), c.playerName);
+        EXPECT_EQ(services.hasChosenName(), c.chosen);
+        services.signIn([](bool) {});
+        EXPECT_EQ(services.namePromptOpen(), !c.chosen);
+        if (!c.chosen) {
+            EXPECT_EQ(services.promptText(), c.playerName) << "what is offered";
+        }
     }
 }
 

@@ -29,4 +29,18 @@ if [ "$(head -c 4 "$work/shot.png" | od -An -tx1 | tr -d ' ')" != "89504e47" ]; 
   echo "FAIL: the screenshot is not a PNG" >&2
   exit 1
 fi
+# The S key saves fsd.png into the player's data folder, as the window does; a script's picture
+# without a folder stays where the script is run.
+mkdir -p "$work/run"
+printf 'load Main\nframes 1\nkey S\nframes 1\nscreenshot here.png\n' >"$work/keys.txt"
+(cd "$work/run" && "$binary" --headless --seed 7 --data-dir "$work/data" --script "$work/keys.txt" \
+  >/dev/null 2>&1)
+if [ ! -f "$work/data/fsd.png" ] || [ -e "$work/run/fsd.png" ]; then
+  echo "FAIL: the S key did not save fsd.png in the data folder (only there)" >&2
+  exit 1
+fi
+if [ ! -f "$work/run/here.png" ] || [ -e "$work/data/here.png" ]; then
+  echo "FAIL: a script's screenshot did not land where the script ran" >&2
+  exit 1
+fi
 echo "ok headless program"

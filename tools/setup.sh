@@ -8,8 +8,9 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-nanum
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libc++-14-dev libc++abi-14-dev
-  xvfb xauth python3
+  xvfb xauth python3 unicode-data bzip2
   emscripten chromium fonttools python3-brotli
+  postgresql libpq-dev libcpp-httplib-dev libssl-dev
 )
 # The browser test's playwright-core comes from npm; a node that brings its own npm needs none.
 command -v npm >/dev/null || packages+=(npm)

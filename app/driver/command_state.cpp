@@ -1,5 +1,6 @@
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -113,7 +114,12 @@ class Screenshot : public Command {
   public:
     explicit Screenshot(std::string path) : path_(std::move(path)) {}
     Outcome run(ScriptRun& r) const override {
-        if (r.engine().display().screenshot(path_, 1)) return {};
+        // A script's picture lands where the script is run, not in the data folder that a
+        // bare name means to the game.
+        std::error_code ec;
+        const std::filesystem::path where = std::filesystem::absolute(path_, ec);
+        if (ec) return Outcome::fail("screenshot: could not save " + path_ + ": " + ec.message());
+        if (r.engine().display().screenshot(where.string(), 1)) return {};
         return Outcome::fail("screenshot: could not save " + path_);
     }
 

@@ -1,6 +1,7 @@
 #include "app/driver/lexer.h"
 
 #include "app/driver/malformed.h"
+#include "rules/utf8.h"
 
 namespace app {
 
@@ -12,6 +13,32 @@ bool isSpace(char c) {
 
 bool isOpChar(char c) {
     return c == '=' || c == '!' || c == '<' || c == '>';
+}
+
+// \u{HEX}: one code point by its number, so that a script can type what no editor shows (a
+// format character, a lone joiner) and say so plainly.
+void appendCodePoint(std::string_view line, std::size_t& i, std::string& out) {
+    const std::size_t close = line.find('}', i);
+    if (i >= line.size() || line[i] != '{' || close == std::string_view::npos || close == i + 1 ||
+        close - i > 7)
+        throw Malformed("\\u is written \\u{HEX} with one to six hexadecimal digits");
+    char32_t c = 0;
+    for (std::size_t k = i + 1; k < close; ++k) {
+        const char h = line[k];
+        const int digit = h >= '0' && h <= '9'   ? h - '0'
+                          : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                          : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                 : -1;
+        if (digit < 0)
+            throw Malformed("\\u{" + std::string(line.substr(i + 1, close - i - 1)) +
+                            "} is not a hexadecimal number");
+        c = c * 16 + static_cast<char32_t>(digit);
+    }
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        throw Malformed("\\u{" + std::string(line.substr(i + 1, close - i - 1)) +
+                        "} is no Unicode character");
+    rules::appendUtf8(out, c);
+    i = close + 1;
 }
 
 }  // namespace
@@ -47,6 +74,10 @@ std::vector<Token> lexLine(std::string_view line) {
                     t.text += '\n';
                 else if (e == 't')
                     t.text += '\t';
+                else if (e == 'b')
+                    t.text += '\b';
+                else if (e == 'u')
+                    appendCodePoint(line, i, t.text);
                 else
                     throw Malformed(std::string("unknown escape '\\") + e + "' in a quoted text");
             }

@@ -16,7 +16,8 @@ struct Token {
 };
 
 // Splits one script line into words, "quoted texts" and the comparison operators
-// = != < <= > >= (which need no spaces around them). A # outside quotes ends the line.
+// = != < <= > >= (which need no spaces around them). A # outside quotes ends the line. Quoted
+// texts know the escapes \" \\ \n \t \b (a backspace, for the name prompt) and \u{HEX}.
 // Throws Malformed for an unterminated quote, an unknown escape or a stray '!'.
 std::vector<Token> lexLine(std::string_view line);
 

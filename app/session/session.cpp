@@ -1,15 +1,21 @@
 #include "app/session/session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <optional>
 
 #include "app/session/day_files.h"
+#include "app/session/saving_off_notice.h"
 #include "app/session/user_name.h"
 #include "challenges/catalogue.h"
 #include "challenges/gpgs_ids.h"
+#include "challenges/language.h"
 #include "core/memory_storage.h"
 #include "frontend/game_day_volumes.h"
 #include "replay/format.h"
+#include "frontend/language_rule.h"
+#include "save/keys.h"
 #ifdef STUDYROOM_WEB
 #include "platform/web/file_slots.h"
 #else
@@ -20,12 +26,15 @@
 namespace app {
 
 namespace {
+// The one wait at exit for another program that holds the store, shared by every kind of record.
 constexpr std::chrono::milliseconds kExitLockWait{2000};
 }  // namespace
 
 Session::Session(SessionOptions options)
     : options_(std::move(options)), fixedDisplay_(options_.screenWidth, options_.screenHeight) {
     log_.setEcho(options_.echoLog);
+    // The developer's screenshot key saves into the player's data folder, as the window does.
+    fixedDisplay_.folder = options_.saveDir;
     if (options_.saveDir.empty()) {
         if (!options_.noSaveDir.empty())
             log_.line("prefs: " + options_.noSaveDir + "; progress will not be saved this session");
@@ -62,7 +71,9 @@ Session::Session(SessionOptions options)
     // Headless, a one-time sound "plays" for as long as its recipe says. The recipes were
     // written for the window; a game data folder without them just counts a second per clip.
     try {
-        sounds_.emplace(synth::SoundBank::fromFolder(options_.gameData));
+        sounds_ = options_.soundBank ? options_.soundBank
+                                     : std::make_shared<const synth::SoundBank>(
+                                           synth::SoundBank::fromFolder(options_.gameData));
         recording_.lengthOf = [this](core::Clip c) {
             const std::string& name = engine_->clipName(c);
             return sounds_->has(name) ? sounds_->seconds(name) : 1.0;
@@ -75,12 +86,12 @@ Session::Session(SessionOptions options)
         achievements.push_back(
             {*c.achievement, std::string(c.nameKorean), std::string(c.nameEnglish)});
     services_->setAchievementList(std::move(achievements));
-    // The leaderboard shows the best time as the endless day's clock shows it.
-    overlay_ = std::make_unique<core::ServicesOverlay>(*engine_, *services_, [](std::int64_t s) {
-        systems::ClockText text;
-        return std::string(
-            systems::formatEndlessClock(text, static_cast<int>(s / 60), static_cast<int>(s % 60)));
-    });
+    // The leaderboard shows the best time as the endless day's clock shows it, in the language
+    // the game's own labels are in.
+    overlay_ = std::make_unique<core::ServicesOverlay>(
+        *engine_, *services_, systems::formatEndlessScore, core::ServicesOverlay::DateText{},
+        [this] { return challenges::languagePick(*engine_).english; });
+    engine_->addInputHook([this] { overlay_->answerKeys(); });
     recorder_ = std::make_unique<replay::Recorder>(
         *engine_, registry_, *prefs_, options_.step,
         [this](const replay::Replay& day, const std::string& changed) {
@@ -109,6 +120,12 @@ Session::Session(SessionOptions options)
             flush();
             term_->endProcess();
         }
+        // A store can stop saving mid-session (its file was replaced); the player is told then.
+        if (savingOff_.empty() && storage_->inMemory() && !storage_->savingOff().empty()) {
+            savingOff_ = storage_->savingOff();
+            showSavingOff();
+        }
+        showNoticeText();
     });
     if (!options_.recordPath.empty()) term_.emplace();
     if (!savingOff_.empty()) showSavingOff();
@@ -121,7 +138,6 @@ Session::~Session() {
     // exit may wait a moment for another program that holds the store; a frame never does.
     overlay_.reset();
     engine_.reset();
-    storage_->setLockWait(kExitLockWait);
     flush();
 }
 
@@ -138,15 +154,41 @@ void Session::showSavingOff() {
     core::TextLabel& text = notice.addLabel();
     text.fontSize = 26;
     text.color = {1.0f, 0.85f, 0.3f, 1};
-    text.setText("Progress is not being saved: " + savingOff_);
+    notice_ = core::Ref<core::Object>(&notice);
+    showNoticeText();
 }
 
 void Session::finishRecording() {
     if (recorder_) recorder_->finishUnfinished();
 }
 
+// In the language the game's labels show: the language rule over the device's language and the
+// player's stored choice.
+void Session::showNoticeText() {
+    core::Object* notice = notice_.get();
+    if (!notice || !notice->label()) return;
+    const int device = frontend::isKoreanDevice(options_.language) ? 0 : 1;
+    const std::optional<frontend::Language> shown =
+        frontend::byRule(device, save::read(*prefs_, save::kLanguage));
+    const bool korean = shown ? *shown == frontend::Language::Korean : device == 0;
+    std::string text = savingOffNotice(savingOff_, korean);
+    if (notice->label()->text != text) notice->label()->setText(std::move(text));
+}
+
+// Every kind of record shares one bounded wait: what is still unsaved when it is over is named
+// in the log by the preferences and the services as they close, without waiting again.
 void Session::flush() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + kExitLockWait;
+    auto waitLeft = [&] {
+        return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()),
+                        std::chrono::milliseconds(0));
+    };
+    storage_->setLockWait(waitLeft());
     if (prefs_) prefs_->flush();
+    storage_->setLockWait(waitLeft());
+    if (services_) services_->flush();
+    storage_->setLockWait(std::chrono::milliseconds(0));
 }
 
 }  // namespace app

@@ -261,6 +261,9 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
                 if (e.key.keysym.sym == SDLK_BACKSPACE) engine.services().typeText("\b");
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
                     engine.services().typeText("\n");
+                // Escape still means leave: the prompt is cancelled.
+                if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat)
+                    engine.queueKey(core::Key::Escape);
                 break;
             }
             // Held, the right arrow of a replay keeps stepping.
