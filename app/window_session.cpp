@@ -45,6 +45,10 @@ int runWindow(Session& session, const Options& options) {
         window.setPlayback([&playback](double seconds) { playback->advance(seconds); },
                            [&playback](const std::string& key) { playback->key(key); });
     }
+    // R keeps the last day's replay as a file in the data folder.
+    window.setOtherKeys([&session](const std::string& key) {
+        if (key == "R") session.saveLatestReplay();
+    });
     try {
         if (playback) {
             if (std::string why = playback->start(); !why.empty()) {

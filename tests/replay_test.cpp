@@ -6,10 +6,14 @@
 #include <string>
 
 #include "app/session/replay_day.h"
+#include "app/session/replay_shelf.h"
+#include "core/log.h"
+#include "core/memory_storage.h"
 #include "replay/day_state.h"
 #include "replay/format.h"
 #include "replay/version.h"
 #include "tests/replay_days/record_day.h"
+#include "tests/store_files.h"
 
 namespace {
 
@@ -179,3 +183,79 @@ TEST(ReplayReader, RefusesWhatIsNotAWholeReplay) {
 }
 
 }  // namespace
+
+namespace {
+
+replay::Replay endlessWithScore(std::int64_t score, replay::Outcome::Ending ending) {
+    replay::Replay r = endlessDay();
+    r.outcome.score = score;
+    r.outcome.ending = ending;
+    r.inputs.resize(1);
+    return r;
+}
+
+}  // namespace
+
+// The store keeps the last ten days, the latest first, and the best endless day apart from them.
+TEST(ReplayShelf, KeepsTheLastTenDaysAndTheBestEndlessOne) {
+    core::MemoryStorage storage;
+    core::Log log;
+    log.setEcho(false);
+    app::ReplayShelf shelf(storage, log);
+    EXPECT_TRUE(shelf.recent().empty());
+    EXPECT_FALSE(shelf.latest());
+    EXPECT_FALSE(shelf.bestEndless());
+    // Scores 1..12, the seventh the best; the eleventh higher still but left, not lost.
+    for (int day = 1; day <= 12; ++day) {
+        std::int64_t score = day == 7 ? 500 : day == 11 ? 900 : day;
+        shelf.keep(endlessWithScore(
+            score, day == 11 ? replay::Outcome::Ending::Left : replay::Outcome::Ending::Ended));
+    }
+    std::vector<std::string> recent = shelf.recent();
+    ASSERT_EQ(recent.size(), 10u);
+    auto scoreOf = [](const std::string& text) {
+        return replay::readReplay(text).replay->outcome.score;
+    };
+    EXPECT_EQ(scoreOf(recent.front()), 12);
+    EXPECT_EQ(scoreOf(recent.back()), 3);
+    EXPECT_EQ(scoreOf(*shelf.latest()), 12);
+    ASSERT_TRUE(shelf.bestEndless());
+    EXPECT_EQ(scoreOf(*shelf.bestEndless()), 500);
+    // Another shelf on the same store finds the same.
+    app::ReplayShelf again(storage, log);
+    EXPECT_EQ(again.recent(), recent);
+}
+
+// A session on a data folder keeps each day's replay in its store across runs, and writes the
+// latest into the folder on request (the window's R key).
+TEST(ReplayShelf, TheLastDaySurvivesTheSessionAndIsSavedAsAFile) {
+    store_files::TempDir dir;
+    auto options = [&] {
+        app::SessionOptions o;
+        o.gameData = STUDYROOM_SOURCE_DATA_DIR;
+        o.saveDir = dir.path.string();
+        o.echoLog = false;
+        o.registerTypes = game::registerGame;
+        return o;
+    };
+    {
+        app::Session s(options());
+        EXPECT_EQ(s.saveLatestReplay(), "");
+        s.registry()
+            .type("Stage")
+            ->classField("stageDifficulty")
+            ->set(core::Value{std::int64_t{1}});
+        s.engine().loadSceneNow(replay::kDayScene);
+        s.frames(30);
+    }
+    app::Session s(options());
+    ASSERT_TRUE(s.replays().latest());
+    std::string path = s.saveLatestReplay();
+    ASSERT_FALSE(path.empty());
+    replay::ReadResult saved = replay::readReplayFile(path);
+    ASSERT_TRUE(saved.replay) << saved.error;
+    EXPECT_EQ(saved.replay->outcome.ending, replay::Outcome::Ending::Unfinished);
+    EXPECT_EQ(saved.replay->outcome.steps, 30);
+    EXPECT_EQ(app::replayDay(*saved.replay, STUDYROOM_SOURCE_DATA_DIR, game::registerGame).verdict,
+              DayCheck::Verdict::Matches);
+}

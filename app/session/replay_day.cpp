@@ -30,6 +30,7 @@ DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
     o.language = r.language;
     o.step = r.step;
     o.echoLog = false;
+    o.keepReplays = false;
     o.registerTypes = registerTypes;
     Session session(std::move(o));
     core::Engine& engine = session.engine();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <exception>
 #include <optional>
 
@@ -13,8 +14,8 @@
 #include "challenges/language.h"
 #include "core/memory_storage.h"
 #include "frontend/game_day_volumes.h"
-#include "replay/format.h"
 #include "frontend/language_rule.h"
+#include "replay/format.h"
 #include "save/keys.h"
 #ifdef STUDYROOM_WEB
 #include "platform/web/file_slots.h"
@@ -92,9 +93,11 @@ Session::Session(SessionOptions options)
         *engine_, *services_, systems::formatEndlessScore, core::ServicesOverlay::DateText{},
         [this] { return challenges::languagePick(*engine_).english; });
     engine_->addInputHook([this] { overlay_->answerKeys(); });
+    shelf_ = std::make_unique<ReplayShelf>(*storage_, log_);
     recorder_ = std::make_unique<replay::Recorder>(
         *engine_, registry_, *prefs_, options_.step,
         [this](const replay::Replay& day, const std::string& changed) {
+            if (changed.empty() && options_.keepReplays) shelf_->keep(day);
             if (options_.recordPath.empty()) return;
             if (!changed.empty()) {
                 log_.line("replay: the day was changed from outside its inputs (" + changed +
@@ -156,6 +159,31 @@ void Session::showSavingOff() {
     text.color = {1.0f, 0.85f, 0.3f, 1};
     notice_ = core::Ref<core::Object>(&notice);
     showNoticeText();
+}
+
+std::string Session::saveLatestReplay() {
+    std::optional<std::string> text = shelf_->latest();
+    if (!text) {
+        log_.line("replay: no day has been played yet");
+        return {};
+    }
+    if (options_.saveDir.empty()) {
+        log_.line("replay: there is no data folder to save the replay in");
+        return {};
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string path = options_.saveDir + "/replay-" + stamp + ".rep";
+    std::string why;
+    if (!writeWhole(path, *text, why)) {
+        log_.line("replay: " + why);
+        return {};
+    }
+    log_.line("replay: the last day saved to " + path);
+    return path;
 }
 
 void Session::finishRecording() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/session/replay_shelf.h"
 #include "app/session/term_signal.h"
 #include "core/display.h"
 #include "core/engine.h"
@@ -47,6 +48,8 @@ struct SessionOptions {
     // Every day is recorded; with a path each one is also written there when it ends (FILE,
     // FILE-2, ...), and at exit the day under way.
     std::string recordPath;
+    // The store keeps the last days' replays (a re-play of a day for checking keeps none).
+    bool keepReplays = true;
 };
 
 // Everything one run of the game needs, wired together: log, store, services, registry and
@@ -84,6 +87,10 @@ class Session {
     replay::Recorder& recorder() { return *recorder_; }
     // The day under way ends as unfinished and is written (exit, a signal).
     void finishRecording();
+    ReplayShelf& replays() { return *shelf_; }
+    // The last day's replay as a file in the player's data folder (the window's R key): its
+    // path, or "" when there is no day yet or no folder (the log says why).
+    std::string saveLatestReplay();
 
   private:
     void showSavingOff();
@@ -101,6 +108,7 @@ class Session {
     core::FixedDisplay fixedDisplay_;
     std::unique_ptr<core::Engine> engine_;
     std::unique_ptr<core::ServicesOverlay> overlay_;
+    std::unique_ptr<ReplayShelf> shelf_;
     std::unique_ptr<replay::Recorder> recorder_;
     int daysRecorded_ = 0;
     // Held while days are written to a file: a termination request then first writes the day

@@ -107,6 +107,7 @@ struct WindowApp::Impl {
     std::function<void(bool)> gameWork;
     std::function<void(double)> playbackAdvance;
     std::function<void(const std::string&)> playbackKey;
+    std::function<void(const std::string&)> otherKey;
 };
 
 bool WindowApp::Impl::open() {
@@ -280,6 +281,8 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
                 playbackKey(SDL_GetKeyName(e.key.keysym.sym));
             } else if (k != core::Key::None) {
                 engine.queueKey(k);
+            } else if (otherKey) {
+                otherKey(SDL_GetKeyName(e.key.keysym.sym));
             }
             break;
         }
@@ -449,6 +452,10 @@ void WindowApp::setPlayback(std::function<void(double)> advance,
                             std::function<void(const std::string&)> onKey) {
     impl_->playbackAdvance = std::move(advance);
     impl_->playbackKey = std::move(onKey);
+}
+
+void WindowApp::setOtherKeys(std::function<void(const std::string&)> onKey) {
+    impl_->otherKey = std::move(onKey);
 }
 
 void WindowApp::setGameWorkHook(std::function<void(bool)> hook) {

@@ -69,6 +69,9 @@ class WindowApp {
     void setPlayback(std::function<void(double)> advance,
                      std::function<void(const std::string&)> onKey);
 
+    // A key the game has no use for, by its SDL name ("R"), while playing.
+    void setOtherKeys(std::function<void(const std::string&)> onKey);
+
     // When the first frame reached the screen, for start-up measurements.
     std::optional<std::chrono::steady_clock::time_point> firstFrameShown() const;
 
