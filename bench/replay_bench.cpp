@@ -11,6 +11,7 @@
 #include "bench/day_bot.h"
 #include "core/registry.h"
 #include "game/register_game.h"
+#include "platform/synth/sound_bank.h"
 #include "replay/replay.h"
 
 namespace {
@@ -66,9 +67,8 @@ void BM_RecordedDayFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordedDayFrames)->Unit(benchmark::kMillisecond);
 
-// An endless-mode day recorded by the careful bot, at most ten minutes long, played again from
-// its replay in a fresh session: verified days per second on one core.
-void BM_VerifyEndlessDay(benchmark::State& state) {
+// An endless-mode day recorded by the careful bot, at most ten minutes long.
+replay::Replay endlessDay() {
     replay::Replay day;
     {
         core::SilentAudio audio;
@@ -82,6 +82,12 @@ void BM_VerifyEndlessDay(benchmark::State& state) {
         session.finishRecording();
         day = *session.recorder().last();
     }
+    return day;
+}
+
+// The day played again from its replay in a fresh session: verified days per second on one core.
+void BM_VerifyEndlessDay(benchmark::State& state) {
+    const replay::Replay day = endlessDay();
     bool matched = true;
     for (auto _ : state) {
         app::DayCheck check = app::replayDay(day, STUDYROOM_SOURCE_DATA_DIR, game::registerGame);
@@ -93,6 +99,38 @@ void BM_VerifyEndlessDay(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VerifyEndlessDay)->Unit(benchmark::kMillisecond);
+
+// What a worker's check costs before its first step (the session, the store in memory, the
+// day's scene; the sound recipes read once): the same replay cut to its first step. The rest of
+// a check is its steps.
+void BM_VerifySetUp(benchmark::State& state) {
+    replay::Replay day = endlessDay();
+    day.outcome.steps = 1;
+    day.inputs.clear();
+    auto bank = std::make_shared<const synth::SoundBank>(
+        synth::SoundBank::fromFolder(STUDYROOM_SOURCE_DATA_DIR));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            app::replayDay(day, STUDYROOM_SOURCE_DATA_DIR, game::registerGame, bank).verdict);
+}
+BENCHMARK(BM_VerifySetUp)->Unit(benchmark::kMillisecond);
+
+// The check as a service's worker makes it: the sound recipes read once for all its checks.
+void BM_VerifyEndlessDayOneBank(benchmark::State& state) {
+    const replay::Replay day = endlessDay();
+    auto bank = std::make_shared<const synth::SoundBank>(
+        synth::SoundBank::fromFolder(STUDYROOM_SOURCE_DATA_DIR));
+    bool matched = true;
+    for (auto _ : state) {
+        app::DayCheck check =
+            app::replayDay(day, STUDYROOM_SOURCE_DATA_DIR, game::registerGame, bank);
+        matched = matched && check.verdict == app::DayCheck::Verdict::Matches;
+    }
+    if (!matched) state.SkipWithError("a re-played day did not match its recording");
+    state.counters["days_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VerifyEndlessDayOneBank)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,7 +19,8 @@ replay::Outcome playedOutcome(replay::Recorder& recorder, const replay::Replay& 
 }
 
 DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
-                   const std::function<void(core::Registry&)>& registerTypes) {
+                   const std::function<void(core::Registry&)>& registerTypes,
+                   std::shared_ptr<const synth::SoundBank> sounds) {
     DayCheck check;
     if (std::string why = replay::checkVersion(r); !why.empty()) {
         check.message = why;
@@ -31,6 +32,7 @@ DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
     o.step = r.step;
     o.echoLog = false;
     o.keepReplays = false;
+    o.soundBank = std::move(sounds);
     o.registerTypes = registerTypes;
     Session session(std::move(o));
     core::Engine& engine = session.engine();
