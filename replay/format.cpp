@@ -132,28 +132,37 @@ std::vector<StoredEntry> readStored(const json& j, const core::JsonPlace& p) {
     return out;
 }
 
-json pathJson(const core::ObjectPath& p) {
-    json a = json::array();
-    for (std::size_t i = 0; i < p.depth; ++i)
-        a.push_back(p.index[i]);
-    return a;
-}
-
-json inputJson(const InputRecord& in) {
+// One input line, written without building a tree: a day has thousands of them.
+void appendInput(std::string& out, const InputRecord& in) {
+    char buf[64 + 8 * core::ObjectPath::kMaxDepth];
     const core::InputEvent& e = in.event;
+    const auto step = static_cast<long long>(in.step);
+    int n = 0;
     switch (e.kind) {
         case core::InputEvent::Kind::Pointer:
-            return json::array({in.step, "pointer", static_cast<double>(e.point.x),
-                                static_cast<double>(e.point.y)});
+            // Nine significant digits give a float back exactly.
+            n = std::snprintf(buf, sizeof buf, "[%lld,\"pointer\",%.9g,%.9g]\n", step,
+                              static_cast<double>(e.point.x), static_cast<double>(e.point.y));
+            break;
         case core::InputEvent::Kind::Click:
-        case core::InputEvent::Kind::Touch:
-            return json::array({in.step,
-                                e.kind == core::InputEvent::Kind::Click ? "click" : "touch",
-                                e.target.kept ? "kept" : "scene", pathJson(e.target)});
-        case core::InputEvent::Kind::Key:
-            return json::array({in.step, "key", std::string(core::keyName(e.key))});
+        case core::InputEvent::Kind::Touch: {
+            n = std::snprintf(buf, sizeof buf, "[%lld,\"%s\",\"%s\",[", step,
+                              e.kind == core::InputEvent::Kind::Click ? "click" : "touch",
+                              e.target.kept ? "kept" : "scene");
+            for (std::size_t i = 0; i < e.target.depth && n > 0; ++i)
+                n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "%s%u",
+                                   i ? "," : "", static_cast<unsigned>(e.target.index[i]));
+            n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "]]\n");
+            break;
+        }
+        case core::InputEvent::Kind::Key: {
+            std::string_view name = core::keyName(e.key);
+            n = std::snprintf(buf, sizeof buf, "[%lld,\"key\",\"%.*s\"]\n", step,
+                              static_cast<int>(name.size()), name.data());
+            break;
+        }
     }
-    return json::array();
+    if (n > 0) out.append(buf, static_cast<std::size_t>(n));
 }
 
 InputRecord readInput(const json& j, const core::JsonPlace& p) {
@@ -274,8 +283,9 @@ std::string writeReplay(const Replay& r) {
         stored.push_back(storedJson(e));
     start["stored"] = std::move(stored);
     std::string out = start.dump() + '\n';
+    out.reserve(out.size() + r.inputs.size() * 32 + 1024);
     for (const InputRecord& in : r.inputs)
-        out += inputJson(in).dump() + '\n';
+        appendInput(out, in);
     const Outcome& o = r.outcome;
     json end = {{"outcome",
                  {{"ending", endingName(o.ending)},
