@@ -144,6 +144,11 @@ class Engine {
     int newAudioSourceId() { return nextAudioSource_++; }
     void trackDelayedAudio(AudioSource& s);
 
+    // The front end's way to keep the last day's replay as a file (the end-of-day panels'
+    // button): the file's path, or "" when there is no day or it could not be written.
+    void setReplaySaver(std::function<std::string()> save) { replaySaver_ = std::move(save); }
+    std::string saveReplay() const { return replaySaver_ ? replaySaver_() : std::string(); }
+
     // Runs at the end of every frame after the deferred work (prefs flush, service callbacks).
     void addEndOfFrameHook(std::function<void()> hook) { endHooks_.push_back(std::move(hook)); }
     // Runs every frame right after the input is dispatched, before any component starts or
@@ -242,6 +247,7 @@ class Engine {
     int nextAudioSource_ = 0;
     std::vector<AudioSource*> delayedAudio_;
     std::vector<std::function<void()>> endHooks_;
+    std::function<std::string()> replaySaver_;
     std::vector<std::function<void()>> inputHooks_;
     bool shuttingDown_ = false;
 };

@@ -94,6 +94,7 @@ Session::Session(SessionOptions options)
         [this] { return challenges::languagePick(*engine_).english; });
     engine_->addInputHook([this] { overlay_->answerKeys(); });
     shelf_ = std::make_unique<ReplayShelf>(*storage_, log_);
+    engine_->setReplaySaver([this] { return saveLatestReplay(); });
     recorder_ = std::make_unique<replay::Recorder>(
         *engine_, registry_, *prefs_, options_.step,
         [this](const replay::Replay& day, const std::string& changed) {
