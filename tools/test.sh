@@ -38,7 +38,7 @@ echo "== the headless program with clang 14 and libc++: recorded days play back 
 CXX=clang++-14 cmake -S "$root" -B "$root/build/clang14" -G Ninja -DSTUDYROOM_WITH_SDL=OFF \
   -DSTUDYROOM_TESTS=OFF -DSTUDYROOM_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-stdlib=libc++" -DCMAKE_EXE_LINKER_FLAGS="-stdlib=libc++" >/dev/null
-cmake --build "$root/build/clang14" -j "$jobs"
+cmake --build "$root/build/clang14" -j "$jobs" --target studyroom
 "$root/tools/replay_cross_test.sh" "$root/build/test/studyroom_replay_days" \
   "$root/build/test/studyroom" "$root/build/clang14/studyroom"
 echo "all tests passed"
