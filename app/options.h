@@ -28,6 +28,9 @@ struct Options {
     std::string record;
     // A recorded day to play back instead of playing; "" none.
     std::string replay;
+    // The online game service's address; "" takes the services file's default, "none" plays on
+    // the device's own service only.
+    std::string service;
 };
 
 // What the defaults are made of; tests hand in their own.

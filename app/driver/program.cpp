@@ -31,6 +31,7 @@ SessionOptions sessionOptions(const Options& o, const ProgramSetup& setup) {
     s.screenHeight = o.screenHeight;
     s.registerTypes = setup.registerTypes;
     s.recordPath = o.record;
+    s.service = o.service;
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include "replay/day_state.h"
 #include "replay/format.h"
 #include "replay/player.h"
+#include "services/service_default.h"
 
 namespace app {
 
@@ -32,6 +33,8 @@ DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
     o.step = r.step;
     o.echoLog = false;
     o.keepReplays = false;
+    // A check is the game's rules alone: it never reaches a service over the network.
+    o.service = services::kNoService;
     o.soundBank = std::move(sounds);
     o.registerTypes = registerTypes;
     Session session(std::move(o));
