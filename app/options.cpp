@@ -143,8 +143,7 @@ std::string readFlag(const std::string& flag, const std::string& value, Options&
 
 bool takesValue(const std::string& flag) {
     for (const char* f : {"--script", "--seed", "--step", "--data-dir", "--lang", "--scene",
-                          "--stage", "--frames", "--screen", "--record", "--replay",
-                          "--service"})
+                          "--stage", "--frames", "--screen", "--record", "--replay", "--service"})
         if (flag == f) return true;
     return false;
 }
