@@ -36,6 +36,7 @@ echo "== the headless program with clang 14 and libc++: recorded days play back 
 # The engine and game libraries are what the browser's compiler builds; the headless program
 # around them shows that a day comes out the same with this compiler and library.
 CXX=clang++-14 cmake -S "$root" -B "$root/build/clang14" -G Ninja -DSTUDYROOM_WITH_SDL=OFF \
+  -DSTUDYROOM_NETWORK=OFF \
   -DSTUDYROOM_TESTS=OFF -DSTUDYROOM_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-stdlib=libc++" -DCMAKE_EXE_LINKER_FLAGS="-stdlib=libc++" >/dev/null
 cmake --build "$root/build/clang14" -j "$jobs" --target studyroom

@@ -8,7 +8,7 @@
 
 namespace core {
 class Object;
-class TextLabel;
+struct TextLabel;
 }  // namespace core
 
 namespace app {
