@@ -86,7 +86,7 @@ int runParent(SimulateOptions o, std::ostream& out, std::ostream& err) {
     if (!o.compareData.empty()) fs::create_directories(fs::path(o.out) / "compare");
     if (!o.compareData.empty())
         datasets.push_back(prepareOtherData(o.compareData, o.gameData, o.out));
-    if (o.scripts) {
+    if (!o.scripts.empty()) {
         fs::create_directories(fs::path(o.out) / "days");
         if (datasets.size() > 1) fs::create_directories(fs::path(o.out) / "compare" / "days");
     }
