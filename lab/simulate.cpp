@@ -82,6 +82,9 @@ void writeRun(const fs::path& folder, const SimulateOptions& o, const Results& r
 int runParent(SimulateOptions o, std::ostream& out, std::ostream& err) {
     o.gameData = fs::absolute(o.gameData).string();
     fs::create_directories(o.out);
+    // The saved days of an earlier run in the same folder would pass for this run's.
+    fs::remove_all(fs::path(o.out) / "days");
+    fs::remove_all(fs::path(o.out) / "compare" / "days");
     std::vector<std::string> datasets{o.gameData};
     if (!o.compareData.empty()) fs::create_directories(fs::path(o.out) / "compare");
     if (!o.compareData.empty())

@@ -215,6 +215,9 @@ TEST(LabRunTest, TheSameSeedsGiveTheSameFilesWhateverTheWorkers) {
         a.insert(a.end(), {"--out", (t.path / out).string(), "--jobs", jobs});
         return a;
     };
+    // A day saved by an earlier run in the same folder does not pass for one of this run's.
+    fs::create_directories(t.path / "one" / "days");
+    std::ofstream(t.path / "one" / "days" / "stage1-careful-40.txt") << "frames 1\n";
     std::vector<std::string> oneArgs = with("one", "1");
     oneArgs.insert(oneArgs.end(), {"--scripts", "lost"});
     const ProgramRun one = run(oneArgs, t.path);
@@ -252,6 +255,7 @@ TEST(LabRunTest, TheSameSeedsGiveTheSameFilesWhateverTheWorkers) {
             EXPECT_EQ(d->outcome == "lost", d->score.has_value()) << days[i];
         }
     }
+    EXPECT_FALSE(fs::exists(t.path / "one" / "days" / "stage1-careful-40.txt"));
     EXPECT_GT(cleared, 0);
     EXPECT_GT(lost, 0);
 
