@@ -6,6 +6,10 @@
 #include "app/options.h"
 #include "app/session/data_location.h"
 #include "game/register_game.h"
+#ifndef STUDYROOM_WEB
+// The balance lab starts worker processes of the program; node has none to give it.
+#include "lab/simulate.h"
+#endif
 #include "story/tutorial_table.h"
 
 #ifdef STUDYROOM_WINDOW_MODULE
@@ -15,8 +19,18 @@
 
 int main(int argc, char** argv) {
     const std::string name = "studyroom";
-    app::ParsedOptions parsed = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc),
-                                                  app::Environment::process());
+    const std::vector<std::string> args(argv + 1, argv + argc);
+#ifndef STUDYROOM_WEB
+    if (lab::wantsSimulate(args)) {
+        const std::string gameData = app::findGameData(argc > 0 ? argv[0] : nullptr);
+        if (gameData.empty()) {
+            std::cerr << name << ": cannot find the game's data folder; set STUDYROOM_GAME_DATA\n";
+            return 1;
+        }
+        return lab::simulateMain(args, gameData, std::cout, std::cerr);
+    }
+#endif
+    app::ParsedOptions parsed = app::parseOptions(args, app::Environment::process());
     if (parsed.outcome == app::ParsedOptions::Outcome::Help) {
         std::cout << app::usage(name);
         return 0;

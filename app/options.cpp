@@ -56,7 +56,9 @@ std::string usage(const std::string& program, const Options& defaults) {
            " with --stage)\n"
            "  --stage N           the stage number before the first scene loads\n"
            "  --screen WxH        headless screen size in pixels (default 1920x1080)\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "or: " +
+           program + " --simulate --days K --out DIR [...]   the balance lab (docs/balance.md)\n";
 }
 
 namespace {

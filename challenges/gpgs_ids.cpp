@@ -96,7 +96,7 @@ Values readValues(const std::string& path, const nlohmann::json& j) {
 }
 
 // The form most identifiers share is taken as the right one; the first that differs is named.
-void checkForms(const std::string& path, const Values& values) {
+void checkForms(const std::string& path, const core::JsonDocument& doc, const Values& values) {
     std::map<std::string, int> counts;
     for (const auto& v : values)
         ++counts[formOf(v)];
@@ -106,7 +106,8 @@ void checkForms(const std::string& path, const Values& values) {
     const std::string form = formOf(values[model]);
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (formOf(values[i]) == form) continue;
-        const std::string name = inQuotes(kFields[i].name) + " is " + inQuotes(values[i]);
+        const std::string name = "line " + std::to_string(doc.lineOf(kFields[i].name)) + ": " +
+                                 inQuotes(kFields[i].name) + " is " + inQuotes(values[i]);
         const std::string like =
             "like " + inQuotes(kFields[model].name) + " (" + inQuotes(values[model]) + ")";
         if (values[i].size() != form.size())
@@ -118,12 +119,28 @@ void checkForms(const std::string& path, const Values& values) {
     }
 }
 
+// The service issues each achievement and leaderboard its own identifier; two the same would
+// send one's reports to the other.
+void checkDistinct(const std::string& path, const core::JsonDocument& doc, const Values& values) {
+    std::map<std::string_view, std::size_t> first;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        auto [at, fresh] = first.emplace(values[i], i);
+        if (fresh) continue;
+        const std::size_t j = at->second;
+        throw core::ConfigError(
+            path + ": line " + std::to_string(doc.lineOf(kFields[i].name)) + ": " +
+            inQuotes(kFields[i].name) + " has the identifier of " + inQuotes(kFields[j].name) +
+            " (line " + std::to_string(doc.lineOf(kFields[j].name)) + "); each needs its own");
+    }
+}
+
 }  // namespace
 
 void GPGSIds::load(const std::string& path) {
     const core::JsonDocument doc = core::readJsonFile(path);
     const Values values = readValues(path, doc.root());
-    checkForms(path, values);
+    checkForms(path, doc, values);
+    checkDistinct(path, doc, values);
     for (std::size_t i = 0; i < kFields.size(); ++i)
         *kFields[i].value = values[i];
 }

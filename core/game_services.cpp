@@ -110,6 +110,48 @@ LocalGameServices::LocalGameServices(Storage& storage, Log& log, std::string def
     load();
 }
 
+LocalGameServices::~LocalGameServices() {
+    if (flush()) return;
+    const std::string why = storage_.savingOffNow();
+    log_.line("game services: the game closed with records not saved (" +
+              (why.empty() ? std::string("the store refused them") : why) +
+              "): " + unsavedRecords());
+}
+
+bool LocalGameServices::flush() {
+    bool left = false;
+    for (auto& [table, records] : unsaved_) {
+        if (!records.empty()) save(table.c_str(), records);
+        left = left || !records.empty();
+    }
+    if (!left) retry_.succeeded();
+    return !left;
+}
+
+std::string LocalGameServices::unsavedRecords() const {
+    // Each kind of record in the player's words, in the order the list gives them.
+    struct Kind {
+        const char* table;
+        const char* one;
+        const char* many;
+    };
+    const Kind kinds[] = {
+        {kPlayer, "the chosen name", "the chosen name"},
+        {kScores, "1 best score", " best scores"},
+        {kBoards, "1 leaderboard row", " leaderboard rows"},
+        {kAchievements, "1 achievement", " achievements"},
+    };
+    std::string out;
+    for (const Kind& k : kinds) {
+        auto it = unsaved_.find(k.table);
+        if (it == unsaved_.end() || it->second.empty()) continue;
+        const std::size_t n = it->second.size();
+        out += out.empty() ? "" : ", ";
+        out += n == 1 || k.table == kPlayer ? std::string(k.one) : std::to_string(n) + k.many;
+    }
+    return out;
+}
+
 void LocalGameServices::load() {
     for (const auto& e : storage_.loadAll(kAchievements))
         if (auto pct = storedPercent(e.value)) progress_[e.key] = *pct;

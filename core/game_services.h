@@ -71,6 +71,17 @@ class LocalGameServices : public GameServicesClient {
     // system account's name, held to the name rule like a typed one).
     LocalGameServices(Storage& storage, Log& log, std::string defaultName = "player",
                       ServicesClock clock = ServicesClock::system());
+    LocalGameServices(const LocalGameServices&) = delete;
+    LocalGameServices& operator=(const LocalGameServices&) = delete;
+    // Saves what is still unsaved; records that still cannot be saved are named in the log, as
+    // the preferences name their keys, never dropped without a word.
+    ~LocalGameServices() override;
+
+    // Tries every unsaved record once more, whatever the back-off says (the exit); true when
+    // nothing is left unsaved.
+    bool flush();
+    // What is still unsaved, in words ("" when nothing): "2 achievements, the chosen name".
+    std::string unsavedRecords() const;
 
     void activate(bool debugLog) override;
     bool isActivated() const override { return activated_; }

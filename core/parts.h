@@ -43,7 +43,8 @@ struct TextLabel {
 struct Image {
     std::string sprite;  // name of data/sprites/NAME.svg; empty draws a plain rectangle
     Color color{1, 1, 1, 1};
-    // A gauge fill is drawn cut to the slider's value.
+    // A gauge fill is drawn cut to the slider's value: its own object's, else its parent's
+    // (a gauge whose object is its track, shown and hidden with it).
     bool fillFromSlider = false;
 };
 

@@ -32,9 +32,11 @@ Prefs::~Prefs() {
         }
         names += (names.empty() ? "" : ", ") + key;
     }
-    log_.line("prefs: the game closed with " + std::to_string(dirty_.size()) +
-              " changed keys not saved (" +
-              (savingOff_.empty() ? "the store refused them" : savingOff_) + "): " + names);
+    log_.line(
+        "prefs: the game closed with " + std::to_string(dirty_.size()) +
+        " changed keys not saved (" +
+        (storage_.savingOffNow().empty() ? "the store refused them" : storage_.savingOffNow()) +
+        "): " + names);
 }
 
 template <class T>
@@ -107,6 +109,8 @@ bool Prefs::flush() {
     for (const auto& key : dirty_)
         entries.push_back({key, values_.find(key)->second});
     if (!storage_.commit(kTable, entries)) {
+        // A store that stopped saving for the session (its file was replaced) is not asked again.
+        savingOff_ = storage_.savingOff();
         if (!failing_)
             log_.line("prefs: could not save " + std::to_string(entries.size()) +
                       " changed keys; keeping them to try again");

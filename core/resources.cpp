@@ -1,7 +1,8 @@
 #include "core/resources.h"
 
-#include <fstream>
-#include <sstream>
+#include <utility>
+
+#include "core/regular_file.h"
 
 namespace core {
 
@@ -12,11 +13,11 @@ std::shared_ptr<const std::string> Resources::text(std::string_view name) {
     if (name.empty() || name.find("..") != std::string_view::npos || name.front() == '/')
         return nullptr;
     for (const char* ext : {"", ".csv", ".txt", ".json"}) {
-        std::ifstream in(dataDir_ + "/" + std::string(name) + ext, std::ios::binary);
-        if (!in) continue;
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        auto res = std::make_shared<const std::string>(ss.str());
+        // A FIFO or a huge file in a table's place reads as no table; the start-up checks of
+        // the tables say why.
+        FileRead read = readRegularFile(dataDir_ + "/" + std::string(name) + ext, kDataFileLimit);
+        if (!read.text) continue;
+        auto res = std::make_shared<const std::string>(std::move(*read.text));
         cache_[std::string(name)] = res;
         return res;
     }

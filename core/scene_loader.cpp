@@ -615,11 +615,12 @@ std::string SceneLoader::sceneFile(std::string_view sceneName) const {
 }
 
 std::vector<std::unique_ptr<Object>> SceneLoader::load(std::string_view sceneName) {
-    std::string shown = "data/scenes/" + std::string(sceneName) + ".json";
+    // Messages name the file that was read, wherever the game's data folder is.
     for (char c : sceneName)
         if (c == '/' || c == '\\' || c == '.' || c == '\0')
-            throw SceneError({shown + ": not a scene name"});
-    std::string file = sceneFile(sceneName);
+            throw SceneError({printable(sceneFile(sceneName)) + ": not a scene name"});
+    const std::string file = sceneFile(sceneName);
+    const std::string& shown = file;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         throw SceneError({shown + ": no such scene file"});

@@ -36,6 +36,9 @@ class Storage {
     // will, or when keeping them in memory is what was asked for). A store that says so still
     // holds what it loaded.
     virtual std::string savingOff() const { return {}; }
+    // The same as things stand now, for the log at exit (the other copy of the game that kept
+    // this one from saving may have closed since).
+    virtual std::string savingOffNow() const { return savingOff(); }
 
     // How long a commit may wait for another program that holds the store. A frame must never
     // wait (the default is not at all); the save at exit may wait a little.

@@ -1,9 +1,13 @@
 #include "core/strict_json.h"
 
+#include "core/regular_file.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -55,6 +59,51 @@ void checkDepth(const std::string& text, const std::string& file, std::size_t ma
             --depth;
         }
     }
+}
+
+// Walks text that has parsed as JSON: every object's keys must differ (compared as decoded
+// text). Returns the keys of the outermost object with their lines.
+std::vector<std::pair<std::string, std::size_t>> checkKeys(const std::string& text,
+                                                           const std::string& file) {
+    struct Frame {
+        bool object;
+        bool expectingKey;
+        std::map<std::string, std::size_t> keys;  // key -> line
+    };
+    std::vector<Frame> stack;
+    std::vector<std::pair<std::string, std::size_t>> top;
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '"') {
+            const std::size_t start = i;
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            if (stack.empty() || !stack.back().object || !stack.back().expectingKey) continue;
+            std::string key = text.substr(start + 1, i - start - 1);
+            // Escapes name the same key in other words ("\u0061" is "a").
+            if (key.find('\\') != std::string::npos)
+                key = json::parse(text.substr(start, i - start + 1)).get<std::string>();
+            Frame& f = stack.back();
+            f.expectingKey = false;
+            auto [at, fresh] = f.keys.emplace(key, line);
+            if (!fresh)
+                throw ConfigError(file + ": " + lineAndColumn(text, start) + ": the key \"" +
+                                  printable(key) +
+                                  "\" appears twice in one object (first on line " +
+                                  std::to_string(at->second) + ")");
+            if (stack.size() == 1) top.emplace_back(std::move(key), line);
+        } else if (c == '{' || c == '[') {
+            stack.push_back({c == '{', c == '{', {}});
+        } else if (c == '}' || c == ']') {
+            if (!stack.empty()) stack.pop_back();
+        } else if (c == ',' && !stack.empty() && stack.back().object) {
+            stack.back().expectingKey = true;
+        }
+    }
+    return top;
 }
 
 std::string withoutTag(std::string detail) {
@@ -176,16 +225,22 @@ JsonDocument parseJson(const std::string& text, const std::string& file, JsonLim
         throw ConfigError(file + ": " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) +
                           ": invalid JSON: " + withoutTag(e.what()));
     }
+    doc.topLevelLines_ = checkKeys(text, file);
     return doc;
+}
+
+std::size_t JsonDocument::lineOf(std::string_view topLevelKey) const {
+    for (const auto& [key, line] : topLevelLines_)
+        if (key == topLevelKey) return line;
+    return 0;
 }
 
 JsonDocument readJsonFile(const std::string& path, const std::string& shown, JsonLimits limits) {
     const std::string& name = shown.empty() ? path : shown;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ConfigError(name + ": cannot open the file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseJson(text.str(), name, limits);
+    FileRead read = readRegularFile(path, kDataFileLimit);
+    if (!read.text)
+        throw ConfigError(name + ": " + (read.missing ? "cannot open the file" : read.error));
+    return parseJson(*read.text, name, limits);
 }
 
 // ---- single values -----------------------------------------------------------------------

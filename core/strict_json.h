@@ -5,8 +5,9 @@
 //
 // Reading a file:
 //   JsonDocument doc = readJsonFile(path, "data/music/theme.json");   // or parseJson(text, ...)
-//   The text is checked for nesting deeper than JsonLimits::maxDepth before any tree is built,
-//   so a hostile file (a 100,000-deep array) is refused with a message instead of exhausting
+//   A key twice in one object is refused with both lines (the library would keep the last in
+//   silence). The text is checked for nesting deeper than JsonLimits::maxDepth before any tree is
+//   built, so a hostile file (a 100,000-deep array) is refused with a message instead of exhausting
 //   the stack. Malformed JSON and invalid UTF-8 are refused with the line and column.
 //
 // Reading its values, each with a place (file + path) for messages:
@@ -31,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -75,10 +77,14 @@ class JsonDocument {
     JsonDocument& operator=(JsonDocument&&) noexcept;
     ~JsonDocument();
     const nlohmann::json& root() const { return *root_; }
+    // The line a key of the outermost object stands on (0 when there is no such key), for
+    // messages about its value.
+    std::size_t lineOf(std::string_view topLevelKey) const;
 
   private:
     friend JsonDocument parseJson(const std::string&, const std::string&, JsonLimits);
     std::unique_ptr<nlohmann::json> root_;
+    std::vector<std::pair<std::string, std::size_t>> topLevelLines_;
 };
 
 // `file` is the name used in messages.

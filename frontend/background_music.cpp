@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 #include "core/registry.h"
+#include "save/keys.h"
 
 namespace frontend {
 
@@ -38,6 +39,9 @@ void StartMusic::awake() {
     audio.reset(found && found->audio() ? found : nullptr);
     core::AudioSource* source = audio.get();
     if (!source || source->isPlaying()) return;
+    // The stored music volume from the first note, not only once the settings have been open;
+    // the settings read a volume never written as full, and so does the music.
+    source->setVolume(save::read(engine().prefs(), save::kBackVolOnSettings));
     source->play();
     engine().keepAcrossLoads(*found);
 }

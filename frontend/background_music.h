@@ -16,7 +16,7 @@ namespace frontend {
 // is kept is taken away before it can sound.
 core::Object* findBackgroundMusic(core::Engine& engine);
 
-// Starts the menu music when created, unless it already plays.
+// Starts the menu music at the stored music volume when created, unless it already plays.
 class StartMusic : public core::Component {
   public:
     void awake() override;

@@ -11,6 +11,10 @@ namespace frontend {
 
 namespace {
 
+// The locked shake: offsets left and right in virtual pixels, one per step, fading out.
+constexpr float kShakeStep = 0.04f;
+constexpr float kShake[] = {-14, 14, -10, 10, -5, 5, 0};
+
 bool cleared(const core::Engine& engine, int stage) {
     return save::read(engine.prefs(), save::stageClear(stage)) == save::kClearValue;
 }
@@ -45,13 +49,18 @@ void BtnType::OnBtnClick() {
         case BTNType::Stage5:
         case BTNType::Stage6:
         case BTNType::Stage7:
-            if (stageOpen(e, type - stage1 + 1)) chooseStage(type - stage1 + 1);
+            if (stageOpen(e, type - stage1 + 1))
+                chooseStage(type - stage1 + 1);
+            else
+                refuse();
             break;
         case BTNType::Infinity:
             // Straight into the day: no story and no tutorial before the endless mode.
             if (cleared(e, game::kEndlessUnlockStage)) {
                 e.loadScene("InGame");
                 game::Stage::stageDifficulty = game::kEndlessStage;
+            } else {
+                refuse();
             }
             break;
         case BTNType::Tutorial:
@@ -68,6 +77,31 @@ void BtnType::chooseStage(int stage) {
     story::dialogue::SceneNum = stage;
     core::setActive(scenarioCanvas, true);
     core::setActive(stageSelect, false);
+}
+
+void BtnType::refuse() {
+    if (core::AudioSource* sound = lockedSound.get()) sound->play();
+    // A press during a shake starts it again from home, never from an offset.
+    if (shaking_) object().position = home_;
+    stopAllRoutines();
+    startRoutine(shake());
+}
+
+core::Routine BtnType::shake() {
+    shaking_ = true;
+    home_ = object().position;
+    for (float dx : kShake) {
+        object().position = {home_.x + dx, home_.y, home_.z};
+        co_await wait(kShakeStep);
+    }
+    object().position = home_;
+    shaking_ = false;
+}
+
+void BtnType::onDisable() {
+    if (!shaking_) return;
+    object().position = home_;
+    shaking_ = false;
 }
 
 void BtnType::describe(core::Registry& registry) {
@@ -91,6 +125,9 @@ void BtnType::describe(core::Registry& registry) {
         .optional()
         .field("stageSelect", &BtnType::stageSelect)
         .optional()
+        .field("lockedSound", &BtnType::lockedSound)
+        .optional()
+        .state("shaking", &BtnType::shaking_)
         .method("OnBtnClick", &BtnType::OnBtnClick);
 }
 

@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "core/component.h"
+#include "core/math.h"
 #include "core/object.h"
+#include "core/routine.h"
 
 namespace core {
 class Registry;
@@ -34,16 +36,25 @@ class BtnType : public core::Component {
   public:
     // Bound by the scene to the button's click.
     void OnBtnClick();
+    // A hidden button stops shaking where it stands: it goes back home first.
+    void onDisable() override;
 
     static void describe(core::Registry& registry);
 
     // --- scene-supplied
     BTNType currentType = BTNType::Start;
-    core::ObjectRef scenarioCanvas;  // stage buttons: where the story plays
-    core::ObjectRef stageSelect;     // stage buttons: the panel the story replaces
+    core::ObjectRef scenarioCanvas;                // stage buttons: where the story plays
+    core::ObjectRef stageSelect;                   // stage buttons: the panel the story replaces
+    core::PartRef<core::AudioSource> lockedSound;  // stage buttons: what a locked one says
 
   private:
     void chooseStage(int stage);
+    // A locked stage's answer to a press: a short shake and the locked sound.
+    void refuse();
+    core::Routine shake();
+
+    bool shaking_ = false;
+    core::Vec3 home_{};
 };
 
 // Whether stage N's button acts: stage 1 always, a later one once the stage before it has

@@ -2,8 +2,14 @@
 
 #include "core/registry.h"
 #include "frontend/language_option.h"
+#include "game/stage.h"
+#include "game/stage_numbers.h"
 
 namespace frontend {
+
+void IngameLocal::onEnable() {
+    if (game::Stage::stageDifficulty == game::kEndlessStage) Onsf();
+}
 
 void IngameLocal::Onsf() {
     if (mealtime && mealtime->shown()) flag();

@@ -15,11 +15,12 @@ inline constexpr LocalText kMealQuestion{"식사 시간이다! 밥을 먹을까?
                                          "Meal Time! Should I join?"};
 
 // The meal prompt's question. Unlike every other label it follows the class-wide flag alone,
-// so a player who chose English on a Korean device still reads this one in Korean. The scene
-// runs Onsf each time the component's object is shown.
+// so in the endless mode a player who chose English on a Korean device still reads this one in
+// Korean. It asks each time the prompt shows, in the endless mode only: in a story stage the
+// clock has asked already, by the language rule, and its question stands.
 class IngameLocal : public core::Component {
   public:
-    void onEnable() override { Onsf(); }
+    void onEnable() override;
     void Onsf();
     void flag();
     static void describe(core::Registry& registry);

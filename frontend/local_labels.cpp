@@ -12,7 +12,7 @@ constexpr LocalText kKnock{"똑똑똑", "KNOCK KNOCK"};
 constexpr LocalText kClick{"찰칵!", "CLICK!"};
 constexpr LocalText kFruit{"과일먹기 이벤트!", "Fruit Event!"};
 constexpr LocalText kTouch{"말풍선 터치하여 진행", "Touch to proceed"};
-constexpr LocalText kAccount{"구글 계정 바꾸기", "Change Google Account"};
+constexpr LocalText kAccount{"계정 바꾸기", "Change account"};
 constexpr LocalText kComplete{"완료", "Complete"};
 constexpr LocalText kIncomplete{"미완료", "Incomplete"};
 constexpr LocalText kCredit{

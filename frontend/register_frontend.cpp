@@ -4,8 +4,10 @@
 #include "frontend/background_music.h"
 #include "frontend/btn_type.h"
 #include "frontend/game_day_volumes.h"
+#include "frontend/game_over_local.h"
 #include "frontend/ingame_local.h"
 #include "frontend/label_animations.h"
+#include "frontend/language_mark.h"
 #include "frontend/language_option.h"
 #include "frontend/local_labels.h"
 #include "frontend/menu_markers.h"
@@ -36,6 +38,8 @@ void registerFrontend(core::Registry& registry) {
     IngameLocal::describe(registry);
     Localization::describe(registry);
     LabelLocal::describe(registry);
+    GameOverLocal::describe(registry);
+    LanguageMark::describe(registry);
 
     MusicVolume::describe(registry);
     SliderControl::describe(registry);

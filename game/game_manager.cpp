@@ -141,8 +141,7 @@ void GameManager::setSleeping() {
 }
 
 void GameManager::setGameover() {
-    if (state_ == State::Gameover) return;
-    state_ = State::Gameover;
+    loseDay();
 }
 
 void GameManager::setClear() {

@@ -8,6 +8,7 @@
 #include "core/object.h"
 #include "core/ref.h"
 #include "game/day_buttons.h"
+#include "game/loss_cause.h"
 #include "game/states.h"
 
 namespace core {
@@ -29,6 +30,13 @@ class GameManager : public core::Component {
 
     State state() const { return state_; }
     PlayingState playingState() const { return playingState_; }
+    // What lost the day (none while it is not lost); who and what it caught are `character`
+    // and `playingState`, which stand still once the day is lost.
+    LossCause lossCause() const { return lossCause_; }
+    // This lost day is the player's first: the panel points at the tutorial once.
+    bool firstLoss() const { return firstLoss_; }
+    // The state the day was lost in: where the visitor was, the gauges.
+    const DayEndFacts& lossFacts() const { return lossFacts_; }
 
     void setStudying();
     void setPlayingComputer();
@@ -130,6 +138,10 @@ class GameManager : public core::Component {
     float randomFamilySpawn();
 
     // The end of the day.
+    void loseDay();
+    DayEndFacts dayEndFacts() const;
+    bool knockRanOut() const;
+    void bookLoss();
     void gameOverBlock();
     void clearBlock();
     void takeEndlessScore();
@@ -139,6 +151,9 @@ class GameManager : public core::Component {
 
     State state_ = State::Studying;
     PlayingState playingState_ = PlayingState::PlayingComputer;
+    LossCause lossCause_ = LossCause::none;
+    bool firstLoss_ = false;
+    DayEndFacts lossFacts_;
 };
 
 }  // namespace game

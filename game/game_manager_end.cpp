@@ -13,9 +13,51 @@
 #include "game/stage.h"
 #include "game/stage_numbers.h"
 #include "save/keys.h"
+#include "systems/angry.h"
+#include "systems/hungry.h"
+#include "systems/stress_ui.h"
 #include "systems/time_system.h"
 
 namespace game {
+
+static_assert(save::kLossCount.size() == kLossCauses - 1, "one count per cause of a lost day");
+
+void GameManager::loseDay() {
+    if (state_ == State::Gameover) return;
+    DayEndFacts facts = dayEndFacts();
+    state_ = State::Gameover;
+    lossFacts_ = facts;
+    lossCause_ = lossCauseOf(facts);
+    bookLoss();
+}
+
+DayEndFacts GameManager::dayEndFacts() const {
+    DayEndFacts f;
+    f.knockUnanswered = knockRanOut();
+    f.doorOpen = doorIsOpen();
+    f.inRoom = visiting;
+    f.visitor = character;
+    f.playing = state_ == State::Playing;
+    f.foodComa = systems::Hungry::fullSleep;
+    f.stress = systems::StressUI::StressNum;
+    f.anger = systems::Angry::angryNum;
+    if (const auto* laughing = engine().findFirst<systems::Laughing>())
+        f.laughing = laughing->laughingNum;
+    f.fullness = systems::Hungry::hungryNum;
+    return f;
+}
+
+void GameManager::bookLoss() {
+    if (lossCause_ == LossCause::none) return;
+    core::Prefs& prefs = engine().prefs();
+    int before = 0;
+    for (const save::IntKey& key : save::kLossCount)
+        before = core::saturatingAdd(before, save::read(prefs, key));
+    firstLoss_ = before == 0;
+    save::increment(prefs, save::kLossCount[static_cast<std::size_t>(lossCause_) - 1]);
+    save::write(prefs, save::kLastLoss, lossCauseName(lossCause_));
+    engine().log().line("Lost: " + std::string(lossCauseName(lossCause_)));
+}
 
 void GameManager::gameOverBlock() {
     core::setActive(GameOverAudio, true);

@@ -60,6 +60,8 @@ void GameManager::describe(core::Registry& registry) {
         .field("Curr", &G::Curr)
         .property<State>("state", [](const G& g) { return g.state(); })
         .property<PlayingState>("playingState", [](const G& g) { return g.playingState(); })
+        .property<LossCause>("lossCause", [](const G& g) { return g.lossCause(); })
+        .property<bool>("firstLoss", [](const G& g) { return g.firstLoss(); })
         .state("familySpawn", &G::familySpawn)
         .state("doorTime", &G::doorTime)
         .state("Answering", &G::Answering)

@@ -140,8 +140,12 @@ void GameManager::answerWindow(float now) {
         if (core::AudioSource* a = audioSource.get()) a->playOneShot(doorOpenSound);
         lastFamilySpawn = now;
         doorOpeningTime = now;
-        state_ = State::Gameover;
+        loseDay();
     }
+}
+
+bool GameManager::knockRanOut() const {
+    return AnsweringWait && !Answering && engine().time() - t1 > kAnswerWindow;
 }
 
 void GameManager::takePhone() {
@@ -180,7 +184,7 @@ void GameManager::fruitTest() {
 
 void GameManager::caughtCheck() {
     if ((doorIsOpen() || visiting) && character != visitor::Dog && state_ == State::Playing)
-        state_ = State::Gameover;
+        loseDay();
 }
 
 void GameManager::doorTimer(float now) {

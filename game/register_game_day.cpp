@@ -1,5 +1,10 @@
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/registry.h"
 #include "game/game_manager.h"
+#include "game/loss_cause.h"
 #include "game/playing_type.h"
 #include "game/register_game.h"
 #include "game/stage.h"
@@ -30,6 +35,10 @@ void registerGameDay(core::Registry& registry) {
                                           {"Continue", 10},
                                           {"GoToMain", 11},
                                           {"NextStage", 12}});
+    std::vector<std::pair<std::string, int>> causes;
+    for (int i = 0; i < kLossCauses; ++i)
+        causes.emplace_back(std::string(lossCauseName(static_cast<LossCause>(i))), i);
+    registry.addEnum<LossCause>("LossCause", std::move(causes));
     Stage::describe(registry);
     GameManager::describe(registry);
     PlayingType::describe(registry);

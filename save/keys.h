@@ -55,15 +55,29 @@ inline constexpr IntKey kEatFruit{"eatFruit", 0};
 inline constexpr IntKey kDogVisit{"dogVisit", 0};
 // Days lost with the father as the latest visitor.
 inline constexpr IntKey kFatherGameOver{"fatherGameOver", 0};
+// Days lost, by what lost them: caught, a knock left unanswered, stress full, laughing full,
+// anger full, hunger empty, a food coma (the order of game::LossCause after its none).
+inline constexpr std::array<IntKey, 7> kLossCount{{
+    {"lostCaught", 0},
+    {"lostKnock", 0},
+    {"lostStress", 0},
+    {"lostLaughing", 0},
+    {"lostAnger", 0},
+    {"lostHunger", 0},
+    {"lostFoodComa", 0},
+}};
+// What lost the latest lost day, by the cause's name ("caught", "stress", ...).
+inline constexpr TextKey kLastLoss{"lastLoss", ""};
 // Challenges complete at the last visit of the challenge screen.
 inline constexpr IntKey kClearCount{"ClearCount", 0};
 inline constexpr IntKey kCheckCall{"CheckCall", 0};  // written only
 
 // --- settings
 inline constexpr IntKey kLanguage{"LanguageOption.LanguageCheck", 0};  // 0 Korean, 1 English
-// The volumes read differently by reader: the settings screen takes a never-written volume as
-// full, every other reader as silent. So a fresh install plays the game day silent until the
-// settings screen has been opened once and has written both keys. Same key, two absent values.
+// The volumes read differently by reader: the settings screen and the menu music take a
+// never-written volume as full, the game day's readers as silent. A fresh install stores both
+// at full on its first launch (frontend::storeFirstLaunchVolumes), so the two readings agree
+// from then on. Same key, two absent values.
 inline constexpr RealKey kBackVol{"backVol", 0.0f};
 inline constexpr RealKey kBackVolOnSettings{"backVol", 1.0f};
 inline constexpr RealKey kSoundEffectVol{"soundEffectVol", 0.0f};

@@ -1,5 +1,6 @@
 #include "story/csv_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -9,11 +10,6 @@
 #include "core/resources.h"
 
 namespace story {
-
-const std::regex CSVReader::SPLIT_RE{R"(,(?=(?:[^"]*"[^"]*")*(?![^"]*")))",
-                                     std::regex::ECMAScript | std::regex::optimize};
-const std::regex CSVReader::LINE_SPLIT_RE{"\\r\\n|\\n\\r|\\n|\\r",
-                                          std::regex::ECMAScript | std::regex::optimize};
 
 namespace {
 
@@ -101,18 +97,39 @@ std::optional<float> parseReal(std::string_view text) {
     return v;
 }
 
-std::vector<std::string> CSVReader::split(std::string_view text, const std::regex& re) {
-    std::vector<std::string> pieces;
-    const char* begin = text.data();
-    const char* last = begin + text.size();
-    const char* from = begin;
-    for (std::cregex_iterator m(begin, last, re), end; m != end; ++m) {
-        const char* at = begin + m->position(0);
-        pieces.emplace_back(from, at);
-        from = at + m->length(0);
+std::vector<std::string_view> CSVReader::lines(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
+    std::vector<std::string_view> out;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') continue;
+        out.push_back(text.substr(from, i - from));
+        // "\r\n" and "\n\r" are one break each.
+        if (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r') && text[i + 1] != c)
+            ++i;
+        from = i + 1;
     }
-    pieces.emplace_back(from, last);
-    return pieces;
+    out.push_back(text.substr(from));
+    return out;
+}
+
+std::vector<std::string> CSVReader::cells(std::string_view line) {
+    std::size_t quotesAfter = static_cast<std::size_t>(std::count(line.begin(), line.end(), '"'));
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') {
+            --quotesAfter;
+        } else if (line[i] == ',' && quotesAfter % 2 == 0) {
+            out.emplace_back(line.substr(from, i - from));
+            from = i + 1;
+        }
+    }
+    out.emplace_back(line.substr(from));
+    return out;
 }
 
 CsvValue CSVReader::convert(std::string cell) {
@@ -133,13 +150,13 @@ CsvValue CSVReader::convert(std::string cell) {
 
 std::vector<NumberedRow> CSVReader::parse(std::string_view text) {
     std::vector<NumberedRow> rows;
-    std::vector<std::string> lines = split(text, LINE_SPLIT_RE);
-    if (lines.size() < 2) return rows;
+    const std::vector<std::string_view> all = lines(text);
+    if (all.size() < 2) return rows;
     // Column names stand exactly as written, quotes and all.
-    const std::vector<std::string> header = split(lines[0], SPLIT_RE);
-    for (std::size_t n = 1; n < lines.size(); ++n) {
-        std::vector<std::string> cells = split(lines[n], SPLIT_RE);
-        if (cells.empty() || cells[0].empty()) continue;
+    const std::vector<std::string> header = cells(all[0]);
+    for (std::size_t n = 1; n < all.size(); ++n) {
+        std::vector<std::string> cells = CSVReader::cells(all[n]);
+        if (cells[0].empty()) continue;
         NumberedRow out;
         out.line = static_cast<int>(n) + 1;
         for (std::size_t i = 0; i < header.size() && i < cells.size(); ++i)

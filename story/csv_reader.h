@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,11 +29,6 @@ struct NumberedRow {
 // story table is its one user today, but nothing here knows that table's columns.
 class CSVReader {
   public:
-    // A comma followed by an even number of double quotes up to the end of the line: commas
-    // inside a quoted cell stay in the cell.
-    static const std::regex SPLIT_RE;
-    // One line break, the two-character ones tried first so that "\r\n" is a single break.
-    static const std::regex LINE_SPLIT_RE;
     // Stripped from both ends of every value.
     static constexpr std::string_view TRIM_CHARS = "\"";
 
@@ -45,9 +39,15 @@ class CSVReader {
     // The rows of a text already in hand, with their line numbers.
     static std::vector<NumberedRow> parse(std::string_view text);
 
-    // Every piece between matches of RE, the empty ones included (an empty text is one
-    // empty piece).
-    static std::vector<std::string> split(std::string_view text, const std::regex& re);
+    // The lines of a text, the empty ones included (an empty text is one empty line). A line
+    // ends at "\r\n", "\n\r", "\n" or "\r", the two-character breaks taken whole. A UTF-8
+    // byte-order mark at the start is not part of the first line. One pass, no copies.
+    static std::vector<std::string_view> lines(std::string_view text);
+
+    // The cells of one line: it splits at every comma followed by an even number of double
+    // quotes up to the end of the line, so commas inside a quoted cell stay in the cell. One
+    // pass over the line.
+    static std::vector<std::string> cells(std::string_view line);
 
     // One cell as the table means it: quotes off both ends, backslashes dropped, "<br>" a line
     // feed, "<c>" a comma, then a whole number, else a real, else the text.

@@ -1,8 +1,6 @@
 #include "story/story_table.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "story/csv_reader.h"
 
@@ -11,7 +9,7 @@ namespace story {
 namespace {
 
 std::string at(std::string_view file, int line) {
-    return std::string(file) + " line " + std::to_string(line) + ": ";
+    return atLine(file, static_cast<std::size_t>(line));
 }
 
 bool isText(const CsvValue& v) {
@@ -21,13 +19,9 @@ bool isText(const CsvValue& v) {
 }  // namespace
 
 std::vector<std::string> checkStoryTable(std::string_view text, std::string_view file) {
-    std::vector<std::string> faults;
-    std::vector<std::string> lines = CSVReader::split(text, CSVReader::LINE_SPLIT_RE);
-    for (std::size_t n = 0; n < lines.size(); ++n)
-        if (lines[n].size() > kLongestLine)
-            faults.push_back(at(file, static_cast<int>(n) + 1) + "longer than " +
-                             std::to_string(kLongestLine) + " bytes");
+    std::vector<std::string> faults = checkTableText(text, file);
     if (!faults.empty()) return faults;
+    const std::vector<std::string_view> lines = CSVReader::lines(text);
     if (lines.size() < 2) {
         faults.push_back(std::string(file) + (text.empty() ? ": empty" : ": only a header") +
                          "; the story table needs the header stage,order,character,dialogue,"
@@ -35,20 +29,24 @@ std::vector<std::string> checkStoryTable(std::string_view text, std::string_view
         return faults;
     }
 
-    const std::vector<std::string> header = CSVReader::split(lines[0], CSVReader::SPLIT_RE);
+    const std::vector<std::string> header = CSVReader::cells(lines[0]);
     for (std::string_view col : kStoryColumns)
         if (std::find(header.begin(), header.end(), col) == header.end())
             faults.push_back(at(file, 1) + "the header has no column '" + std::string(col) + "'");
     if (!faults.empty()) return faults;
 
     std::array<int, kStoryStages.size()> rows{};
+    std::array<int, kStoryStages.size()> firstLine{}, lastLine{};
     for (const NumberedRow& r : CSVReader::parse(text)) {
         auto stageCell = r.row.find(std::string(kColStage));
         if (stageCell == r.row.end() || !isText(stageCell->second)) continue;
         const std::string& stage = std::get<std::string>(stageCell->second);
         auto s = std::find(kStoryStages.begin(), kStoryStages.end(), stage);
         if (s == kStoryStages.end()) continue;  // not a story row: the dialogue skips it
-        ++rows[static_cast<std::size_t>(s - kStoryStages.begin())];
+        const auto i = static_cast<std::size_t>(s - kStoryStages.begin());
+        ++rows[i];
+        if (firstLine[i] == 0) firstLine[i] = r.line;
+        lastLine[i] = r.line;
         for (std::string_view col : kStoryColumns) {
             auto cell = r.row.find(std::string(col));
             if (cell == r.row.end()) {
@@ -65,21 +63,35 @@ std::vector<std::string> checkStoryTable(std::string_view text, std::string_view
             }
         }
     }
-    for (std::size_t i = 0; i < kStoryStages.size(); ++i)
-        if (rows[i] < kLinesShown[i])
-            faults.push_back(std::string(file) + ": stage " + std::string(kStoryStages[i]) +
-                             " has " + std::to_string(rows[i]) + " lines; its dialogue shows " +
-                             std::to_string(kLinesShown[i]));
+    // A short stage is named where its rows end, with the lines the reader skips among them and
+    // right after them: a line of empty cells in place of a row is the usual cause. A stage with
+    // no row at all has no line to name.
+    for (std::size_t i = 0; i < kStoryStages.size(); ++i) {
+        if (rows[i] >= kLinesShown[i]) continue;
+        const int where = lastLine[i];
+        std::string skipped;
+        for (std::size_t n = static_cast<std::size_t>(firstLine[i]); where > 0 && n < lines.size();
+             ++n) {
+            if (lines[n].empty()) continue;
+            if (!CSVReader::cells(lines[n])[0].empty()) {
+                if (n + 1 > static_cast<std::size_t>(where)) break;
+                continue;
+            }
+            skipped += (skipped.empty() ? "" : ", ") + std::to_string(n + 1);
+        }
+        faults.push_back((where > 0 ? at(file, where) : std::string(file) + ": ") + "stage " +
+                         std::string(kStoryStages[i]) + " has " + std::to_string(rows[i]) +
+                         " lines; its dialogue shows " + std::to_string(kLinesShown[i]) +
+                         (skipped.empty() ? std::string()
+                                          : " (the reader skips line " + skipped +
+                                                ": its first cell is empty)"));
+    }
     return faults;
 }
 
 std::vector<std::string> checkStoryTableIn(const std::string& gameDataDir) {
-    const std::string path = gameDataDir + "/" + std::string(kStoryFile);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {path + ": missing; the story table cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return checkStoryTable(text.str(), path);
+    return checkTableFile(gameDataDir, kStoryFile, "; the story table cannot be read",
+                          checkStoryTable);
 }
 
 }  // namespace story

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "story/table_text.h"
+
 namespace story {
 
 // The story table: the packaged resource "scenario" (data/scenario.csv), one spoken line a row.
@@ -32,13 +34,10 @@ inline constexpr std::string_view kSister = "여동생";
 inline constexpr std::string_view kDog = "강아지";
 inline constexpr std::string_view kMosquito = "모기";
 
-// Lines longer than this are refused before any pattern runs over them: the table's longest
-// line is a few hundred bytes, and a runaway line is a broken file, not a story.
-inline constexpr std::size_t kLongestLine = 4000;
-
 // Everything wrong with a story table's text, one message per fault, each naming FILE and the
-// line: the header's columns, every story row's five cells, a whole-number order, text cells
-// that would read as numbers, and enough rows for each stage. Empty when the table is sound.
+// line: the text itself (see checkTableText), the header's columns, every story row's five cells, a
+// whole-number order, text cells that would read as numbers, and enough rows for each stage. Empty
+// when the table is sound.
 std::vector<std::string> checkStoryTable(std::string_view text, std::string_view file);
 
 // The same for the table in the game's data folder; a missing file is one fault.

@@ -1,11 +1,10 @@
 #include "story/tutorial_table.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "story/csv_reader.h"
 #include "story/story_table.h"
+#include "story/table_text.h"
 
 namespace story {
 
@@ -19,12 +18,10 @@ const std::string* textCell(const CsvRow& row, std::string_view column) {
 }  // namespace
 
 std::vector<std::string> checkTutorialTable(std::string_view text, std::string_view file) {
-    std::vector<std::string> faults;
+    std::vector<std::string> faults = checkTableText(text, file);
+    if (!faults.empty()) return faults;
     const std::string where(file);
-    for (const std::string& line : CSVReader::split(text, CSVReader::LINE_SPLIT_RE))
-        if (line.size() > kLongestLine)
-            return {where + ": a line longer than " + std::to_string(kLongestLine) + " bytes"};
-    std::array<int, kTutorialLabels.size()> seen{};
+    std::array<int, kTutorialLabels.size()> seen{}, firstLine{};
     for (const NumberedRow& r : CSVReader::parse(text)) {
         const std::string at = where + " line " + std::to_string(r.line) + ": ";
         const std::string* label = textCell(r.row, kColLabel);
@@ -34,7 +31,13 @@ std::vector<std::string> checkTutorialTable(std::string_view text, std::string_v
             faults.push_back(at + "not one of the nine page labels");
             continue;
         }
-        ++seen[static_cast<std::size_t>(it - kTutorialLabels.begin())];
+        const auto i = static_cast<std::size_t>(it - kTutorialLabels.begin());
+        if (seen[i]++ > 0)
+            faults.push_back(at + "the label " + *label +
+                             " appears more than once (first on line " +
+                             std::to_string(firstLine[i]) + ")");
+        else
+            firstLine[i] = r.line;
         for (std::string_view col : {kColText, kColTextEng}) {
             const std::string* t = textCell(r.row, col);
             if (!t || t->empty())
@@ -42,27 +45,14 @@ std::vector<std::string> checkTutorialTable(std::string_view text, std::string_v
         }
     }
     for (std::size_t i = 0; i < kTutorialLabels.size(); ++i)
-        if (seen[i] != 1)
+        if (seen[i] == 0)
             faults.push_back(where + ": the label " + std::string(kTutorialLabels[i]) +
-                             (seen[i] == 0 ? " is missing" : " appears more than once"));
+                             " is missing");
     return faults;
 }
 
-namespace {
-
-template <class Check>
-std::vector<std::string> checkFile(const std::string& path, Check check) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {path + ": missing"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return check(text.str(), path);
-}
-
-}  // namespace
-
 std::vector<std::string> checkTutorialTableIn(const std::string& gameDataDir) {
-    return checkFile(gameDataDir + "/" + std::string(kTutorialFile), checkTutorialTable);
+    return checkTableFile(gameDataDir, kTutorialFile, "", checkTutorialTable);
 }
 
 std::vector<std::string> checkStoryData(const std::string& gameDataDir) {

@@ -492,7 +492,9 @@ TEST_F(DriverTest, ASceneTheGameCannotLoadFailsTheRunWithItsFaults) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("t.txt: line 2: the game could not load a scene:\n"), std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("data/scenes/Broken.json: A: unknown component 'Nope'"), std::string::npos)
+    // The scene's own file, in the folder the game was given (no "data/" in its name).
+    EXPECT_NE(r.err.find(data_.string() + "/scenes/Broken.json: A: unknown component 'Nope'"),
+              std::string::npos)
         << r.err;
 }
 

@@ -32,6 +32,9 @@ TEST_F(SaveKeysTest, EveryKeyHasItsOwnNameButTheVolumesShareTheirs) {
     std::map<std::string_view, int> uses;
     for (const auto& k : save::kStageClear)
         ++uses[k.name];
+    for (const auto& k : save::kLossCount)
+        ++uses[k.name];
+    ++uses[save::kLastLoss.name];
     for (const auto& k : {save::kTutorial, save::kHighScore, save::kMeal, save::kNoMeal,
                           save::kWarning, save::kEatFruit, save::kDogVisit, save::kFatherGameOver,
                           save::kClearCount, save::kCheckCall, save::kLanguage})
@@ -42,7 +45,7 @@ TEST_F(SaveKeysTest, EveryKeyHasItsOwnNameButTheVolumesShareTheirs) {
         ++uses[k.name];
     for (const auto& [name, count] : uses)
         EXPECT_EQ(count, name == "backVol" || name == "soundEffectVol" ? 2 : 1) << name;
-    EXPECT_EQ(uses.size(), 7u + 11u + 7u);
+    EXPECT_EQ(uses.size(), 7u + 7u + 1u + 11u + 7u);
 }
 
 TEST_F(SaveKeysTest, AbsentOrMistypedKeysReadAsTheirAbsentValue) {

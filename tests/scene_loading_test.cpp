@@ -215,7 +215,9 @@ TEST(SceneLoading, EachBrokenSceneGivesOneMessageAndLeavesTheCurrentSceneInPlace
             ADD_FAILURE() << "loaded without a fault";
         } catch (const core::SceneError& e) {
             ASSERT_EQ(e.faults().size(), 1u) << e.what();
-            std::string expected = "data/scenes/" + std::string(c.file) + ".json: " + c.message;
+            // The file as read, in whichever data folder the game was given.
+            std::string expected =
+                f.engine->dataDir() + "/scenes/" + std::string(c.file) + ".json: " + c.message;
             EXPECT_EQ(e.faults()[0].substr(0, expected.size()), expected);
             if (c.message.find("invalid JSON") == std::string::npos) {
                 EXPECT_EQ(e.faults()[0], expected);

@@ -324,7 +324,9 @@ TEST(StoreFaultsTest, StoreHeldExclusivelyAtStartIsLeftAlone) {
         core::Log log;
         log.setEcho(false);
         auto storage = platform::openSqliteStorage(d.path.string(), log);
-        EXPECT_EQ(storage->savingOff(), "another program is holding the save");
+        EXPECT_EQ(storage->savingOff(),
+                  "the saved progress could not be read: another program is holding the save")
+            << "an empty game is never shown as if it were the player's";
         core::Prefs prefs(*storage, log);
         prefs.setInt("Meal", 9);
         EXPECT_FALSE(prefs.flush());

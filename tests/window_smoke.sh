@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The desktop window under a virtual X server: it opens on the game day, a scripted click on the
-# Pause button changes what is drawn, the S key saves fsd.png enlarged by the camera's
+# Pause button changes what is drawn, Escape continues the day and Escape again pauses it, the S key saves fsd.png enlarged by the camera's
 # SuperSize, after each resize the picture keeps 16:9 with black bars, and a broken scene asked
 # for during play is refused while the window plays on. Usage: window_smoke.sh STUDYROOM_BINARY [SOURCE_ROOT]. Exit 77 (skipped) without
 # xvfb-run.
@@ -43,7 +43,8 @@ PY
 )
 
 export STUDYROOM_WINDOW_EVENTS="wait 20; shot $work/before.png; click $pause_x $pause_y; wait 10; \
-shot $work/after.png; key S; wait 5; resize 1000 800; wait 15; shot $work/narrow.png; \
+shot $work/after.png; key Escape; wait 10; shot $work/escaped.png; key Escape; wait 10; \
+shot $work/paused.png; key S; wait 5; resize 1000 800; wait 15; shot $work/narrow.png; \
 resize 1400 600; wait 15; shot $work/wide.png; quit"
 status=0
 # In a sanitizer build: the software GL driver and D-Bus keep a few blocks to the end of the
@@ -115,6 +116,16 @@ if lit < samples // 2:
     failures.append("the first frame is mostly black: the scene was not drawn")
 if changed < samples // 2:
     failures.append(f"the click on Pause changed only {changed} of {samples} sampled pixels")
+
+def changed_between(a, b):
+    return sum(sum(abs(i - j) for i, j in zip(a[y][x * bpp:x * bpp + 3], b[y][x * bpp:x * bpp + 3])) > 30
+               for y in range(0, h, 4) for x in range(0, w, 4))
+_, _, _, escaped = read_png(work + "/escaped.png")
+_, _, _, paused = read_png(work + "/paused.png")
+if changed_between(after, escaped) < samples // 2:
+    failures.append("Escape in the pause menu did not close it")
+if changed_between(escaped, paused) < samples // 2:
+    failures.append("Escape in a running day did not pause it")
 def black(rows, bpp, x0, x1, y0, y1):
     return all(sum(rows[y][x * bpp:x * bpp + 3]) < 30
                for y in range(y0, y1, 5) for x in range(x0, x1, 5))

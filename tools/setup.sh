@@ -10,6 +10,7 @@ packages=(
   clang-14 libc++-14-dev libc++abi-14-dev
   xvfb xauth python3 unicode-data bzip2
   emscripten chromium fonttools python3-brotli
+  postgresql libpq-dev libcpp-httplib-dev libssl-dev
 )
 # The browser test's playwright-core comes from npm; a node that brings its own npm needs none.
 command -v npm >/dev/null || packages+=(npm)

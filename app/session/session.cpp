@@ -1,14 +1,19 @@
 #include "app/session/session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <optional>
 
+#include "app/session/saving_off_notice.h"
 #include "app/session/user_name.h"
 #include "challenges/catalogue.h"
 #include "challenges/gpgs_ids.h"
 #include "challenges/language.h"
 #include "core/memory_storage.h"
 #include "frontend/game_day_volumes.h"
+#include "frontend/language_rule.h"
+#include "save/keys.h"
 #ifdef STUDYROOM_WEB
 #include "platform/web/file_slots.h"
 #else
@@ -19,6 +24,7 @@
 namespace app {
 
 namespace {
+// The one wait at exit for another program that holds the store, shared by every kind of record.
 constexpr std::chrono::milliseconds kExitLockWait{2000};
 }  // namespace
 
@@ -63,7 +69,9 @@ Session::Session(SessionOptions options)
     // Headless, a one-time sound "plays" for as long as its recipe says. The recipes were
     // written for the window; a game data folder without them just counts a second per clip.
     try {
-        sounds_.emplace(synth::SoundBank::fromFolder(options_.gameData));
+        sounds_ = options_.soundBank ? options_.soundBank
+                                     : std::make_shared<const synth::SoundBank>(
+                                           synth::SoundBank::fromFolder(options_.gameData));
         recording_.lengthOf = [this](core::Clip c) {
             const std::string& name = engine_->clipName(c);
             return sounds_->has(name) ? sounds_->seconds(name) : 1.0;
@@ -86,6 +94,12 @@ Session::Session(SessionOptions options)
         prefs_->endOfFrame();
         services_->pump();
         overlay_->refresh();
+        // A store can stop saving mid-session (its file was replaced); the player is told then.
+        if (savingOff_.empty() && storage_->inMemory() && !storage_->savingOff().empty()) {
+            savingOff_ = storage_->savingOff();
+            showSavingOff();
+        }
+        showNoticeText();
     });
     if (!savingOff_.empty()) showSavingOff();
 }
@@ -95,7 +109,6 @@ Session::~Session() {
     // exit may wait a moment for another program that holds the store; a frame never does.
     overlay_.reset();
     engine_.reset();
-    storage_->setLockWait(kExitLockWait);
     flush();
 }
 
@@ -112,11 +125,37 @@ void Session::showSavingOff() {
     core::TextLabel& text = notice.addLabel();
     text.fontSize = 26;
     text.color = {1.0f, 0.85f, 0.3f, 1};
-    text.setText("Progress is not being saved: " + savingOff_);
+    notice_ = core::Ref<core::Object>(&notice);
+    showNoticeText();
 }
 
+// In the language the game's labels show: the language rule over the device's language and the
+// player's stored choice.
+void Session::showNoticeText() {
+    core::Object* notice = notice_.get();
+    if (!notice || !notice->label()) return;
+    const int device = frontend::isKoreanDevice(options_.language) ? 0 : 1;
+    const std::optional<frontend::Language> shown =
+        frontend::byRule(device, save::read(*prefs_, save::kLanguage));
+    const bool korean = shown ? *shown == frontend::Language::Korean : device == 0;
+    std::string text = savingOffNotice(savingOff_, korean);
+    if (notice->label()->text != text) notice->label()->setText(std::move(text));
+}
+
+// Every kind of record shares one bounded wait: what is still unsaved when it is over is named
+// in the log by the preferences and the services as they close, without waiting again.
 void Session::flush() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + kExitLockWait;
+    auto waitLeft = [&] {
+        return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()),
+                        std::chrono::milliseconds(0));
+    };
+    storage_->setLockWait(waitLeft());
     if (prefs_) prefs_->flush();
+    storage_->setLockWait(waitLeft());
+    if (services_) services_->flush();
+    storage_->setLockWait(std::chrono::milliseconds(0));
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "core/game_services.h"
 #include "core/log.h"
 #include "core/prefs.h"
+#include "core/ref.h"
 #include "core/registry.h"
 #include "core/services_overlay.h"
 #include "core/storage.h"
@@ -35,6 +36,9 @@ struct SessionOptions {
     // Sound backend; headless records.
     core::AudioBackend* audio = nullptr;
     core::Display* display = nullptr;
+    // The sound recipes already read from gameData, for a program that starts many sessions on
+    // the same data (the balance lab); null reads them here.
+    std::shared_ptr<const synth::SoundBank> soundBank;
     // Opens the player's store in saveDir; empty: the build's own (SQLite on the desktop, a
     // folder of files in the node build). The page brings the browser's storage this way.
     std::function<std::unique_ptr<core::Storage>(const std::string& saveDir, core::Log&)> openStore;
@@ -69,11 +73,13 @@ class Session {
         for (int i = 0; i < n; ++i)
             step();
     }
-    // Writes what is pending (exit).
+    // Writes what is pending, waiting a bounded time for another program that holds the store
+    // (the exit).
     void flush();
 
   private:
     void showSavingOff();
+    void showNoticeText();
 
     SessionOptions options_;
     core::Log log_;
@@ -82,11 +88,12 @@ class Session {
     std::unique_ptr<core::Prefs> prefs_;
     std::unique_ptr<core::LocalGameServices> services_;
     core::Registry registry_;
-    std::optional<synth::SoundBank> sounds_;  // clip lengths for the headless sound
+    std::shared_ptr<const synth::SoundBank> sounds_;  // clip lengths for the headless sound
     platform::RecordingAudio recording_;
     core::FixedDisplay fixedDisplay_;
     std::unique_ptr<core::Engine> engine_;
     std::unique_ptr<core::ServicesOverlay> overlay_;
+    core::Ref<core::Object> notice_;
 };
 
 }  // namespace app

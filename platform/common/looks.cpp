@@ -53,7 +53,12 @@ bool imageLook(const core::Object& o, double time, bool pressed, ImageLook& look
                 look.color = times(look.color, kPressedTint);
         }
     }
-    if (image && image->fillFromSlider && o.slider()) look.fill = o.slider()->fraction();
+    if (image && image->fillFromSlider) {
+        // A gauge that is its own track carries the slider and draws the fill as a child.
+        const core::Slider* slider = o.slider();
+        if (!slider && o.parent()) slider = o.parent()->slider();
+        if (slider) look.fill = slider->fraction();
+    }
     return look.color.a > 0;
 }
 

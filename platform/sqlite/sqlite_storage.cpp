@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/memory_storage.h"
+#include "core/regular_file.h"
 #include "platform/sqlite/store_lock.h"
 
 namespace platform {
@@ -19,6 +20,14 @@ namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the player is told when another game holds the store: at start, and at exit while it
+// still does or once it has gone.
+const char* const kAnotherCopy = "another copy of the game is open on this save";
+const char* const kAnotherCopyStill = "another copy of the game is still open on this save";
+const char* const kAnotherCopyWas =
+    "another copy of the game was open on this save when this one started";
+const char* const kStoreReplaced = "the save file was removed or replaced while the game ran";
 
 // At start the game may wait a little for another program that holds the store for a moment;
 // a frame never waits (see setLockWait).
@@ -233,8 +242,14 @@ Opened openWritable(const std::string& path, Connection& c) {
 Opened openReadOnly(const std::string& path, Connection& c, int waitMs) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return {Outcome::Missing, "there is no saved progress yet"};
+    // With no journal beside it, the store was closed cleanly and the file alone holds it all:
+    // it is read as an unchanging file first, which makes no file in the folder. A shared-memory
+    // file made here by a game that may not write would belong to this player, and the
+    // owner's own game could then not write its store.
+    const bool journal = fs::exists(path + "-wal", ec) || fs::exists(path + "-shm", ec);
     Opened last;
-    for (bool immutable : {false, true}) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool immutable = journal == (attempt == 1);
         c = Connection();
         const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
         int rc = openDb(immutable ? immutableUri(path) : path, flags, c, waitMs);
@@ -271,16 +286,17 @@ class SqliteStorage : public core::Storage {
     // savingOff non-empty: a store opened only to read the progress; commits never write.
     SqliteStorage(Connection c, std::string path, core::Log& log, StoreLock lock,
                   std::string savingOff)
-        : c_(std::move(c)),
+        : lock_(std::move(lock)),
+          c_(std::move(c)),
           path_(std::move(path)),
           log_(log),
-          lock_(std::move(lock)),
           savingOff_(std::move(savingOff)) {}
 
     std::vector<core::StoredEntry> loadAll(const std::string& table) override;
     bool commit(const std::string& table, const std::vector<core::StoredEntry>& entries) override;
     bool inMemory() const override { return !savingOff_.empty(); }
     std::string savingOff() const override { return savingOff_; }
+    std::string savingOffNow() const override;
     void setLockWait(std::chrono::milliseconds wait) override {
         const auto ms = std::min<std::chrono::milliseconds::rep>(
             std::max<std::chrono::milliseconds::rep>(wait.count(), 0),
@@ -290,12 +306,14 @@ class SqliteStorage : public core::Storage {
 
   private:
     int write(const std::string& table, const std::vector<core::StoredEntry>& entries);
+    bool stillTheStore();
     void checkpointAfterTrouble();
 
+    // Declared first, so that it closes after the connection (see ~StoreLock).
+    StoreLock lock_;  // held as long as the store is written
     Connection c_;
     std::string path_;
     core::Log& log_;
-    StoreLock lock_;  // held as long as the store is open
     std::string savingOff_;
     // A disk that keeps refusing would otherwise log a line every frame.
     bool failing_ = false;
@@ -350,7 +368,7 @@ std::vector<core::StoredEntry> SqliteStorage::loadAll(const std::string& table) 
 bool SqliteStorage::commit(const std::string& table,
                            const std::vector<core::StoredEntry>& entries) {
     if (entries.empty()) return true;
-    if (!savingOff_.empty()) return false;
+    if (!savingOff_.empty() || !stillTheStore()) return false;
     const int rc = write(table, entries);
     if (rc == SQLITE_OK) {
         if (failing_) log_.line("prefs: writing to " + path_ + " works again");
@@ -363,6 +381,24 @@ bool SqliteStorage::commit(const std::string& table,
     if (diskTrouble(rc)) troubled_ = true;
     if (!sqlite3_get_autocommit(c_.db.get())) stepOnce(c_.rollback.get());
     return false;
+}
+
+// The store's name must still name the file this game locked: a store removed or replaced
+// while the game runs may already be another game's, and writing on would lose its progress or
+// ours without a word. Saving stops for the session and the player is told.
+bool SqliteStorage::stillTheStore() {
+    if (lock_.stillNamesTheLockedFile()) return true;
+    savingOff_ = kStoreReplaced;
+    lock_.release();
+    log_.line("prefs: " + path_ +
+              " was removed or replaced while the game ran; progress will not be saved for the "
+              "rest of this session");
+    return false;
+}
+
+std::string SqliteStorage::savingOffNow() const {
+    if (savingOff_ != kAnotherCopy) return savingOff_;
+    return lock_.heldByAnotherNow() ? kAnotherCopyStill : kAnotherCopyWas;
 }
 
 int SqliteStorage::write(const std::string& table, const std::vector<core::StoredEntry>& entries) {
@@ -425,10 +461,10 @@ bool moveAside(const fs::path& db, const fs::path& aside, std::string& why) {
 }
 
 // What the player is told when a store that exists cannot be written.
-std::string savingOffFor(const StoreLock& lock, const Opened& writable) {
-    if (lock.state() == StoreLock::State::HeldByAnother)
-        return "another copy of the game is open on this save";
-    if (lock.state() == StoreLock::State::Unavailable) return "the save folder cannot be written";
+std::string savingOffFor(const StoreLock& lock, const Opened& writable, bool fileExists) {
+    if (lock.state() == StoreLock::State::HeldByAnother) return kAnotherCopy;
+    if (lock.state() == StoreLock::State::Unavailable && writable.code == SQLITE_OK)
+        return fileExists ? "the save file cannot be written" : "the save folder cannot be written";
     if ((writable.code & 0xff) == SQLITE_BUSY) return "another program is holding the save";
     if ((writable.code & 0xff) == SQLITE_FULL) return "the disk is full";
     if ((writable.code & 0xff) == SQLITE_READONLY) return "the save file cannot be written";
@@ -453,20 +489,41 @@ fs::path brokenStoreName(const fs::path& db, std::time_t when) {
 std::unique_ptr<core::Storage> openSqliteStorage(const std::string& dataDir, core::Log& log) {
     if (dataDir.empty()) return inMemory(log, "no data folder is known", "no save folder is known");
     // An absolute path is never taken for a URI, whatever the folder is called ("file:...").
+    // Every call on the path answers with an error code: a name the system refuses (too long,
+    // a part over 255 bytes) is a folder that cannot be used, never a crash.
     std::error_code ec;
     const fs::path dir = fs::absolute(dataDir, ec);
     if (ec)
         return inMemory(log, "cannot use the data folder " + dataDir + " (" + ec.message() + ")",
                         "the save folder cannot be used");
     fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir))
+    std::error_code isDirError;
+    if (!fs::is_directory(dir, isDirError))
         return inMemory(log,
-                        "cannot use the data folder " + dir.string() +
-                            (ec ? " (" + ec.message() + ")" : std::string()),
+                        "cannot use the data folder " + dir.string() + " (" +
+                            (ec           ? ec
+                             : isDirError ? isDirError
+                                          : std::make_error_code(std::errc::not_a_directory))
+                                .message() +
+                            ")",
                         "the save folder cannot be used");
 
     const std::string path = (dir / "studyroom.db").string();
-    StoreLock lock(dir);
+    // SQLite opens the journals beside the store as they are; a FIFO there would hang it.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string kind = core::oddFileKind(path + suffix);
+        if (!kind.empty())
+            return inMemory(
+                log, path + suffix + " is " + kind + ", not a journal of the store",
+                std::string("the save's journal studyroom.db") + suffix + " is " + kind);
+    }
+    StoreLock lock(path);
+    if (lock.state() == StoreLock::State::NotAFile) {
+        const std::string kind = core::oddFileKind(path);
+        return inMemory(
+            log, lock.why(),
+            "the save file studyroom.db is " + (kind.empty() ? "a link to nothing" : kind));
+    }
     Connection c;
     Opened writable{Outcome::Unusable, lock.why()};
     if (lock.state() == StoreLock::State::Held) {
@@ -481,15 +538,22 @@ std::unique_ptr<core::Storage> openSqliteStorage(const std::string& dataDir, cor
                     "the save cannot be read or moved aside");
             log.line("prefs: " + path + " is not a readable store (" + writable.reason +
                      "); moved it to " + aside.string() + " and started a fresh one");
-            writable = openWritable(path, c);
+            // The lock went aside with the file; the fresh store is locked afresh.
+            lock = StoreLock(path);
+            writable = lock.state() == StoreLock::State::Held
+                           ? openWritable(path, c)
+                           : Opened{Outcome::Unusable, lock.why()};
         }
         if (writable.outcome == Outcome::Ok)
             return std::make_unique<SqliteStorage>(std::move(c), path, log, std::move(lock),
                                                    std::string());
+        // A game that cannot write must not keep the one that can from saving.
+        lock.release();
     }
 
     // Saving is off; what is saved is still the player's and is shown.
-    const std::string off = savingOffFor(lock, writable);
+    std::error_code existsError;
+    std::string off = savingOffFor(lock, writable, fs::exists(path, existsError));
     c = Connection();
     // A store that stayed busy through the wait above is not waited for as long again.
     const bool busy = (writable.code & 0xff) == SQLITE_BUSY;
@@ -499,6 +563,8 @@ std::unique_ptr<core::Storage> openSqliteStorage(const std::string& dataDir, cor
                  "); read the saved progress, and progress will not be saved this session");
         return std::make_unique<SqliteStorage>(std::move(c), path, log, std::move(lock), off);
     }
+    // Never an empty game shown as if it were the player's: what could not be read is said.
+    if (readable.outcome != Outcome::Missing) off = "the saved progress could not be read: " + off;
     return inMemory(
         log, "cannot use " + path + " (" + writable.reason + "; " + readable.reason + ")", off);
 }

@@ -4,7 +4,8 @@
 // page's fast clock, ?fast=N: N game steps per picture, with the stress and the visits held
 // off as driver scripts do), that a value the game stored survives
 // a reload, that a portrait phone gets the notice and a paused day, and that the back gesture
-// stays on the page. Saves screenshots and the page's figures (first frame, frames per second
+// stays on the page and goes back as the window's Escape does: into the pause menu and out of
+// it, and from the game-over and clear panels to the stage select. Saves screenshots and the page's figures (first frame, frames per second
 // at 4x CPU throttling) to OUT/.
 //
 //   node tests/web/page_test.js SITE_DIR OUT_DIR
@@ -203,6 +204,65 @@ async function main() {
     await page.waitForTimeout(300);
     if (await ask('time') === t0) fail('the day did not go on once the phone was turned back');
     noErrors('turning');
+
+    // The back gesture goes where the window's Escape goes. In a running day (at the usual
+    // speed, the family and the stress held off) it opens the pause menu, and in the pause menu
+    // it continues the day.
+    const back = async () => {
+      await page.goBack();
+      await page.waitForTimeout(100);
+    };
+    const shown = async (objectPath) => (await ask('rect', objectPath)) !== null;
+    const holdOff = async () => {
+      for (const [c, f, v] of [['StressUI', 'StressNum', -1000000], ['GameManager', 'lastFamilySpawn', 1000000],
+        ['Hungry', 'lastHungryTime', 1000000]])
+        if (!(await ask('set', c, f, v))) fail(`cannot hold ${c}.${f}`);
+    };
+    await page.goto(base + '?seed=7&scene=InGame&stage=1');
+    await started();
+    await holdOff();
+    await back();
+    await until('the pause menu after a back gesture in the day', () => shown('Canvas/PauseMenu/Continue'), 5);
+    await back();
+    await until('the day going on after a back gesture in the pause menu',
+      async () => !(await shown('Canvas/PauseMenu')) && (await shown('Canvas/Buttons/Pause')), 5);
+
+    // A lost day: the back gesture leaves the game-over panel, which says why, for the stage
+    // select.
+    if (!(await ask('set', 'Hungry', 'hungryNum', 0.5)) || !(await ask('set', 'Hungry', 'lastHungryTime', -1000)))
+      fail('cannot empty the hunger');
+    await until('the game-over panel', () => shown('Canvas/GameOver/Leave'), 10);
+    // In Korean: straight into the day, no language settings have started, so the flag is still
+    // 0 whatever the browser's language (the language rule of docs/languages.md).
+    const cause = await ask('text', 'Canvas/GameOver/Cause');
+    if (cause !== '배고파서 쓰러졌다!') fail(`the game-over panel says "${cause}"`);
+    await page.screenshot({ path: path.join(out, 'gameover.png'), scale: 'css' });
+    await back();
+    await until('the stage select after a back gesture on the game-over panel',
+      async () => (await ask('scene')) === 'StageSelect', 5);
+
+    // A cleared day (the whole day on the fast clock, meals skipped): the back gesture leaves
+    // the clear panel for the stage select.
+    await page.goto(base + '?seed=7&scene=InGame&stage=1&fast=12');
+    await started();
+    await holdOff();
+    await until('the clear panel', async () => {
+      if (await shown('Canvas/GameOver')) {
+        await page.screenshot({ path: path.join(out, 'lost.png'), scale: 'css' });
+        fail(`the day was lost at ${await ask('text', clock)}: "${await ask('text', 'Canvas/GameOver/Cause')}" (lost.png)`);
+      }
+      // Closing a meal prompt lets the family come again: hold them off anew, and answer a
+      // knock that came first (the boy is at his books).
+      if (await shown('Canvas/MealPrompt/No')) await tap('Canvas/MealPrompt/No');
+      if (await shown('Canvas/Buttons/Answer') && (await ask('rect', 'Canvas/Notices/Knock')))
+        await tap('Canvas/Buttons/Answer');
+      await ask('set', 'GameManager', 'lastFamilySpawn', 1000000);
+      return shown('Canvas/ClearPanel/Leave');
+    }, 120);
+    await back();
+    await until('the stage select after a back gesture on the clear panel',
+      async () => (await ask('scene')) === 'StageSelect', 5);
+    noErrors('going back');
   } finally {
     await browser.close();
     server.close();

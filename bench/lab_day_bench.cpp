@@ -1,0 +1,44 @@
+// One seeded day of the balance lab, played by each kind of player on one core: the cost that
+// `studyroom --simulate` spreads over every core (it adds a forked process per day, so that no
+// value the game keeps for the life of a process leaks into the next day; here the days share
+// one process, which is close enough for timing). The whole table on every core is measured by
+// the command itself: `studyroom --simulate --days 1000 --out DIR` prints its days a second.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "lab/day.h"
+#include "platform/synth/sound_bank.h"
+
+namespace {
+
+void BM_LabDay(benchmark::State& state, const std::string& policy, int stage) {
+    lab::DayRules rules;
+    rules.gameData = STUDYROOM_SOURCE_DATA_DIR;
+    rules.sounds = std::make_shared<const synth::SoundBank>(
+        synth::SoundBank::fromFolder(STUDYROOM_SOURCE_DATA_DIR));
+    std::uint64_t seed = 1;
+    double frames = 0, cleared = 0;
+    for (auto _ : state) {
+        lab::DayResult r = lab::playDay({stage, policy, seed++}, rules);
+        frames += static_cast<double>(r.frames);
+        cleared += r.outcome == "clear";
+        benchmark::DoNotOptimize(r);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frames_per_day"] = benchmark::Counter(frames / n);
+    state.counters["cleared"] = benchmark::Counter(cleared / n);
+    state.counters["days_per_s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK_CAPTURE(BM_LabDay, careful_stage4, std::string("careful"), 4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LabDay, slow_stage4, std::string("slow"), 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LabDay, greedy_stage4, std::string("greedy"), 4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LabDay, random_stage4, std::string("random"), 4)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

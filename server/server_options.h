@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/zone.h"
+
+namespace server {
+
+struct ServerOptions {
+    std::string dataDir = "studyroom-data";  // the SQLite store's folder
+    std::string storeUri;                    // postgresql://… instead of SQLite
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string siteDir;  // the page's files; none served when empty
+    std::string gameDataDir = STUDYROOM_SOURCE_DATA_DIR;
+    Zone zone = *Zone::parse("UTC");
+    std::size_t maxBody = 16 * 1024;
+    int ratePerAddress = 600;  // requests a minute
+    int ratePerPlayer = 120;   // reports a minute
+    std::size_t threads = 32;
+    std::size_t maxConnections = 256;
+    bool testClock = false;  // X-Test-Now sets the clock of a request (tests only)
+    bool quiet = false;      // no request log
+};
+
+// The arguments after "admin": the store's options and the command with its words.
+struct AdminCommand {
+    std::string dataDir = "studyroom-data";
+    std::string storeUri;
+    std::vector<std::string> words;
+};
+
+// What the command line asks for. `error` is set (and the rest unset) for a line that is not
+// understood; `help` for --help.
+struct CommandLine {
+    std::optional<ServerOptions> serve;
+    std::optional<AdminCommand> admin;
+    bool help = false;
+    std::string error;
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+extern const char* const kUsage;
+
+}  // namespace server
