@@ -181,6 +181,25 @@ TEST(SynthData, SameRecipeGivesTheSameSamples) {
     }
 }
 
+// The page renders tunes a few notes a picture: the pieces must add up to the whole, however
+// the tune is cut, and a tune begun in pieces and then wanted at once is finished, not restarted.
+TEST(SynthData, TuneRenderedInPiecesIsTheWholeTune) {
+    auto whole = synth::SoundBank::fromFolder(dataDir().string());
+    for (std::size_t piece : {1u, 7u, 16u}) {
+        auto bank = synth::SoundBank::fromFolder(dataDir().string());
+        int pieces = 0;
+        while (!bank.renderSome("music_father_club", piece))
+            ++pieces;
+        EXPECT_GT(pieces, 1) << piece;
+        EXPECT_EQ(bank.pcm("music_father_club").samples, whole.pcm("music_father_club").samples)
+            << piece;
+    }
+    auto begun = synth::SoundBank::fromFolder(dataDir().string());
+    EXPECT_FALSE(begun.renderSome("music_father_club", 5));
+    EXPECT_EQ(begun.pcm("music_father_club").samples, whole.pcm("music_father_club").samples);
+    EXPECT_TRUE(begun.renderSome("munch", 1));
+}
+
 // ---- bad recipes -----------------------------------------------------------------------------
 
 struct BadRecipe {

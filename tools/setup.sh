@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libc++-14-dev libc++abi-14-dev
   xvfb xauth python3 unicode-data bzip2
-  emscripten chromium fonttools python3-brotli
+  emscripten chromium fonttools python3-brotli librsvg2-bin
   postgresql libpq-dev libcpp-httplib-dev libssl-dev
 )
 # The browser test's playwright-core comes from npm; a node that brings its own npm needs none.

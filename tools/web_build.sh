@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game for the browser: tools/web_build.sh [SITE_DIR]
 #
-# Compiles the page and the node program with Emscripten (Release, in build/web) and puts
-# everything the page needs into one folder that any static file server can serve (default
+# Compiles the page and the node program with Emscripten (optimised for size, since a phone
+# downloads it; in build/web) and puts everything the page needs into one folder that any
+# static file server can serve (default
 # build/web/site): index.html, page.js, page.css, the icon, the module (.js, .wasm, and .data
 # with the game's data: scenes, sprites, sounds) and the fonts. The fonts are Debian's Nanum Gothic
 # with their empty hinting tables stripped (browsers refuse them), cut down to the characters
@@ -21,7 +22,7 @@ fi
 # Debian's emcc links with the node modules of the system.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 if [ ! -f "$build/build.ninja" ]; then
-  emcmake cmake -S "$root" -B "$build" -G Ninja -DSTUDYROOM_WEB=ON -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake -S "$root" -B "$build" -G Ninja -DSTUDYROOM_WEB=ON -DCMAKE_BUILD_TYPE=MinSizeRel \
     >/dev/null
 fi
 cmake --build "$build" -j "${STUDYROOM_JOBS:-$(nproc)}"
@@ -36,9 +37,23 @@ chmod +x "$build/studyroom-node"
 rm -rf "$site"
 mkdir -p "$site/fonts"
 cp "$root/platform/web/index.html" "$root/platform/web/page.js" "$root/platform/web/page.css" \
-  "$site/"
+  "$root/platform/web/sw.js" "$root/platform/web/manifest.webmanifest" "$site/"
 cp "$root/data/sprites/icon_study.svg" "$site/icon.svg"
 cp "$build/studyroom_page.js" "$build/studyroom_page.wasm" "$build/studyroom_page.data" "$site/"
+
+# The installed game's icon: the book on a full square (a launcher may cut it to its own
+# shape, so the book keeps to the middle), as PNG, which every launcher takes.
+/usr/bin/python3 - "$site/icon.svg" >"$build/app-icon.svg" <<'PY'
+import re, sys
+book = open(sys.argv[1], encoding="utf-8").read()
+inner = re.search(r"<svg[^>]*>(.*)</svg>", book, re.S).group(1)
+print('<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">'
+      '<rect width="512" height="512" fill="#ffd98a"/>'
+      f'<g transform="translate(116 116) scale(2.545)">{inner}</g></svg>')
+PY
+for px in 192 512; do
+  rsvg-convert -w "$px" -h "$px" "$build/app-icon.svg" -o "$site/icon-$px.png"
+done
 
 # Every character the game can show: its data and the texts of its code, and all of ASCII.
 chars="$build/font-chars.txt"
@@ -59,13 +74,16 @@ for face in NanumGothic NanumGothicBold; do
     --drop-tables+=TSI0,TSI1,TSI2,TSI3,TSI5 --layout-features='*' --flavor=woff2 --output-file="$site/fonts/$face.woff2"
 done
 
+# Hashed names, the loader's and the service worker's lists, and .br/.gz copies.
+/usr/bin/python3 -B "$root/tools/web_site.py" "$site"
+
 size() { stat -c %s "$1"; }
-gz() { gzip -9 -c "$1" | wc -c; }
 echo "web_build: the page is in $site"
-for f in studyroom_page.wasm studyroom_page.js studyroom_page.data fonts/NanumGothic.woff2 \
-  fonts/NanumGothicBold.woff2; do
-  printf '  %-28s %8s bytes, %8s gzipped\n' "$f" "$(size "$site/$f")" "$(gz "$site/$f")"
+printf '  %-40s %9s %9s\n' file bytes brotli
+for f in "$site"/studyroom_page.*.wasm "$site"/studyroom_page.*.js "$site"/studyroom_page.*.data \
+  "$site"/fonts/*.woff2; do
+  [ -f "$f" ] || continue
+  br="$f.br"
+  [ -f "$br" ] || br="$f"
+  printf '  %-40s %9s %9s\n' "${f#"$site"/}" "$(size "$f")" "$(size "$br")"
 done
-total=$(find "$site" -type f -printf '%s\n' | awk '{s += $1} END {print s}')
-total_gz=$(find "$site" -type f -exec sh -c 'gzip -9 -c "$1" | wc -c' _ {} \; | awk '{s += $1} END {print s}')
-printf '  %-28s %8s bytes, %8s gzipped\n' "the whole page" "$total" "$total_gz"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The browser build's checks: tools/web_test.sh NATIVE_PROGRAM
 #
-# Builds the page and the node program once (tools/web_build.sh, Release), runs every driver
+# Builds the page and the node program once (tools/web_build.sh), runs every driver
 # script of tests/scripts with the node program, each of which must print exactly what
 # NATIVE_PROGRAM (the desktop build) prints and end with the same status, then runs the browser
 # test (tests/web/page_test.js) in Debian's chromium through playwright-core, installed from
-# npm into build/web-test. Without emcc the whole step is skipped, saying so; without chromium
-# the browser test is.
+# npm into build/web-test, against the page as studyroom-server (beside NATIVE_PROGRAM) serves
+# it. Without emcc the whole step is skipped, saying so; without chromium the browser test is.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 native="${1:?usage: tools/web_test.sh NATIVE_PROGRAM}"
@@ -46,5 +46,11 @@ if [ ! -f "$tests/node_modules/playwright-core/package.json" ] ||
   [ -f "$tests/package.json" ] || echo '{ "private": true }' >"$tests/package.json"
   npm install --prefix "$tests" --no-audit --no-fund --silent "playwright-core@$playwright_version"
 fi
+# The page as it is online: served by the studyroom-server built beside the native program.
+server="$(dirname "$native")/studyroom-server"
+if [ ! -x "$server" ]; then
+  echo "web: no studyroom-server beside $native to serve the page" >&2
+  exit 1
+fi
 STUDYROOM_PLAYWRIGHT="$tests" STUDYROOM_CHROMIUM="$chromium" \
-  node "$root/tests/web/page_test.js" "$root/build/web/site" "$tests/out"
+  node "$root/tests/web/page_test.js" "$root/build/web/site" "$tests/out" "$server"

@@ -68,16 +68,18 @@ Session::Session(SessionOptions options)
     engine_ = std::make_unique<core::Engine>(std::move(ctx));
     // Headless, a one-time sound "plays" for as long as its recipe says. The recipes were
     // written for the window; a game data folder without them just counts a second per clip.
-    try {
-        sounds_ = options_.soundBank ? options_.soundBank
-                                     : std::make_shared<const synth::SoundBank>(
-                                           synth::SoundBank::fromFolder(options_.gameData));
-        recording_.lengthOf = [this](core::Clip c) {
-            const std::string& name = engine_->clipName(c);
-            return sounds_->has(name) ? sounds_->seconds(name) : 1.0;
-        };
-    } catch (const std::exception& e) {
-        log_.line(std::string("sound recipes: ") + e.what());
+    if (options_.recipeLengths) {
+        try {
+            sounds_ = options_.soundBank ? options_.soundBank
+                                         : std::make_shared<const synth::SoundBank>(
+                                               synth::SoundBank::fromFolder(options_.gameData));
+            recording_.lengthOf = [this](core::Clip c) {
+                const std::string& name = engine_->clipName(c);
+                return sounds_->has(name) ? sounds_->seconds(name) : 1.0;
+            };
+        } catch (const std::exception& e) {
+            log_.line(std::string("sound recipes: ") + e.what());
+        }
     }
     std::vector<core::AchievementInfo> achievements;
     for (const challenges::Challenge& c : challenges::catalogue())

@@ -35,6 +35,9 @@ struct SessionOptions {
     std::function<void(core::Registry&)> registerTypes;
     // Sound backend; headless records.
     core::AudioBackend* audio = nullptr;
+    // The recorded sound's clip lengths come from the recipes; a front end that always sets a
+    // sound of its own (the page) skips reading them, a good part of its start-up.
+    bool recipeLengths = true;
     core::Display* display = nullptr;
     // The sound recipes already read from gameData, for a program that starts many sessions on
     // the same data (the balance lab); null reads them here.

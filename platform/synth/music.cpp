@@ -382,16 +382,18 @@ Song parseSong(const json& j, const std::string& where) {
     return song;
 }
 
-Pcm renderMusic(const Song& song) {
-    const double secondsPerBeat = 60 / song.bpm;
-    std::vector<float> mix(samplesFor(song.seconds()), 0.0f);
-    std::size_t loopStart = samplesFor(song.loopFrom * secondsPerBeat);
-    if (loopStart >= mix.size()) loopStart = 0;
-    std::uint32_t count = 0;
-    for (const NoteEvent& e : song.notes) {
-        const Instrument& inst = song.instruments[e.instrument];
+MusicRender::MusicRender(const Song& song) : song_(song), mix_(samplesFor(song.seconds()), 0.0f) {
+    loopStart_ = samplesFor(song.loopFrom * 60 / song.bpm);
+    if (loopStart_ >= mix_.size()) loopStart_ = 0;
+}
+
+bool MusicRender::renderNotes(std::size_t notes) {
+    const double secondsPerBeat = 60 / song_.bpm;
+    for (const std::size_t end = std::min(song_.notes.size(), next_ + notes); next_ < end;) {
+        const NoteEvent& e = song_.notes[next_];
+        const auto count = static_cast<std::uint32_t>(++next_);
+        const Instrument& inst = song_.instruments[e.instrument];
         const double written = e.beats * secondsPerBeat;
-        ++count;
         for (const Layer& l : inst.layers) {
             double length = l.length > 0 ? l.length : written * inst.legato + l.tone.env.release;
             Pitch pitch;
@@ -408,11 +410,21 @@ Pcm renderMusic(const Song& song) {
             // Each hit draws fresh noise, so a hi-hat does not sound like a tape loop.
             Tone tone = l.tone;
             tone.seed += count * 7919u;
-            addTone(tone, pitch, length, inst.gain * e.gain, mix,
-                    samplesFor(e.beat * secondsPerBeat), loopStart);
+            addTone(tone, pitch, length, inst.gain * e.gain, mix_,
+                    samplesFor(e.beat * secondsPerBeat), loopStart_);
         }
     }
-    return finishMix(mix, song.normalise, song.gain, loopStart);
+    return next_ >= song_.notes.size();
+}
+
+Pcm MusicRender::finish() {
+    return finishMix(mix_, song_.normalise, song_.gain, loopStart_);
+}
+
+Pcm renderMusic(const Song& song) {
+    MusicRender render(song);
+    render.renderNotes(song.notes.size());
+    return render.finish();
 }
 
 Pcm renderMusic(const json& song, const std::string& where) {

@@ -87,6 +87,25 @@ struct Song {
 };
 
 Song parseSong(const nlohmann::json& song, const std::string& where);
+
+// A song rendered a few notes at a time, so that a page, which has one thread for the game and
+// the sound, can spread a long tune over many pictures instead of stopping for it. Rendering in
+// pieces gives exactly the samples of rendering at once. The song must outlive the render.
+class MusicRender {
+  public:
+    explicit MusicRender(const Song& song);
+    // Mixes in up to `notes` more notes; true once every note is in.
+    bool renderNotes(std::size_t notes);
+    // The finished clip; call once, after renderNotes has returned true.
+    Pcm finish();
+
+  private:
+    const Song& song_;
+    std::vector<float> mix_;
+    std::size_t loopStart_ = 0;
+    std::size_t next_ = 0;
+};
+
 Pcm renderMusic(const Song& song);
 // `where` names the song (its file) in error messages.
 Pcm renderMusic(const nlohmann::json& song, const std::string& where);

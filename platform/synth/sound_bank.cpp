@@ -70,22 +70,41 @@ const SoundBank::Clip& SoundBank::find(std::string_view name) const {
     return it->second;
 }
 
-const Pcm& SoundBank::pcm(std::string_view name) {
+SoundBank::Clip& SoundBank::get(std::string_view name) {
     auto it = clips_.find(name);
     if (it == clips_.end()) missing(name);
-    Clip& clip = it->second;
+    return it->second;
+}
+
+const Pcm& SoundBank::pcm(std::string_view name) {
+    Clip& clip = get(name);
     if (!clip.pcm) {
-        clip.pcm = std::visit(
-            [](const auto& recipe) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(recipe)>, Song>) {
-                    return renderMusic(recipe);
-                } else {
-                    return renderSound(recipe);
-                }
-            },
-            clip.recipe);
+        if (const Song* song = std::get_if<Song>(&clip.recipe)) {
+            // A tune begun in pieces is finished from where it stands.
+            if (!clip.render) clip.render = std::make_unique<MusicRender>(*song);
+            clip.render->renderNotes(song->notes.size());
+            clip.pcm = clip.render->finish();
+            clip.render.reset();
+        } else {
+            clip.pcm = renderSound(std::get<SoundRecipe>(clip.recipe));
+        }
     }
     return *clip.pcm;
+}
+
+bool SoundBank::renderSome(std::string_view name, std::size_t notes) {
+    Clip& clip = get(name);
+    if (clip.pcm) return true;
+    const Song* song = std::get_if<Song>(&clip.recipe);
+    if (!song) {
+        pcm(name);
+        return true;
+    }
+    if (!clip.render) clip.render = std::make_unique<MusicRender>(*song);
+    if (!clip.render->renderNotes(notes)) return false;
+    clip.pcm = clip.render->finish();
+    clip.render.reset();
+    return true;
 }
 
 double SoundBank::seconds(std::string_view name) const {

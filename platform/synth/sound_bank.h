@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class SoundBank {
     bool has(std::string_view name) const;
     // Renders on first use. Throws std::out_of_range for a name the bank does not have.
     const Pcm& pcm(std::string_view name);
+    // Renders a piece of the clip (a tune's next `notes` notes; a sound effect whole): true once
+    // pcm(name) is ready and costs nothing more.
+    bool renderSome(std::string_view name, std::size_t notes);
     // The clip's length from its recipe alone, so headless runs need not render anything.
     double seconds(std::string_view name) const;
     // Sorted.
@@ -35,7 +39,11 @@ class SoundBank {
         std::string file;
         std::variant<SoundRecipe, Song> recipe;
         std::optional<Pcm> pcm;
+        // A tune rendered in pieces, until it is done.
+        std::unique_ptr<MusicRender> render;
     };
+
+    Clip& get(std::string_view name);
 
     const Clip& find(std::string_view name) const;
     [[noreturn]] static void missing(std::string_view name);

@@ -133,6 +133,19 @@
     }
   }
 
+  // The texts of a frame smaller than a phone player can read (CSS pixels), for the test that
+  // keeps every text large enough on a small phone.
+  function smallTexts(list, least) {
+    var small = [];
+    var dpr = window.devicePixelRatio || 1;
+    for (var i = HEADER; i < list.length; i += SIZES[list[i]]) {
+      if (list[i] !== 3) continue;
+      var t = texts[list[i + 1]];
+      if (t && t.studyroomPx / dpr < least) small.push({ px: t.studyroomPx / dpr, text: t.studyroomText });
+    }
+    return small;
+  }
+
   function fontOf(px, bold) {
     return (bold ? 'bold ' : '') + px + 'px ' + FONT;
   }
@@ -196,11 +209,20 @@
   // Safari zooms on a pinch whatever the page's viewport says, unless the gesture is refused.
   document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
 
-  // Sound stops while the page is hidden (another tab, the phone locked).
-  document.addEventListener('visibilitychange', function () {
+  // Sound stops while the day waits: the page hidden (another tab, the phone locked) or the
+  // phone held upright.
+  // The frames stop too (the module says so through sleeping()) and start again here.
+  var asleep = false;
+  function followPlaying() {
+    if (asleep && page.playing()) {
+      asleep = false;
+      Module._studyroom_wake();
+    }
     if (!audio || !unlocked) return;
-    if (document.hidden) audio.suspend(); else audio.resume();
-  });
+    if (page.playing()) audio.resume(); else audio.suspend();
+  }
+  document.addEventListener('visibilitychange', followPlaying);
+  window.addEventListener('resize', followPlaying);
 
   // The back gesture (or button) of a phone is the game's Escape, where a Back button exists;
   // the page keeps one history entry of its own so that the gesture does not leave it.
@@ -223,6 +245,61 @@
     storage = null;
   }
   var standIn = {};
+
+  // ---- notices of the page's own, in the page's language, over the game's bottom edge
+  var NOTICES = {
+    // The game itself says so when the browser keeps nothing from the start; this is for a
+    // browser that stops taking writes while the game runs (full, or refused later).
+    storage: ['이 브라우저가 더 이상 저장하지 않아 진행 상황이 저장되지 않습니다.',
+      'This browser no longer stores the game: progress is not being saved.'],
+    update: ['새 버전이 준비되었습니다.', 'A new version is ready.'],
+  };
+  var told = {};
+  function tell(what, action) {
+    if (told[what]) return;
+    told[what] = true;
+    var box = document.getElementById('notice');
+    var line = document.createElement('div');
+    line.className = 'line';
+    line.textContent = NOTICES[what][document.documentElement.lang === 'ko' ? 0 : 1];
+    if (action) {
+      var b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = document.documentElement.lang === 'ko' ? '새로 고침' : 'Reload';
+      b.addEventListener('click', action);
+      line.appendChild(b);
+    }
+    box.appendChild(line);
+  }
+
+  // The service worker keeps the page for offline play; registered once the game runs, so
+  // that its downloads never compete with the first load. A newer version found later waits
+  // until the player takes it.
+  function registerWorker() {
+    if (!('serviceWorker' in navigator) || params.has('nosw')) return;
+    navigator.serviceWorker.register('sw.js').then(function (reg) {
+      function offer(worker) {
+        if (!worker || !navigator.serviceWorker.controller) return;
+        var ready = function () {
+          tell('update', function () { worker.postMessage('take-over'); });
+        };
+        if (worker.state === 'installed') ready();
+        else worker.addEventListener('statechange', function () {
+          if (worker.state === 'installed') ready();
+        });
+      }
+      offer(reg.waiting);
+      reg.addEventListener('updatefound', function () { offer(reg.installing); });
+    }, function (e) {
+      console.info('studyroom: no offline play: ' + e);
+    });
+    var reloading = false;
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      if (reloading || !told.update) return;
+      reloading = true;
+      window.location.reload();
+    });
+  }
 
   function portrait() {
     return window.innerHeight > window.innerWidth;
@@ -247,6 +324,10 @@
     },
     playing: function () {
       return !portrait() && !document.hidden;
+    },
+    sleeping: function () {
+      asleep = true;
+      followPlaying();
     },
     fastSteps: function () {
       var n = parseInt(params.get('fast') || '0', 10);
@@ -310,6 +391,8 @@
         var x = align === 0 ? 0 : (align === 2 ? w - widths[j] : (w - widths[j]) / 2);
         g.fillText(lines[j], x, j * skip + ascent);
       }
+      c.studyroomPx = px;
+      c.studyroomText = text;
       texts[id] = c;
       return (w << 16) | h;
     },
@@ -356,6 +439,7 @@
       ctx.restore();
       last = list.slice();
       page.draws++;
+      page.lastList = list;
       return 1;
     },
 
@@ -432,7 +516,8 @@
         storage.setItem(name, text);
         return true;
       } catch (e) {
-        return false;  // full
+        tell('storage');  // full, or refused since the page started
+        return false;
       }
     },
 
@@ -451,6 +536,10 @@
       return true;
     },
 
+    smallTexts: function (least) {
+      return page.lastList ? smallTexts(page.lastList, least) : [];
+    },
+
     failed: function () {
       console.error('studyroom: the game could not start (the lines above say why)');
       document.body.classList.add('failed');
@@ -458,6 +547,7 @@
 
     // The running game, for the browser test's questions (test_hooks.cpp).
     started: function (pagePointer) {
+      performance.mark('studyroom:started');
       function askText(hook, path) {
         var out = Module._malloc(1024);
         Module.ccall(hook, null, ['number', 'string', 'number', 'number'],
@@ -506,39 +596,172 @@
       if (page.firstFrameMs === null) {
         page.firstFrameMs = performance.now();
         document.body.classList.add('started');
+        registerWorker();
       }
     },
   };
   window.StudyRoomPage = page;
 
-  // The module's settings: flags from the page's address, the log as information (it is the
-  // developer's log, not an error), and a failure shown on the page.
-  var args = [];
-  ['lang', 'stage', 'seed', 'scene'].forEach(function (name) {
-    var v = params.get(name);
-    if (v !== null) args.push('--' + name, v);
-  });
-  window.Module = {
-    arguments: args,
-    print: function (text) { console.log(text); },
-    printErr: function (text) { console.info(text); },
-    onAbort: function (what) {
-      console.error('studyroom stopped: ' + what);
-      document.body.classList.add('failed');
-    },
-    locateFile: function (path) { return path; },
-  };
+  // ---- loading
+  // Everything the game needs is fetched at once, in parallel, from the first moment: the
+  // module's code, its wasm (compiled while it streams in), its data and both fonts. The bar
+  // shows the bytes received of the known total; a failed or stalled fetch shows the failure
+  // with a button that fetches again what is missing.
+  var files = JSON.parse(document.getElementById('studyroom-files').textContent);
+  var ROLES = ['module', 'wasm', 'data', 'font', 'fontBold'];
+  // A fetch that receives nothing for this long has lost its network.
+  var STALL_MS = 15000;
+  var got = {};      // role -> what has arrived whole
+  var pending = {};  // role -> bytes received so far of a fetch under way
+  var loading = false;
+  var bar = document.getElementById('progress');
 
-  // The Korean font comes before the first frame, so that no label is set in a stand-in font.
-  function loadFont(file, weight) {
-    var face = new FontFace(FONT, 'url(fonts/' + file + ')', { weight: weight });
-    return face.load().then(function (f) { document.fonts.add(f); });
-  }
-  Promise.all([loadFont('NanumGothic.woff2', '400'), loadFont('NanumGothicBold.woff2', '700')])
-    .catch(function (e) { console.warn('studyroom: the font did not load: ' + e); })
-    .then(function () {
-      var s = document.createElement('script');
-      s.src = 'studyroom_page.js';
-      document.body.appendChild(s);
+  function showProgress() {
+    var total = 0, have = 0;
+    ROLES.forEach(function (role) {
+      total += files[role].size;
+      if (got[role] !== undefined) have += files[role].size;
+      else have += Math.min(pending[role] || 0, files[role].size);
     });
+    bar.style.width = (total ? Math.round(have / total * 1000) / 10 : 0) + '%';
+  }
+
+  // A reader of the body that counts what arrives and gives up when nothing arrives for too
+  // long; the wasm's stream goes on to the compiler, the others are kept whole.
+  function counted(role, response, abort) {
+    var stall = setTimeout(abort, STALL_MS);
+    return response.body.pipeThrough(new TransformStream({
+      transform: function (chunk, out) {
+        clearTimeout(stall);
+        stall = setTimeout(abort, STALL_MS);
+        pending[role] = (pending[role] || 0) + chunk.byteLength;
+        showProgress();
+        out.enqueue(chunk);
+      },
+      flush: function () { clearTimeout(stall); },
+    }));
+  }
+
+  function fetchRole(role) {
+    var control = new AbortController();
+    var abort = function () { control.abort(); };
+    var first = setTimeout(abort, STALL_MS);
+    pending[role] = 0;
+    return fetch(files[role].url, { signal: control.signal }).then(function (response) {
+      clearTimeout(first);
+      if (!response.ok) throw new Error(files[role].url + ': ' + response.status);
+      var body = counted(role, response, abort);
+      if (role === 'wasm') {
+        return WebAssembly.compileStreaming(new Response(body, {
+          headers: { 'Content-Type': 'application/wasm' } }));
+      }
+      return new Response(body).arrayBuffer();
+    }).then(function (value) {
+      got[role] = value;
+      performance.mark('studyroom:' + role);
+      showProgress();
+    }, function (e) {
+      clearTimeout(first);
+      pending[role] = 0;
+      throw new Error(files[role].url + ': ' + (e && e.message ? e.message : e));
+    });
+  }
+
+  // The module's code starts as soon as it, the data and the fonts are in (they are smaller);
+  // it waits for the wasm, which arrives last, in instantiateWasm below.
+  var moduleStarted = false;
+  var moduleAborted = false;
+  var wasmWaiters = [];
+
+  function arrived() {
+    if (got.wasm !== undefined) {
+      wasmWaiters.forEach(function (w) { w(got.wasm); });
+      wasmWaiters = [];
+    }
+    if (!moduleStarted && ['module', 'data', 'font', 'fontBold'].every(function (r) {
+      return got[r] !== undefined;
+    })) startModule();
+  }
+
+  function loadAll() {
+    if (loading) return;
+    loading = true;
+    document.body.classList.remove('failed');
+    showProgress();
+    var missing = ROLES.filter(function (role) { return got[role] === undefined; });
+    Promise.all(missing.map(function (role) {
+      // Each fetch settles on its own, so one failure does not throw away the others' bytes.
+      return fetchRole(role).then(function () {
+        arrived();
+        return null;
+      }, function (e) { return e; });
+    })).then(function (errors) {
+      loading = false;
+      errors = errors.filter(function (e) { return e; });
+      if (errors.length) {
+        errors.forEach(function (e) { console.warn('studyroom: could not load ' + e.message); });
+        document.body.classList.add('failed');
+      }
+    });
+  }
+  // A fetch that failed is fetched again; a module that stopped needs a new page.
+  document.getElementById('retry').addEventListener('click', function () {
+    if (moduleAborted) window.location.reload();
+    else loadAll();
+  });
+
+  function startModule() {
+    moduleStarted = true;
+    var faces = [new FontFace(FONT, got.font, { weight: '400' }),
+      new FontFace(FONT, got.fontBold, { weight: '700' })];
+    faces.forEach(function (f) { document.fonts.add(f); });
+    // The module's settings: flags from the page's address, the files fetched above, the log
+    // as information (it is the developer's log, not an error), and a failure shown on the page.
+    var args = [];
+    ['lang', 'stage', 'seed', 'scene'].forEach(function (name) {
+      var v = params.get(name);
+      if (v !== null) args.push('--' + name, v);
+    });
+    window.Module = {
+      arguments: args,
+      print: function (text) { console.log(text); },
+      printErr: function (text) { console.info(text); },
+      onRuntimeInitialized: function () { performance.mark('studyroom:runtime'); },
+      onAbort: function (what) {
+        moduleAborted = true;
+        console.error('studyroom stopped: ' + what);
+        document.body.classList.add('failed');
+      },
+      locateFile: function (path) { return files.rename[path] || path; },
+      instantiateWasm: function (imports, done) {
+        new Promise(function (resolve) {
+          wasmWaiters.push(resolve);
+          arrived();
+        }).then(function (compiled) {
+          performance.mark('studyroom:instantiate');
+          return WebAssembly.instantiate(compiled, imports).then(function (instance) {
+            done(instance, compiled);
+          });
+        }).catch(function (e) {
+          Module.onAbort('the module could not start: ' + e);
+        });
+        return {};
+      },
+      getPreloadedPackage: function () {
+        var data = got.data;
+        got.data = undefined;  // handed over; the module keeps its own copy
+        return data;
+      },
+    };
+    Promise.all(faces.map(function (f) { return f.load(); }))
+      .catch(function (e) { console.warn('studyroom: the font did not load: ' + e); })
+      .then(function () {
+        performance.mark('studyroom:fonts');
+        var s = document.createElement('script');
+        s.src = URL.createObjectURL(new Blob([got.module], { type: 'text/javascript' }));
+        document.body.appendChild(s);
+      });
+  }
+
+  loadAll();
 })();

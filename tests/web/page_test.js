@@ -1,24 +1,31 @@
 // The page in a phone's browser: Debian's chromium driven by playwright-core, in a phone-sized
-// landscape viewport with touch. Checks that the page loads without a console error, that a
-// tap on an activity button changes the boy, that the meal prompt comes at 12:00 (on the
+// landscape viewport with touch. First the load as a phone meets it: a cold load on a shaped
+// slow-4G network with the CPU slowed four times (the figure is printed), brotli for the wasm,
+// a repeat visit that fetches only the HTML, a reload with no network after one visit, the
+// manifest's installability, a failed fetch and its retry, storage the browser refuses, and no
+// text under 12 CSS px on a small phone. Then the game: the page loads without a console
+// error, a tap on an activity button changes the boy, the meal prompt comes at 12:00 (on the
 // page's fast clock, ?fast=N: N game steps per picture, with the stress and the visits held
-// off as driver scripts do), that a value the game stored survives
-// a reload, that a portrait phone gets the notice and a paused day, and that the back gesture
-// stays on the page and goes back as the window's Escape does: into the pause menu and out of
-// it, and from the game-over and clear panels to the stage select. Saves screenshots and the page's figures (first frame, frames per second
-// at 4x CPU throttling) to OUT/.
+// off as driver scripts do), a value the game stored survives a reload, a portrait phone gets
+// the notice and a paused day with no frames, and the back gesture stays on the page and goes
+// back as the window's Escape does: into the pause menu and out of it, and from the game-over
+// and clear panels to the stage select. Saves screenshots and the page's figures to OUT/.
 //
-//   node tests/web/page_test.js SITE_DIR OUT_DIR
-// with STUDYROOM_PLAYWRIGHT naming the folder whose node_modules holds playwright-core.
+//   node tests/web/page_test.js SITE_DIR OUT_DIR [SERVER_PROGRAM]
+// with STUDYROOM_PLAYWRIGHT naming the folder whose node_modules holds playwright-core. With
+// SERVER_PROGRAM (studyroom-server) the page is served as it is online; without it, by a small
+// server here that follows the same rules for encodings and cache lifetimes.
 'use strict';
 
+const childProcess = require('child_process');
 const fs = require('fs');
 const http = require('http');
+const os = require('os');
 const path = require('path');
 
-const [site, out] = process.argv.slice(2);
+const [site, out, serverProgram] = process.argv.slice(2);
 if (!site || !out) {
-  console.error('usage: node page_test.js SITE_DIR OUT_DIR');
+  console.error('usage: node page_test.js SITE_DIR OUT_DIR [SERVER_PROGRAM]');
   process.exit(2);
 }
 const modules = path.resolve(process.env.STUDYROOM_PLAYWRIGHT || '.', 'node_modules');
@@ -27,11 +34,16 @@ const { chromium } = require(path.join(modules, 'playwright-core'));
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.woff2': 'font/woff2',
-  '.data': 'application/octet-stream',
+  '.data': 'application/octet-stream', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-function serve(root) {
+// The node stand-in for studyroom-server's static files: the .br copy where the browser takes
+// brotli, a year's lifetime for hashed names, revalidation for the rest.
+function serveHere(root) {
+  const seen = [];
   const server = http.createServer((req, res) => {
+    seen.push(req.url);
     let p = decodeURIComponent(new URL(req.url, 'http://page').pathname);
     if (p.endsWith('/')) p += 'index.html';
     const file = path.join(root, path.normalize(p));
@@ -40,33 +52,194 @@ function serve(root) {
       res.end();
       return;
     }
-    fs.readFile(file, (err, body) => {
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Vary': 'Accept-Encoding',
+      'Cache-Control': /\.[0-9a-f]{10}\.[a-z0-9]+$/.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache' };
+    let send = file;
+    if (/\bbr\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.br')) {
+      send = file + '.br';
+      headers['Content-Encoding'] = 'br';
+    }
+    fs.readFile(send, (err, body) => {
       if (err) {
         res.writeHead(404);
         res.end();
         return;
       }
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      res.writeHead(200, headers);
       res.end(body);
     });
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    base: `http://127.0.0.1:${server.address().port}/`, seen, stop: () => server.close() })));
+}
+
+// studyroom-server on a free port of loopback, with a store of its own that goes with it.
+function serveOnline(program, root) {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'studyroom-page-'));
+  const child = childProcess.spawn(program, ['--data', data, '--site', root, '--listen', '127.0.0.1:0'],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  // Its log has a line for each request; the paths it served are read from there.
+  const seen = [];
+  let log = '';
+  child.stderr.on('data', (chunk) => {
+    log += chunk;
+    let at;
+    while ((at = log.indexOf('\n')) >= 0) {
+      const line = log.slice(0, at);
+      log = log.slice(at + 1);
+      const m = /\bGET (\S+)/.exec(line);
+      if (m) seen.push(m[1]);
+      else process.stderr.write(line + '\n');
+    }
+  });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    child.on('exit', (code) => reject(new Error(`studyroom-server ended (${code}) before it listened`)));
+    child.stdout.on('data', (chunk) => {
+      text += chunk;
+      const m = /(\d+\.\d+\.\d+\.\d+):(\d+)/.exec(text);
+      if (!m) return;
+      child.removeAllListeners('exit');
+      resolve({ base: `http://127.0.0.1:${m[2]}/`, seen, stop: () => {
+        child.kill('SIGTERM');
+        fs.rmSync(data, { recursive: true, force: true });
+      } });
+    });
+  });
 }
 
 function fail(why) {
   throw new Error(why);
 }
 
+const LAUNCH = {
+  executablePath: process.env.STUDYROOM_CHROMIUM || '/usr/bin/chromium',
+  args: ['--no-sandbox', '--autoplay-policy=user-gesture-required'],
+};
+const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true,
+  hasTouch: true };
+const firstFrame = (page) => page.waitForFunction(
+  () => window.StudyRoomPage && StudyRoomPage.firstFrameMs !== null, null, { timeout: 60000 });
+const shown = (page, id) => page.evaluate((i) => getComputedStyle(document.getElementById(i)).display !== 'none', id);
+
+// The load as phones meet it: slow 4G (150 ms, 1.6 Mbps down, 750 kbps up), the CPU slowed
+// four times, nothing cached; then the same phone again, then without a network.
+async function loadingChecks(browser, server, figures) {
+  const base = server.base;
+  // A profile of its own on disk, as a phone's browser has: the install check refuses a
+  // private window.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'studyroom-profile-'));
+  const context = await chromium.launchPersistentContext(profile, { ...PHONE, ...LAUNCH });
+  const page = context.pages()[0] || await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
+    downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const encodings = {};
+  page.on('response', (r) => {
+    const h = r.headers();
+    encodings[new URL(r.url()).pathname.split('/').pop()] = h['content-encoding'] || '';
+  });
+  await page.goto(base + '?seed=7');
+  await firstFrame(page);
+  figures.coldLoadSlow4gCpu4xFirstFrameMs = Math.round(await page.evaluate(() => StudyRoomPage.firstFrameMs));
+  const wasm = Object.keys(encodings).find((n) => n.endsWith('.wasm'));
+  if (!wasm || encodings[wasm] !== 'br') fail(`the wasm came with encoding "${wasm && encodings[wasm]}", not br`);
+
+  // The manifest as the browser's install check reads it.
+  const manifest = await cdp.send('Page.getAppManifest');
+  if (manifest.errors.length) fail('manifest: ' + JSON.stringify(manifest.errors));
+  const installable = await cdp.send('Page.getInstallabilityErrors');
+  if (installable.installabilityErrors.length)
+    fail('not installable: ' + JSON.stringify(installable.installabilityErrors));
+
+  // Again, once the service worker keeps the files: only the page itself comes from the
+  // network, on the same slow network with the HTTP cache still off.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+  // (The browser also asks whether the worker itself changed, as it does on every visit.)
+  const before = server.seen.length;
+  await page.reload();
+  await firstFrame(page);
+  figures.repeatVisitSlow4gCpu4xFirstFrameMs = Math.round(await page.evaluate(() => StudyRoomPage.firstFrameMs));
+  const fetched = server.seen.slice(before).filter((p) => !p.startsWith('/sw.js'));
+  if (fetched.length !== 1 || !/^\/(\?|$)/.test(fetched[0]))
+    fail('a repeat visit fetched ' + JSON.stringify(fetched) + ', not only the page');
+
+  // No network at all: the game starts from what the worker kept.
+  await context.setOffline(true);
+  await page.reload();
+  await firstFrame(page);
+  await context.setOffline(false);
+  await context.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+
+  // A data file or the wasm that does not arrive: the failure in the browser's language,
+  // then a retry that fetches it once the network is back (the wasm arrives after the
+  // module's code has started, which waits for it).
+  for (const file of ['studyroom_page.*.data', 'studyroom_page.*.wasm']) {
+    const c = await browser.newContext({ ...PHONE, locale: 'ko-KR' });
+    const p = await c.newPage();
+    await p.route('**/' + file, (route) => route.abort('internetdisconnected'));
+    await p.goto(base + '?seed=7&nosw');
+    await p.waitForFunction(() => document.body.classList.contains('failed'), null, { timeout: 30000 });
+    const said = await p.evaluate(() => document.getElementById('failed').innerText);
+    if (!said.includes('게임을 불러오지 못했습니다') || said.includes('could not'))
+      fail(`a Korean browser's failure to fetch ${file} says "${said}"`);
+    await p.screenshot({ path: path.join(out, 'load_failed.png'), scale: 'css' });
+    await p.unroute('**/' + file);
+    await p.click('#retry');
+    await firstFrame(p);
+    if (await shown(p, 'failed')) fail(`the failure stays on screen after a retry of ${file} that worked`);
+    await c.close();
+  }
+
+  // Storage the browser refuses: the game plays and says, on screen, that nothing is kept.
+  {
+    const c = await browser.newContext(PHONE);
+    await c.addInitScript(() => {
+      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('refused', 'SecurityError'); } });
+    });
+    const p = await c.newPage();
+    await p.goto(base + '?seed=7&nosw');
+    await firstFrame(p);
+    const notice = await p.evaluate(() => StudyRoomPage.test.text('SaveNotice'));
+    if (!/not being saved/.test(notice)) fail(`refused storage says "${notice}" on screen`);
+    await p.screenshot({ path: path.join(out, 'storage_refused.png'), scale: 'css' });
+    await c.close();
+  }
+}
+
+// Nothing a player must read is under 12 CSS pixels on a small phone (640 x 360), in either
+// language, on the first screen of every scene.
+async function smallTextChecks(browser, base) {
+  for (const locale of ['en-US', 'ko-KR']) {
+    const c = await browser.newContext({ viewport: { width: 640, height: 360 }, deviceScaleFactor: 2,
+      isMobile: true, hasTouch: true, locale });
+    const p = await c.newPage();
+    for (const scene of ['Main', 'StageSelect', 'Option', 'Challenge', 'Credit', 'Tutorial', 'InGame']) {
+      await p.goto(`${base}?seed=7&nosw&stage=1&scene=${scene}`);
+      await firstFrame(p);
+      await p.waitForTimeout(300);
+      const small = await p.evaluate(() => StudyRoomPage.smallTexts(12));
+      if (small.length) fail(`${scene} (${locale}) on a 640 x 360 phone: ${JSON.stringify(small)}`);
+    }
+    await c.close();
+  }
+}
+
 async function main() {
   fs.mkdirSync(out, { recursive: true });
-  const server = await serve(path.resolve(site));
-  const base = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({
-    executablePath: process.env.STUDYROOM_CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required'],
-  });
+  const server = serverProgram ? await serveOnline(serverProgram, path.resolve(site))
+    : await serveHere(path.resolve(site));
+  const base = server.base;
+  const browser = await chromium.launch(LAUNCH);
   const figures = {};
   try {
+    await loadingChecks(browser, server, figures);
+    await smallTextChecks(browser, base);
     // A phone of 844 x 390 CSS pixels at three device pixels to one, held sideways.
     const context = await browser.newContext({
       viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
@@ -198,8 +371,12 @@ async function main() {
     if (await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display) === 'none')
       fail('no notice to turn the phone in portrait');
     const t0 = await ask('time');
+    const pictures0 = await page.evaluate(() => StudyRoomPage.pictures);
     await page.waitForTimeout(500);
     if (await ask('time') !== t0) fail('the day went on in portrait');
+    // Nothing can change on screen while the day waits: no frames at all.
+    const upright = await page.evaluate((p0) => StudyRoomPage.pictures - p0, pictures0);
+    if (upright > 1) fail(`${upright} pictures in half a second held upright`);
     await page.setViewportSize({ width: 844, height: 390 });
     await page.waitForTimeout(300);
     if (await ask('time') === t0) fail('the day did not go on once the phone was turned back');
@@ -265,7 +442,7 @@ async function main() {
     noErrors('going back');
   } finally {
     await browser.close();
-    server.close();
+    server.stop();
   }
   fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   console.log('page test passed: ' + JSON.stringify(figures));

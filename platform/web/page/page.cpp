@@ -18,6 +18,7 @@
 EM_JS(int, page_fast_steps, (), { return StudyRoomPage.fastSteps(); });
 EM_JS(int, page_playing, (), { return StudyRoomPage.playing() ? 1 : 0; });
 EM_JS(void, page_frame_shown, (int steps), { StudyRoomPage.frameShown(steps); });
+EM_JS(void, page_sleeping, (), { StudyRoomPage.sleeping(); });
 // clang-format on
 
 namespace platform::web {
@@ -39,6 +40,7 @@ app::SessionOptions sessionOptions(const app::Options& o, PageDisplay& display) 
     s.language = o.language;
     s.registerTypes = game::registerGame;
     s.display = &display;
+    s.recipeLengths = false;  // the page's own sound, WebAudio, reads them
     return s;
 }
 
@@ -80,6 +82,13 @@ bool Page::start() {
 }
 
 void Page::frame() {
+    // While the day waits (the phone upright; a hidden page gets no frames anyway) nothing on
+    // screen can change, so the loop stops until the page turns it on again (page.js).
+    if (shown_ && !page_playing()) {
+        emscripten_pause_main_loop();
+        page_sleeping();
+        return;
+    }
     core::Engine& engine = session_->engine();
     if (display_.refresh()) engine.notifyScreenResized();
     double now = emscripten_get_now() / 1000.0;

@@ -69,6 +69,11 @@ void frame(void* data) {
 
 }  // namespace
 
+// The page turns the frames on again once the day can go on (page.js, StudyRoomPage.sleeping).
+extern "C" EMSCRIPTEN_KEEPALIVE void studyroom_wake() {
+    emscripten_resume_main_loop();
+}
+
 int main(int argc, char** argv) {
     app::ParsedOptions parsed = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc),
                                                   app::Environment::process());

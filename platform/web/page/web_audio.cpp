@@ -29,18 +29,26 @@ WebAudio::WebAudio(const std::string& dataDir, core::Log& log) : log_(log) {
     made_.assign(names_.size(), false);
 }
 
-bool WebAudio::make(const std::string& name) {
+namespace {
+// Notes of a tune rendered between two looks at the clock: one note is a few milliseconds
+// on a slow phone, and the budget is looked at after each.
+constexpr std::size_t kNotesPerPiece = 1;
+}  // namespace
+
+bool WebAudio::make(const std::string& name, bool whole) {
     auto it = std::lower_bound(names_.begin(), names_.end(), name);
     if (it == names_.end() || *it != name) return false;
     auto i = static_cast<std::size_t>(it - names_.begin());
     if (made_[i]) return true;
-    made_[i] = true;
     try {
+        if (!whole && !bank_->renderSome(name, kNotesPerPiece)) return false;
+        made_[i] = true;
         const synth::Pcm& pcm = bank_->pcm(name);
         page_add_clip(static_cast<int>(i) + 1, pcm.samples.data(),
                       static_cast<int>(pcm.samples.size()), pcm.sampleRate,
                       static_cast<int>(pcm.loopStart));
     } catch (const std::exception& e) {
+        made_[i] = true;
         log_.line("sound '" + name + "': " + e.what());
         return false;
     }
@@ -89,8 +97,8 @@ bool WebAudio::makeSome(double budgetMs) {
             ++nextToMake_;
         }
         if (!next) return false;
-        make(*next);
-        startWaiting();
+        // A tune comes in pieces over several pictures, so no picture waits for a whole one.
+        if (make(*next, false)) startWaiting();
     }
     return true;
 }
@@ -99,7 +107,7 @@ void WebAudio::playOneShot(int source, core::Clip clip, float volume) {
     int n = number(clip);
     if (!n) return;
     // Before the first picture nothing waits for a clip; a late one-shot would mean nothing.
-    if (!made(clip) && (!shown_ || !make(engine_->clipName(clip)))) return;
+    if (!made(clip) && (!shown_ || !make(engine_->clipName(clip), true))) return;
     page_play(source, n, volume, 0, 1);
 }
 

@@ -41,7 +41,9 @@ class WebAudio : public core::AudioBackend {
 
   private:
     void dropWaiting(int source);
-    bool make(const std::string& name);
+    // Makes the clip and hands it to the page: whole, or (whole false) a piece of it, true once
+    // it is made.
+    bool make(const std::string& name, bool whole);
     bool made(core::Clip clip) const;
     int number(core::Clip clip) const;  // the page's number for the clip, 0 none
     void startWaiting();

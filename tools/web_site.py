@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Turns the built page into the folder that is served: tools/web_site.py SITE_DIR
+
+Every file but the entry points gets its content's hash in its name, so a server may let
+browsers keep it for a year and a new build is never mixed with an old one; index.html,
+the service worker and the manifest keep their names and are revalidated on each visit.
+index.html learns the hashed names, the byte counts the loading bar needs and the preload
+hints; the service worker learns the list it caches. Each text-like file then gets a
+brotli (.br) and a gzip (.gz) copy beside it for servers that send them as they are.
+"""
+
+import gzip
+import hashlib
+import json
+import pathlib
+import sys
+
+import brotli
+
+site = pathlib.Path(sys.argv[1])
+
+# Files the loader fetches itself, by the role the page gives them.
+LOADED = {
+    "module": "studyroom_page.js",
+    "wasm": "studyroom_page.wasm",
+    "data": "studyroom_page.data",
+    "font": "fonts/NanumGothic.woff2",
+    "fontBold": "fonts/NanumGothicBold.woff2",
+}
+# Files the page links to by name.
+LINKED = ["page.js", "page.css", "icon.svg", "icon-192.png", "icon-512.png"]
+ENTRY = ["index.html", "sw.js", "manifest.webmanifest"]
+COMPRESSED = {".js", ".wasm", ".data", ".html", ".css", ".svg", ".json", ".webmanifest"}
+
+
+def hashed(rel):
+    path = site / rel
+    digest = hashlib.sha256(path.read_bytes()).hexdigest()[:10]
+    new = path.with_name(f"{path.stem}.{digest}{path.suffix}")
+    path.rename(new)
+    return new.relative_to(site).as_posix()
+
+
+names = {rel: hashed(rel) for rel in list(LOADED.values()) + LINKED}
+sizes = {rel: (site / names[rel]).stat().st_size for rel in names}
+loads = {role: {"url": names[rel], "size": sizes[rel]} for role, rel in LOADED.items()}
+# The module asks for its wasm and data by their built names.
+loads["rename"] = {"studyroom_page.wasm": names["studyroom_page.wasm"],
+                   "studyroom_page.data": names["studyroom_page.data"]}
+version = hashlib.sha256("".join(sorted(names.values())).encode()).hexdigest()[:12]
+
+
+def fill(rel, values):
+    path = site / rel
+    text = path.read_text(encoding="utf-8")
+    for key, value in values.items():
+        marker = "@" + key + "@"
+        if marker not in text:
+            sys.exit(f"web_site: {rel} has no {marker}")
+        text = text.replace(marker, value)
+    path.write_text(text, encoding="utf-8")
+
+
+preloads = "\n".join(
+    [f'<link rel="preload" href="{loads[r]["url"]}" as="fetch" crossorigin>'
+     for r in ("wasm", "data", "module")] +
+    [f'<link rel="preload" href="{loads[r]["url"]}" as="fetch" crossorigin>'
+     for r in ("font", "fontBold")])
+fill("index.html", {
+    "FILES": json.dumps(loads, separators=(",", ":")),
+    "PRELOADS": preloads,
+    "PAGE_JS": names["page.js"],
+    "PAGE_CSS": names["page.css"],
+    "ICON_SVG": names["icon.svg"],
+    "ICON_192": names["icon-192.png"],
+})
+fill("manifest.webmanifest", {
+    "ICON_192": names["icon-192.png"],
+    "ICON_512": names["icon-512.png"],
+})
+cached = ["./", "manifest.webmanifest"] + sorted(names.values())
+fill("sw.js", {"VERSION": version, "FILES": json.dumps(cached)})
+
+for path in sorted(site.rglob("*")):
+    if path.is_file() and path.suffix in COMPRESSED:
+        raw = path.read_bytes()
+        path.with_name(path.name + ".br").write_bytes(brotli.compress(raw, quality=11))
+        path.with_name(path.name + ".gz").write_bytes(gzip.compress(raw, 9, mtime=0))
+
+total = sum(sizes.values()) + sum((site / e).stat().st_size for e in ENTRY)
+sent = 0
+for rel in list(names.values()) + ENTRY:
+    br = site / (rel + ".br")
+    sent += (br if br.exists() else site / rel).stat().st_size
+print(f"web_site: version {version}; {total} bytes, {sent} as brotli")
