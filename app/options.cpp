@@ -8,6 +8,8 @@
 #include "app/driver/numbers.h"
 #include "frontend/language_rule.h"
 #include "platform/sqlite/data_dir.h"
+#include "services/service_default.h"
+#include "services/service_url.h"
 
 namespace app {
 
@@ -56,6 +58,9 @@ std::string usage(const std::string& program, const Options& defaults) {
            " with --stage)\n"
            "  --stage N           the stage number before the first scene loads\n"
            "  --screen WxH        headless screen size in pixels (default 1920x1080)\n"
+           "  --service URL       the online game service, like http://host:8080 (default: the\n"
+           "                      one game-services.json names, if any; none: the device's own\n"
+           "                      service only)\n"
            "  --help              this text\n"
            "or: " +
            program + " --simulate --days K --out DIR [...]   the balance lab (docs/balance.md)\n";
@@ -95,6 +100,11 @@ std::string readFlag(const std::string& flag, const std::string& value, Options&
         auto v = parseDecimal(value);
         if (!v || !(*v > 0)) return "--step needs a number of seconds above 0, not '" + value + "'";
         o.step = *v;
+    } else if (flag == "--service") {
+        std::string why;
+        if (value != services::kNoService && !services::parseServiceUrl(value, why))
+            return "--service: " + why + " (or none for the device's own service only)";
+        o.service = value;
     } else if (flag == "--data-dir") {
         if (value.empty()) return "--data-dir needs a folder";
         o.dataDir = value;
@@ -124,7 +134,7 @@ std::string readFlag(const std::string& flag, const std::string& value, Options&
 
 bool takesValue(const std::string& flag) {
     for (const char* f : {"--script", "--seed", "--step", "--data-dir", "--lang", "--scene",
-                          "--stage", "--frames", "--screen"})
+                          "--stage", "--frames", "--screen", "--service"})
         if (flag == f) return true;
     return false;
 }

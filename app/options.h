@@ -24,6 +24,9 @@ struct Options {
     std::optional<int> stage;
     std::optional<long long> frames;
     int screenWidth = 1920, screenHeight = 1080;
+    // The online game service's address; "" takes the services file's default, "none" plays on
+    // the device's own service only.
+    std::string service;
 };
 
 // What the defaults are made of; tests hand in their own.

@@ -49,10 +49,7 @@ void SignInLabel::update() {
         l->setText(english ? "Sign in" : "로그인");
         return;
     }
-    // The local service knows the name; a platform service shows its own.
-    std::string name;
-    if (auto* local = dynamic_cast<core::LocalGameServices*>(&engine().services()))
-        name = local->playerName();
+    const std::string name = engine().services().signedInName();
     // A service that gives no name still says who is signed in: someone.
     if (name.empty()) {
         l->setText(english ? "Signed in" : "로그인됨");

@@ -84,6 +84,8 @@ Values readValues(const std::string& path, const nlohmann::json& j) {
     std::vector<std::string_view> names;
     for (const auto& f : kFields)
         names.push_back(f.name);
+    // The online service's default address sits beside the identifiers; its reader checks it.
+    names.push_back("service");
     // Unknown names are refused first: one is usually a misspelling of a name that would
     // otherwise be reported missing.
     core::JsonFields fields(j, core::JsonPlace(path), names);

@@ -1,6 +1,7 @@
 #include "challenges/challenge_local.h"
 #include "challenges/challenge_score.h"
 #include "challenges/google_play_login_system.h"
+#include "challenges/new_best_label.h"
 #include "challenges/page_button.h"
 #include "challenges/scan_chall.h"
 #include "challenges/update_challenge.h"
@@ -19,6 +20,7 @@ void registerChallenges(core::Registry& registry) {
     PageButton::describe(registry);
     GooglePlayLoginSystem::describe(registry);
     SignInLabel::describe(registry);
+    NewBestLabel::describe(registry);
 }
 
 }  // namespace challenges

@@ -13,9 +13,14 @@ add_library(studyroom_platform STATIC ${SYNTH_SOURCES} ${HEADLESS_SOURCES} ${COM
   ${WEB_STORE_SOURCES} ${DATA_DIR_SOURCES})
 target_link_libraries(studyroom_platform PUBLIC studyroom_core)
 
+# The online game service's client, through the browser's fetch.
+file(GLOB ONLINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/services/*.cpp)
+add_library(studyroom_online STATIC ${ONLINE_SOURCES})
+target_link_libraries(studyroom_online PUBLIC studyroom_core)
+
 file(GLOB DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/driver/*.cpp ${CMAKE_SOURCE_DIR}/app/session/*.cpp)
 add_library(studyroom_driver STATIC ${DRIVER_SOURCES})
-target_link_libraries(studyroom_driver PUBLIC studyroom_game studyroom_platform)
+target_link_libraries(studyroom_driver PUBLIC studyroom_game studyroom_platform studyroom_online)
 
 # The desktop's window module and its loader are no part of this build.
 set(APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/options.cpp)

@@ -319,9 +319,15 @@ void LocalGameServices::reportScore(std::int64_t score, const std::string& leade
     if (debugLog_) debug("game services: score " + leaderboardId + " " + std::to_string(score));
     LocalBoard& board = boards_[leaderboardId];
     const std::string& player = playerName();
-    for (Span span : board.report(player, score, clock_.now(), clock_.dayOf))
+    NewBest& answer = newBest_[leaderboardId];
+    answer = {};
+    for (Span span : board.report(player, score, clock_.now(), clock_.dayOf)) {
+        (span == Span::Today  ? answer.today
+         : span == Span::Week ? answer.week
+                              : answer.allTime) = true;
         unsaved_[kBoards].insert_or_assign(boardKey(leaderboardId, span, player),
                                            boardValue(*board.find(span, player)));
+    }
     if (!unsaved_[kBoards].empty()) save(kBoards, unsaved_[kBoards]);
     auto it = best_.find(leaderboardId);
     if (it != best_.end() && it->second >= score) return;
@@ -391,6 +397,12 @@ std::int64_t LocalGameServices::bestScore(std::string_view leaderboardId) const 
 
 std::int64_t LocalGameServices::lastScore(std::string_view leaderboardId) const {
     return lookup(last_, leaderboardId, 0);
+}
+
+std::optional<NewBest> LocalGameServices::lastNewBest(const std::string& leaderboardId) const {
+    auto it = newBest_.find(leaderboardId);
+    if (it == newBest_.end()) return std::nullopt;
+    return it->second;
 }
 
 int LocalGameServices::reportCount(std::string_view id) const {

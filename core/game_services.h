@@ -15,6 +15,14 @@
 
 namespace core {
 
+// What a service said of a score just reported: whether it is the player's new best of today,
+// of this week, of all time.
+struct NewBest {
+    bool today = false;
+    bool week = false;
+    bool allTime = false;
+};
+
 // What the game asks of an online game service: sign-in, achievement progress, leaderboard
 // scores. Reports are fire-and-forget; the game never waits for an answer.
 class GameServicesClient {
@@ -42,6 +50,16 @@ class GameServicesClient {
     virtual void typeText(std::string_view) {}
     // A prompt of the service is waiting for typed text: the window keeps its key shortcuts off.
     virtual bool wantsText() const { return false; }
+
+    // The name the player is signed in under, "" when the service does not say.
+    virtual std::string signedInName() const { return {}; }
+    // The service's answer to the last score reported to a leaderboard in this process;
+    // nullopt until it has answered.
+    virtual std::optional<NewBest> lastNewBest(const std::string& /*leaderboardId*/) const {
+        return std::nullopt;
+    }
+    // No request to the service under way and no report waiting to be sent.
+    virtual bool idle() const { return true; }
 };
 
 // How the local service names an achievement in its list.
@@ -95,6 +113,8 @@ class LocalGameServices : public GameServicesClient {
     void pump() override;
     void typeText(std::string_view text) override;
     bool wantsText() const override { return namePromptOpen_; }
+    std::string signedInName() const override { return playerName(); }
+    std::optional<NewBest> lastNewBest(const std::string& leaderboardId) const override;
 
     // Highest percent ever reported; -1 if never.
     double progress(std::string_view achievementId) const;
@@ -170,6 +190,7 @@ class LocalGameServices : public GameServicesClient {
     std::map<std::string, std::int64_t, std::less<>> best_;
     std::map<std::string, std::int64_t, std::less<>> last_;
     std::map<std::string, int, std::less<>> counts_;
+    std::map<std::string, NewBest, std::less<>> newBest_;
     std::map<std::string, LocalBoard, std::less<>> boards_;
     // Records whose commit failed; the next pump tries them again.
     std::map<std::string, Records, std::less<>> unsaved_;

@@ -169,6 +169,8 @@ void ServicesOverlay::build() {
     label(lb, "Empty", kCentreX, 560, 1000, 80, Words{"아직 기록이 없어요", "No scores yet"}, 40)
         .label()
         ->setColor(kFaint);
+    // Where the player stands among everyone, and whether the rows are the service's at all.
+    label(lb, "Notice", kCentreX, 872, 1140, 44, {}, 28).label()->setColor(kFaint);
     button(lb, "Close", kCentreX, 935, 300, 90, "btn_wide", Words{"닫기", "Close"},
            [this] { closeLeaderboard(); });
 
@@ -186,6 +188,7 @@ void ServicesOverlay::build() {
         Object& check = add(row, "Done", x + 270, y, 48, 48);
         check.addImage().sprite = "services_check";
     }
+    label(ach, "Notice", kCentreX, 878, 1240, 40, {}, 28).label()->setColor(kFaint);
     button(ach, "Close", kCentreX, 935, 300, 90, "btn_wide", Words{"닫기", "Close"},
            [this] { closeAchievements(); });
 
@@ -231,6 +234,11 @@ void ServicesOverlay::refresh() {
     if (const bool english = english_(); english != shownEnglish_) {
         shownEnglish_ = english;
         applyLanguage();
+    }
+    // An online service's answer has come in since the display was filled.
+    if (online_.version && online_.version() != shownVersion_) {
+        if (leaderboardOpen()) fillLeaderboard();
+        if (achievementsOpen()) fillAchievements();
     }
     fillPrompt();
 }
@@ -291,8 +299,24 @@ void ServicesOverlay::fillLeaderboard() {
             b->image()->sprite = tab.span == span_ ? "services_tab_on" : "services_tab";
             b->label()->setColor(tab.span == span_ ? kWhite : kInk);
         }
-    const std::vector<BoardRow> rows =
-        visibleRows(services_.leaderboardRows(board_, span_), kTopRows);
+    if (online_.version) shownVersion_ = online_.version();
+    std::vector<BoardRow> rows;
+    std::string notice;
+    const BoardAnswer online = online_.board ? online_.board(board_, span_) : BoardAnswer{};
+    if (online_.board && online.state == ServiceState::Answered) {
+        rows = online.rows;
+        if (online.myRank > 0)
+            notice = text("내 순위: ", "Your rank: ") + std::to_string(online.myRank) +
+                     text(" / ", " of ") + std::to_string(online.of);
+    } else {
+        rows = visibleRows(services_.leaderboardRows(board_, span_), kTopRows);
+        if (online_.board && online.state == ServiceState::Unreachable)
+            notice = text("서버에 연결할 수 없어 이 기기의 기록을 보여 줘요",
+                          "The service cannot be reached: this device's scores");
+        else if (online_.board)
+            notice = text("서버에 묻는 중…", "Asking the service…");
+    }
+    lb->child("Notice")->label()->setText(notice);
     Object* list = lb->child("Rows");
     for (int i = 0; i < kBoardRows; ++i) {
         Object* row = list->child(i);
@@ -316,6 +340,15 @@ void ServicesOverlay::fillLeaderboard() {
 void ServicesOverlay::fillAchievements() {
     Object* ach = achievements_.get();
     if (!ach) return;
+    if (online_.version) shownVersion_ = online_.version();
+    const ServiceState state =
+        online_.achievements ? online_.achievements() : ServiceState::Answered;
+    ach->child("Notice")->label()->setText(
+        !online_.achievements || state == ServiceState::Answered ? ""
+        : state == ServiceState::Waiting
+            ? text("서버에 묻는 중…", "Asking the service…")
+            : text("서버에 연결할 수 없어 이 기기의 기록을 보여 줘요",
+                   "The service cannot be reached: this device's progress"));
     const auto& infos = services_.achievementList();
     Object* list = ach->child("List");
     for (int i = 0; i < list->childCount(); ++i) {
@@ -324,7 +357,10 @@ void ServicesOverlay::fillAchievements() {
         row->setActive(used);
         if (!used) continue;
         const AchievementInfo& a = infos[static_cast<std::size_t>(i)];
-        const double pct = services_.progress(a.id);
+        double pct = services_.progress(a.id);
+        // The service holds what this player reached on every device.
+        if (online_.progress)
+            if (auto held = online_.progress(a.id)) pct = std::max(pct, *held);
         const bool done = pct >= 100.0;
         row->child("Name")->label()->setText(text(a.nameKorean, a.nameEnglish));
         // Kept as it was sent; above 100 it is simply complete.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,28 @@ namespace core {
 
 class Engine;
 class Object;
+
+// Where an online service's answer for a display stands.
+enum class ServiceState { Waiting, Answered, Unreachable };
+
+// An online service's answer for one leaderboard and span, as the display shows it: the top
+// rows, a gap (rank 0) and the rows around the player.
+struct BoardAnswer {
+    ServiceState state = ServiceState::Waiting;
+    std::vector<BoardRow> rows;
+    std::int64_t myRank = 0;  // 0: the player is not on this board
+    std::int64_t of = 0;
+};
+
+// What the displays show when the game plays on an online service; without one they show the
+// device's own service.
+struct OnlineDisplays {
+    std::function<BoardAnswer(const std::string& leaderboard, Span span)> board;
+    std::function<ServiceState()> achievements;
+    std::function<std::optional<double>(const std::string& achievement)> progress;
+    // Changes whenever a new answer has come in.
+    std::function<std::int64_t()> version;
+};
 
 // The local game service's own displays, drawn over whatever scene is loaded as ordinary
 // objects of a kept tree: the leaderboard with its three spans, the list of achievements and
@@ -39,6 +62,8 @@ class ServicesOverlay {
     // Right after the frame's input, before the scene sees it: Escape closes the open display
     // (the name prompt is cancelled) and goes no further.
     void answerKeys();
+
+    void setOnline(OnlineDisplays online) { online_ = std::move(online); }
 
     void showSpan(Span span);
     void closeLeaderboard();
@@ -81,6 +106,8 @@ class ServicesOverlay {
     std::vector<Wording> wordings_;
     Ref<Object> root_, leaderboard_, achievements_, prompt_;
     Span span_ = Span::AllTime;
+    OnlineDisplays online_;
+    std::int64_t shownVersion_ = -1;
     std::string board_;
 };
 

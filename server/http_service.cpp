@@ -135,6 +135,16 @@ std::string HttpService::routeName(const httplib::Request& req) const {
     return site_ ? "site" : "unknown";
 }
 
+std::string HttpService::callerAddress(const httplib::Request& req) const {
+    if (!options_.behindProxy || !req.has_header("X-Forwarded-For")) return req.remote_addr;
+    // The balancer appends the address it saw; whatever the caller wrote comes before it.
+    std::string list = req.get_header_value("X-Forwarded-For");
+    std::string last = list.substr(list.rfind(',') == std::string::npos ? 0 : list.rfind(',') + 1);
+    last.erase(0, last.find_first_not_of(' '));
+    last.erase(last.find_last_not_of(' ') + 1);
+    return last.empty() ? req.remote_addr : last;
+}
+
 httplib::Server::HandlerResponse HttpService::beforeRouting(const httplib::Request& req,
                                                             httplib::Response& res) {
     {
@@ -147,7 +157,14 @@ httplib::Server::HandlerResponse HttpService::beforeRouting(const httplib::Reque
         res.set_header("Connection", "close");
         return httplib::Server::HandlerResponse::Handled;
     }
-    if (auto wait = perAddress_.take(req.remote_addr)) {
+    // The library bounds a body by its Content-Length only; a chunked one would be read whole,
+    // however large, so it is refused before it is read.
+    if (req.has_header("Transfer-Encoding")) {
+        errorAnswer(res, 411, "a body must come with its Content-Length");
+        res.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (auto wait = perAddress_.take(callerAddress(req))) {
         errorAnswer(res, 429, "too many requests; try again later");
         res.set_header("Retry-After", std::to_string(*wait));
         return httplib::Server::HandlerResponse::Handled;

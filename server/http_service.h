@@ -42,6 +42,7 @@ class HttpService {
     const Route* routeOf(const std::string& method, const std::string& path,
                          std::vector<std::string>& params) const;
     std::string routeName(const httplib::Request& req) const;
+    std::string callerAddress(const httplib::Request& req) const;
     void dispatch(const httplib::Request& req, httplib::Response& res);
     httplib::Server::HandlerResponse beforeRouting(const httplib::Request& req,
                                                    httplib::Response& res);

@@ -66,20 +66,27 @@ bool PostgresConnection::healthy() const {
 }
 
 SqlRows PostgresConnection::query(const std::string& sql, const std::vector<SqlValue>& params) {
-    std::vector<std::string> texts;
-    texts.reserve(params.size());
-    std::vector<const char*> values;
-    for (const SqlValue& v : params) {
-        if (std::holds_alternative<std::nullptr_t>(v)) {
-            texts.emplace_back();
-            values.push_back(nullptr);
-        } else {
-            texts.push_back(asText(v));
-            values.push_back(nullptr);
-        }
+    // Outside a transaction a statement may be sent again on a fresh connection: the kept one
+    // may have been cut by a restart of the database since its last use.
+    bool alone = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+    try {
+        return execute(sql, params);
+    } catch (const StoreError&) {
+        if (!alone || PQstatus(conn_) == CONNECTION_OK) throw;
+        PQreset(conn_);
+        statements_.clear();
+        if (PQstatus(conn_) != CONNECTION_OK) throw;
+        return execute(sql, params);
     }
+}
+
+SqlRows PostgresConnection::execute(const std::string& sql, const std::vector<SqlValue>& params) {
+    std::vector<std::string> texts(params.size());
+    std::vector<const char*> values(params.size(), nullptr);
     for (std::size_t i = 0; i < params.size(); ++i) {
-        if (!std::holds_alternative<std::nullptr_t>(params[i])) values[i] = texts[i].c_str();
+        if (std::holds_alternative<std::nullptr_t>(params[i])) continue;
+        texts[i] = asText(params[i]);
+        values[i] = texts[i].c_str();
     }
     Result res;
     int n = static_cast<int>(params.size());

@@ -26,6 +26,7 @@ class PostgresConnection : public SqlConnection {
     bool healthy() const override;
 
   private:
+    SqlRows execute(const std::string& sql, const std::vector<SqlValue>& params);
     // The name of the statement prepared for this text on this connection.
     const std::string& prepared(const std::string& sql, int params);
     pg_conn* conn_ = nullptr;

@@ -55,11 +55,14 @@ std::int64_t ScoreCounts::ahead(SqlConnection& c, const BoardKey& key, std::int6
     return sum;
 }
 
+std::string ScoreCounts::totalExpression() {
+    return "(SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE leaderboard = $1 AND span = "
+           "$2 AND period = $3 AND level = " +
+           std::to_string(kLevels - 1) + ")";
+}
+
 std::int64_t ScoreCounts::total(SqlConnection& c, const BoardKey& key) {
-    SqlRows r = c.query(
-        "SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE leaderboard = $1 AND span = $2 "
-        "AND period = $3 AND level = $4",
-        {key.leaderboard, key.span, key.period, std::int64_t{kLevels - 1}});
+    SqlRows r = c.query("SELECT " + totalExpression(), {key.leaderboard, key.span, key.period});
     return r.empty() ? 0 : r[0].integer(0);
 }
 

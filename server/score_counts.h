@@ -28,6 +28,8 @@ class ScoreCounts {
     static std::int64_t ahead(SqlConnection& c, const BoardKey& key, std::int64_t score);
     // Players on the board.
     static std::int64_t total(SqlConnection& c, const BoardKey& key);
+    // The same as an expression over the board's key bound as $1, $2, $3, to read beside rows.
+    static std::string totalExpression();
 
   private:
     void change(const BoardKey& key, std::int64_t score, int by);

@@ -24,6 +24,8 @@ Options:
   --threads N           workers answering requests (default 32); a kept-alive connection
                         holds one until it has been idle for 3 seconds
   --max-connections N   connections served at once (default 256); more are answered 503
+  --behind-proxy        behind a load balancer: a caller's address (for --rate-address) is
+                        the last one of X-Forwarded-For, as the balancer saw it
   --quiet               no request log
   --test-clock          tests only: a request's X-Test-Now header (unix seconds) is its clock
   --help                this text
@@ -86,6 +88,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.quiet = true;
         } else if (a == "--test-clock") {
             o.testClock = true;
+        } else if (a == "--behind-proxy") {
+            o.behindProxy = true;
         } else if (!value(v)) {
             return failure(a.rfind("--", 0) == 0 ? a + " needs a value" : "unknown argument " + a);
         } else if (a == "--data") {

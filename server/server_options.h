@@ -22,8 +22,9 @@ struct ServerOptions {
     int ratePerPlayer = 120;   // reports a minute
     std::size_t threads = 32;
     std::size_t maxConnections = 256;
-    bool testClock = false;  // X-Test-Now sets the clock of a request (tests only)
-    bool quiet = false;      // no request log
+    bool behindProxy = false;  // the caller's address is the last of X-Forwarded-For
+    bool testClock = false;    // X-Test-Now sets the clock of a request (tests only)
+    bool quiet = false;        // no request log
 };
 
 // The arguments after "admin": the store's options and the command with its words.

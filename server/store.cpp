@@ -85,10 +85,10 @@ void Store::rename(const std::string& player, const std::string& name) {
     c->query("UPDATE players SET name = $2 WHERE id = $1", {player, name});
 }
 
-std::optional<Answered> Store::answeredReport(const std::string& player, const std::string& id) {
-    auto c = pool_.lend();
+std::optional<Answered> Store::answeredReport(SqlConnection& c, const std::string& player,
+                                              const std::string& id) {
     SqlRows r =
-        c->query("SELECT kind, answer FROM reports WHERE player = $1 AND id = $2", {player, id});
+        c.query("SELECT kind, answer FROM reports WHERE player = $1 AND id = $2", {player, id});
     if (r.empty()) return std::nullopt;
     return Answered{r[0].text(0), r[0].text(1)};
 }
@@ -141,12 +141,13 @@ bool Store::keepBest(SqlConnection& c, const BoardKey& key, const std::string& p
 
 std::pair<Answered, bool> Store::postScore(const ScorePost& post,
                                            const std::function<std::string(NewBest)>& answer) {
-    if (auto done = answeredReport(post.player, post.reportId)) return {*done, false};
+    // One connection for the whole report, so a request never holds two.
     auto c = pool_.lend();
+    if (auto done = answeredReport(*c, post.player, post.reportId)) return {*done, false};
     Transaction tx(*c);
     if (!claimReport(*c, post.player, post.reportId, kScoreKind)) {
         tx.commit();
-        auto done = answeredReport(post.player, post.reportId);
+        auto done = answeredReport(*c, post.player, post.reportId);
         if (!done) throw StoreError("a claimed report id has no answer");
         return {*done, false};
     }
@@ -176,12 +177,13 @@ std::pair<Answered, bool> Store::postAchievement(
     const std::string& player, const std::string& reportId, const std::string& achievement,
     double percent, std::int64_t at,
     const std::function<std::string(const AchievementState&)>& answer) {
-    if (auto done = answeredReport(player, reportId)) return {*done, false};
+    // One connection for the whole report, so a request never holds two.
     auto c = pool_.lend();
+    if (auto done = answeredReport(*c, player, reportId)) return {*done, false};
     Transaction tx(*c);
     if (!claimReport(*c, player, reportId, kAchievementKind)) {
         tx.commit();
-        auto done = answeredReport(player, reportId);
+        auto done = answeredReport(*c, player, reportId);
         if (!done) throw StoreError("a claimed report id has no answer");
         return {*done, false};
     }
@@ -237,12 +239,17 @@ constexpr const char* kRowSelect =
 Board Store::top(const BoardKey& key, std::int64_t offset, std::int64_t limit) {
     auto c = pool_.lend();
     Board board;
-    board.total = ScoreCounts::total(*c, key);
     Params p = keyParams(key);
     p.push_back(limit);
     p.push_back(offset);
-    SqlRows r = c->query(
-        std::string(kRowSelect) + "ORDER BY b.score DESC, b.seq ASC LIMIT $4 OFFSET $5", p);
+    // The board's size comes beside its rows: one round trip for a page.
+    SqlRows r = c->query("SELECT b.player, b.score, b.at, b.seq, p.name, " +
+                             ScoreCounts::totalExpression() +
+                             " FROM bests b JOIN players p ON p.id = b.player WHERE b.leaderboard "
+                             "= $1 AND b.span = $2 AND b.period = $3 ORDER BY b.score DESC, b.seq "
+                             "ASC LIMIT $4 OFFSET $5",
+                         p);
+    board.total = r.empty() ? ScoreCounts::total(*c, key) : r[0].integer(5);
     board.rows = withNames(r);
     for (std::size_t i = 0; i < board.rows.size(); ++i) {
         board.rows[i].rank = offset + static_cast<std::int64_t>(i) + 1;

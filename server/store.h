@@ -115,7 +115,8 @@ class Store {
     void migrate();
     bool claimReport(SqlConnection& c, const std::string& player, const std::string& id,
                      const std::string& kind);
-    std::optional<Answered> answeredReport(const std::string& player, const std::string& id);
+    std::optional<Answered> answeredReport(SqlConnection& c, const std::string& player,
+                                           const std::string& id);
     bool keepBest(SqlConnection& c, const BoardKey& key, const std::string& player,
                   std::int64_t score, std::int64_t at, std::int64_t seq, class ScoreCounts& counts);
     static std::vector<BoardRow> withNames(const SqlRows& rows);

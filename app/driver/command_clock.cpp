@@ -1,5 +1,7 @@
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "app/driver/command_parsers.h"
 #include "app/driver/conditions.h"
@@ -7,6 +9,7 @@
 #include "app/driver/numbers.h"
 #include "app/driver/script_run.h"
 #include "core/engine.h"
+#include "core/game_services.h"
 
 namespace app {
 
@@ -89,7 +92,33 @@ class Until : public Command {
     double s_;
 };
 
+// Real seconds, not the game's: the service answers in its own time.
+constexpr std::chrono::seconds kSettleLimit{10};
+
+class Settle : public Command {
+  public:
+    Outcome run(ScriptRun& r) const override {
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            r.frame();
+            if (std::chrono::steady_clock::now() - start > kSettleLimit)
+                return Outcome::fail(
+                    "expected the game service to settle within 10 s of real "
+                    "time, but a request or a report was still waiting");
+            // Nothing to gain from racing the game's clock ahead of the network.
+            if (!r.engine().services().idle())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (!r.engine().services().idle());
+        return {};
+    }
+};
+
 }  // namespace
+
+std::unique_ptr<Command> parseSettle(const std::vector<Token>& t, const ScriptContext&) {
+    expectCount(t, 1, "settle");
+    return std::make_unique<Settle>();
+}
 
 std::unique_ptr<Command> parseLoad(const std::vector<Token>& t, const ScriptContext& ctx) {
     expectCount(t, 2, "load SCENE");

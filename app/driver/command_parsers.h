@@ -21,6 +21,7 @@ std::unique_ptr<Command> parseClick(const std::vector<Token>& t, const ScriptCon
 std::unique_ptr<Command> parseTouch(const std::vector<Token>& t, const ScriptContext& ctx);
 std::unique_ptr<Command> parseKey(const std::vector<Token>& t, const ScriptContext& ctx);
 std::unique_ptr<Command> parseType(const std::vector<Token>& t, const ScriptContext& ctx);
+std::unique_ptr<Command> parseSettle(const std::vector<Token>& t, const ScriptContext& ctx);
 std::unique_ptr<Command> parseOn(const std::vector<Token>& t, const ScriptContext& ctx);
 std::unique_ptr<Command> parseOff(const std::vector<Token>& t, const ScriptContext& ctx);
 

@@ -23,7 +23,7 @@ std::unique_ptr<Command> parseCommand(const std::vector<Token>& tokens, const Sc
         {"key", parseKey},     {"on", parseOn},         {"off", parseOff},
         {"set", parseSet},     {"pref", parsePref},     {"expect", parseExpect},
         {"print", parsePrint}, {"dump", parseDump},     {"screenshot", parseScreenshot},
-        {"type", parseType},
+        {"type", parseType},   {"settle", parseSettle},
     };
     const Token& head = tokens.front();
     if (head.kind == Token::Kind::Word)

@@ -27,7 +27,7 @@ class Command {
 // One line's tokens as a command (nullptr for a line with none):
 //   load SCENE | frames N | wait S | until COND within S | click BUTTON | touch OBJECT
 //   key NAME | on COND click|touch TARGET | off | set VALUE V | pref set KEY int|real|text V
-//   expect COND | print VALUE | dump | screenshot FILE
+//   expect COND | print VALUE | dump | screenshot FILE | settle
 // Every name is checked against the game here. Throws Malformed.
 std::unique_ptr<Command> parseCommand(const std::vector<Token>& tokens, const ScriptContext& ctx);
 

@@ -26,6 +26,7 @@ SessionOptions sessionOptions(const Options& o, const ProgramSetup& setup) {
     s.screenWidth = o.screenWidth;
     s.screenHeight = o.screenHeight;
     s.registerTypes = setup.registerTypes;
+    s.service = o.service;
     return s;
 }
 

@@ -19,6 +19,8 @@
 #else
 #include "platform/sqlite/sqlite_storage.h"
 #endif
+#include "services/online_game_services.h"
+#include "services/service_default.h"
 #include "systems/time_system.h"
 
 namespace app {
@@ -53,12 +55,22 @@ Session::Session(SessionOptions options)
     prefs_ = std::make_unique<core::Prefs>(*storage_, log_);
     frontend::storeFirstLaunchVolumes(*prefs_);
     services_ = std::make_unique<core::LocalGameServices>(*storage_, log_, systemUserName());
+    // No address given: the one the services file names, if any.
+    std::string service =
+        options_.service.empty()
+            ? services::defaultServiceUrl(options_.gameData + "/game-services.json")
+            : options_.service;
+    if (!service.empty() && service != services::kNoService) {
+        online_ = std::make_unique<services::OnlineGameServices>(
+            *services_, *storage_, log_, services::openServiceHttp(service));
+        log_.line("online service: " + service);
+    }
     if (options_.registerTypes) options_.registerTypes(registry_);
 
     core::EngineContext ctx;
     ctx.log = &log_;
     ctx.prefs = prefs_.get();
-    ctx.services = services_.get();
+    ctx.services = &client();
     ctx.audio = options_.audio ? options_.audio : &recording_;
     ctx.display = options_.display ? options_.display : &fixedDisplay_;
     ctx.registry = &registry_;
@@ -92,9 +104,20 @@ Session::Session(SessionOptions options)
         *engine_, *services_, systems::formatEndlessScore, core::ServicesOverlay::DateText{},
         [this] { return challenges::languagePick(*engine_).english; });
     engine_->addInputHook([this] { overlay_->answerKeys(); });
+    if (online_) {
+        services::OnlineGameServices& online = *online_;
+        core::OnlineDisplays displays;
+        displays.board = [&online](const std::string& lb, core::Span span) {
+            return online.board(lb, span);
+        };
+        displays.achievements = [&online] { return online.achievementsState(); };
+        displays.progress = [&online](const std::string& id) { return online.serviceProgress(id); };
+        displays.version = [&online] { return online.answers(); };
+        overlay_->setOnline(std::move(displays));
+    }
     engine_->addEndOfFrameHook([this] {
         prefs_->endOfFrame();
-        services_->pump();
+        client().pump();
         overlay_->refresh();
         // A store can stop saving mid-session (its file was replaced); the player is told then.
         if (savingOff_.empty() && storage_->inMemory() && !storage_->savingOff().empty()) {
@@ -106,11 +129,17 @@ Session::Session(SessionOptions options)
     if (!savingOff_.empty()) showSavingOff();
 }
 
+core::GameServicesClient& Session::client() {
+    if (online_) return *online_;
+    return *services_;
+}
+
 Session::~Session() {
     // Components may write keys as they go; destroy the scene first, then save. The save at
     // exit may wait a moment for another program that holds the store; a frame never does.
     overlay_.reset();
     engine_.reset();
+    online_.reset();
     flush();
 }
 

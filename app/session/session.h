@@ -18,6 +18,10 @@
 #include "platform/headless/recording_audio.h"
 #include "platform/synth/sound_bank.h"
 
+namespace services {
+class OnlineGameServices;
+}
+
 namespace app {
 
 struct SessionOptions {
@@ -45,6 +49,9 @@ struct SessionOptions {
     // Opens the player's store in saveDir; empty: the build's own (SQLite on the desktop, a
     // folder of files in the node build). The page brings the browser's storage this way.
     std::function<std::unique_ptr<core::Storage>(const std::string& saveDir, core::Log&)> openStore;
+    // The online game service's address; "" takes the services file's default, "none" plays on
+    // the device's own service only.
+    std::string service;
 };
 
 // Everything one run of the game needs, wired together: log, store, services, registry and
@@ -57,7 +64,12 @@ class Session {
 
     core::Engine& engine() { return *engine_; }
     core::Prefs& prefs() { return *prefs_; }
+    // The device's own service, which keeps this device's board even beside an online one.
     core::LocalGameServices& services() { return *services_; }
+    // The service the game talks to: the online one when an address was given.
+    core::GameServicesClient& client();
+    // nullptr when the game plays on the device's own service only.
+    services::OnlineGameServices* online() { return online_.get(); }
     core::ServicesOverlay& overlay() { return *overlay_; }
     core::Log& log() { return log_; }
     core::Registry& registry() { return registry_; }
@@ -90,6 +102,7 @@ class Session {
     std::string savingOff_;
     std::unique_ptr<core::Prefs> prefs_;
     std::unique_ptr<core::LocalGameServices> services_;
+    std::unique_ptr<services::OnlineGameServices> online_;
     core::Registry registry_;
     std::shared_ptr<const synth::SoundBank> sounds_;  // clip lengths for the headless sound
     platform::RecordingAudio recording_;

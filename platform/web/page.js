@@ -579,6 +579,9 @@
           return Module.ccall('studyroom_test_pref_int', 'number', ['number', 'string', 'number'],
             [pagePointer, key, absent]);
         },
+        load: function (scene) {
+          Module.ccall('studyroom_test_load', null, ['number', 'string'], [pagePointer, scene]);
+        },
         set: function (className, field, value) {
           return Module.ccall('studyroom_test_set', 'number', ['number', 'string', 'string', 'number'],
             [pagePointer, className, field, value]) === 1;
@@ -710,6 +713,18 @@
     else loadAll();
   });
 
+  // The online game service: the one the address names, else this page's own origin when the
+  // page is served by studyroom-server (it answers /healthz beside the page), else none.
+  function findService() {
+    var named = params.get('service');
+    if (named !== null) return Promise.resolve(named);
+    if (!/^https?:$/.test(window.location.protocol)) return Promise.resolve(null);
+    var base = new URL('.', window.location.href).href.replace(/\/$/, '');
+    return fetch('healthz', { cache: 'no-store' })
+      .then(function (r) { return r.ok ? base : null; })
+      .catch(function () { return null; });
+  }
+
   function startModule() {
     moduleStarted = true;
     var faces = [new FontFace(FONT, got.font, { weight: '400' }),
@@ -753,9 +768,12 @@
         return data;
       },
     };
+    var service = findService();
     Promise.all(faces.map(function (f) { return f.load(); }))
       .catch(function (e) { console.warn('studyroom: the font did not load: ' + e); })
-      .then(function () {
+      .then(function () { return service; })
+      .then(function (url) {
+        if (url) args.push('--service', url);
         performance.mark('studyroom:fonts');
         var s = document.createElement('script');
         s.src = URL.createObjectURL(new Blob([got.module], { type: 'text/javascript' }));

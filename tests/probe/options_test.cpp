@@ -30,7 +30,7 @@ app::ParsedOptions parse(std::vector<std::string> args,
 TEST(Options, ReadsEveryFlag) {
     auto r = parse({"--headless", "--script", "a.txt", "--seed", "42", "--step", "0.02",
                     "--data-dir", "/tmp/d", "--lang", "ko", "--scene", "Title", "--stage", "3",
-                    "--screen", "1280x720"});
+                    "--screen", "1280x720", "--service", "http://127.0.0.1:8080"});
     ASSERT_EQ(r.outcome, Outcome::Run) << r.error;
     const app::Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -44,6 +44,9 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(o.stage, 3);
     EXPECT_EQ(o.screenWidth, 1280);
     EXPECT_EQ(o.screenHeight, 720);
+    EXPECT_EQ(o.service, "http://127.0.0.1:8080");
+    EXPECT_EQ(parse({"--service", "none"}).options.service, "none");
+    EXPECT_EQ(parse({}).options.service, "");
 
     auto f = parse({"--headless", "--frames=10", "--script=-"});
     EXPECT_EQ(f.outcome, Outcome::Error);  // a script and a frame count exclude each other
@@ -121,6 +124,9 @@ TEST(Options, RefusesUnknownFlagsAndBadValues) {
         {{"--headless", "--frames", "-1"}, "--frames needs a whole number from 0 up"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--scene", ""}, "--scene needs a scene name"},
+        {{"--service", "rooms.example"}, "--service: a service address starts with http://"},
+        {{"--service", "http://host:99999"}, "--service: the service address's port"},
+        {{"--service", "http://a b"}, "--service: the service address's host"},
     };
     for (auto& [args, why] : cases) {
         auto r = parse(args);

@@ -2,6 +2,7 @@
 // stores.
 #include <fstream>
 
+#include "raw_connection.h"
 #include "server/postgres_connection.h"
 #include "server/sqlite_connection.h"
 
@@ -69,6 +70,17 @@ TEST_P(ServiceTest, LimitsAnswer413And429WithRetryAfter) {
     Answer big = send("POST", "/v1/scores", std::string(2048, ' '), p.token);
     EXPECT_EQ(big.status, 413);
     EXPECT_TRUE(big.body.contains("error"));
+    // A body without a length (chunked) is refused on its head, before any of it is read.
+    {
+        RawConnection c(server_.port());
+        ASSERT_TRUE(c.connected());
+        c.send(
+            "POST /v1/players HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+            "Transfer-Encoding: chunked\r\n\r\n1000\r\n" +
+            std::string(4096, ' '));
+        std::string answer = c.readUntil("}");
+        EXPECT_EQ(answer.rfind("HTTP/1.1 411", 0), 0u) << answer;
+    }
     // Three reports a minute for one player; the fourth waits, and says how long.
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(score(p, "f" + std::to_string(i), i, 0).status, 200);
@@ -206,4 +218,28 @@ TEST_P(ServiceTest, ConnectionsBeyondTheLimitAreTurnedAwayAt503) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 200);
     holder.stop();
+}
+
+TEST_P(ServiceTest, BehindABalancerTheAddressIsTheOneItSaw) {
+    struct Case {
+        bool behindProxy;
+        std::vector<std::string> forwardedFor;  // one request each
+        std::vector<int> statuses;
+    } cases[] = {
+        // Each caller has its own two requests a minute.
+        {true, {"1.1.1.1", "1.1.1.1", "2.2.2.2", "1.1.1.1"}, {200, 200, 200, 429}},
+        // What a caller writes before the balancer's entry changes nothing.
+        {true, {"9.9.9.9, 1.1.1.1", "8.8.8.8,1.1.1.1", "7.7.7.7, 1.1.1.1"}, {200, 200, 429}},
+        // Not behind a balancer: the header is the caller's own and is not believed.
+        {false, {"1.1.1.1", "2.2.2.2", "3.3.3.3"}, {200, 200, 429}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> flags = {"--rate-address", "2"};
+        if (c.behindProxy) flags.push_back("--behind-proxy");
+        startServer(flags);
+        for (std::size_t i = 0; i < c.forwardedFor.size(); ++i) {
+            Answer a = send("GET", "/healthz", "", "", 0, {{"X-Forwarded-For", c.forwardedFor[i]}});
+            EXPECT_EQ(a.status, c.statuses[i]) << c.forwardedFor[i] << " behind " << c.behindProxy;
+        }
+    }
 }

@@ -219,9 +219,10 @@ TEST_P(ServiceTest, AchievementsKeepTheHighestAndTheMomentOfUnlocking) {
     }
     // Another player's list is untouched by this one's reports.
     TestPlayer q = signUp("Other");
-    for (const auto& a : get("/v1/me/achievements", q.token).body["achievements"]) {
+    Answer theirs = get("/v1/me/achievements", q.token);
+    ASSERT_EQ(theirs.body["achievements"].size(), 18u);
+    for (const auto& a : theirs.body["achievements"])
         EXPECT_EQ(a["percent"], 0.0);
-    }
     struct Bad {
         json body;
         const char* field;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,8 +26,12 @@ class ServerProcess {
         if (quiet) args.push_back("--quiet");
         int out[2];
         if (pipe(out) != 0) return false;
+        pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            // The server goes with the test, however the test ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(0);
             dup2(out[1], 1);
             FILE* e = std::fopen(err.c_str(), "a");
             if (e) dup2(fileno(e), 2);

@@ -1,6 +1,7 @@
 #include "service_fixture.h"
 
 #include <cctype>
+#include <csignal>
 #include <random>
 
 const std::string ServiceTest::kBoard = "SRm7Lb64ax6vm2EWmU";
@@ -13,6 +14,9 @@ PostgresCluster& sharedCluster() {
 }
 
 void ServiceTest::SetUp() {
+    // A server that refuses a body before reading it closes on a client still sending: the
+    // client must see the error, not die of the signal.
+    signal(SIGPIPE, SIG_IGN);
     char templ[] = "/tmp/studyroom-service-XXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
     dir_ = templ;

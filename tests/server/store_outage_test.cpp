@@ -18,6 +18,14 @@ TEST(StoreOutage, TheServiceSays503WhileTheDatabaseIsDownAndHealsWhenItReturns) 
     std::string report =
         json({{"id", "o1"}, {"leaderboard", "SRm7Lb64ax6vm2EWmU"}, {"score", 12}}).dump();
 
+    // A restart of the database between two requests goes unnoticed: the kept connection is
+    // found cut and opened again.
+    ASSERT_TRUE(cluster.pause());
+    ASSERT_TRUE(cluster.resume());
+    auto me = client.Get("/v1/me", auth);
+    ASSERT_TRUE(me);
+    EXPECT_EQ(me->status, 200);
+
     ASSERT_TRUE(cluster.pause());
     EXPECT_EQ(client.Get("/healthz")->status, 503);
     auto refused = client.Post("/v1/scores", auth, report, "application/json");

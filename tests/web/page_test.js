@@ -14,7 +14,9 @@
 //   node tests/web/page_test.js SITE_DIR OUT_DIR [SERVER_PROGRAM]
 // with STUDYROOM_PLAYWRIGHT naming the folder whose node_modules holds playwright-core. With
 // SERVER_PROGRAM (studyroom-server) the page is served as it is online; without it, by a small
-// server here that follows the same rules for encodings and cache lifetimes.
+// server here that follows the same rules for encodings and cache lifetimes. With it, last, two
+// phones (two browser contexts, two players) play against it: each signs in under a name of its
+// own, ends an endless day, and sees the other on the leaderboard.
 'use strict';
 
 const childProcess = require('child_process');
@@ -164,7 +166,9 @@ async function loadingChecks(browser, server, figures) {
   await page.reload();
   await firstFrame(page);
   figures.repeatVisitSlow4gCpu4xFirstFrameMs = Math.round(await page.evaluate(() => StudyRoomPage.firstFrameMs));
-  const fetched = server.seen.slice(before).filter((p) => !p.startsWith('/sw.js'));
+  // (And the page asks whether the online service is beside it: a question, not a file.)
+  const fetched = server.seen.slice(before)
+    .filter((p) => !p.startsWith('/sw.js') && !p.startsWith('/healthz'));
   if (fetched.length !== 1 || !/^\/(\?|$)/.test(fetched[0]))
     fail('a repeat visit fetched ' + JSON.stringify(fetched) + ', not only the page');
 
@@ -230,6 +234,86 @@ async function smallTextChecks(browser, base) {
   }
 }
 
+// Two players on two phones: each signs in, ends an endless day and finds the other on the board.
+async function twoPlayers(browser, program, site, out) {
+  const service = await serveOnline(program, site);
+  const phones = [];
+  try {
+    const players = [{ name: 'Mina', minute: 1 }, { name: 'Joon', minute: 2 }];
+    for (const p of players) {
+      const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true });
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push('page: ' + e.message));
+      phones.push({ p, context, page, errors });
+      const ask = (fn, ...args) => page.evaluate(
+        ([f, a]) => StudyRoomPage.test[f].apply(null, a), [fn, args]);
+      const until = async (what, test, seconds) => {
+        const end = Date.now() + seconds * 1000;
+        while (Date.now() < end) {
+          if (await test()) return;
+          await page.waitForTimeout(50);
+        }
+        await page.screenshot({ path: path.join(out, `service-${p.name}.png`), scale: 'css' });
+        fail(`${p.name}'s phone: ${what} did not happen within ${seconds} s (service-${p.name}.png)`);
+      };
+      const tap = async (objectPath) => {
+        await until(`${objectPath} shown`, async () => !!(await ask('rect', objectPath)), 10);
+        const r = await ask('rect', objectPath);
+        await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+      };
+      p.ask = ask;
+      p.until = until;
+      p.tap = tap;
+      // The page finds the service at its own origin; the stage is the endless day's.
+      await page.goto(service.base + '?seed=7&scene=Challenge&stage=10');
+      await page.waitForFunction(() => window.StudyRoomPage && StudyRoomPage.test &&
+        StudyRoomPage.firstFrameMs !== null, null, { timeout: 30000 });
+      await tap('Canvas/Services/SignIn');
+      await until('the name prompt', async () => !!(await ask('rect', 'GameServices/NamePrompt/OK')), 10);
+      await page.keyboard.press('Backspace');
+      await page.keyboard.type(p.name);
+      await tap('GameServices/NamePrompt/OK');
+      // The challenge screen follows the game's own language choice: either way the name shows.
+      await until(`signed in as ${p.name}`,
+        async () => (await ask('text', 'Canvas/Services/SignIn')).endsWith(`: ${p.name}`), 10);
+      // An endless day that ends at once, at the player's own clock, in the same run of the game.
+      await ask('load', 'InGame');
+      await until('the endless day', async () => (await ask('scene')) === 'InGame', 10);
+      await page.waitForTimeout(200);
+      for (const [cls, field, v] of [['TimeSystem', 'timeMinute', p.minute],
+        ['TimeSystem', 'timeSecond', 5], ['StressUI', 'StressNum', 1000000]])
+        if (!(await ask('set', cls, field, v))) fail(`cannot set ${cls}.${field}`);
+      await until('the day\'s score', async () => !!(await ask('rect', 'Canvas/Score')), 20);
+      await until('the service\'s answer to the score',
+        async () => (await ask('text', 'Canvas/Score/NewBest')) !== '', 20);
+      if (errors.length) fail(`${p.name}'s phone: ${errors.join('; ')}`);
+    }
+    // Each phone's board shows both players, in order, and where its own player stands.
+    for (const { p, page } of phones) {
+      await p.ask('load', 'Challenge');
+      await p.until('the challenge screen', async () => (await p.ask('scene')) === 'Challenge', 10);
+      await p.tap('Canvas/Services/Leaderboard');
+      const rankOf = (text) => {
+        const m = /^(?:Your rank: |내 순위: )(\d+)(?: of | \/ )(\d+)$/.exec(text);
+        return m ? `${m[1]} of ${m[2]}` : null;
+      };
+      await p.until(`${p.name}'s board from the service`, async () =>
+        rankOf(await p.ask('text', 'GameServices/Leaderboard/Notice')) !== null, 20);
+      await page.screenshot({ path: path.join(out, `service-board-${p.name}.png`), scale: 'css' });
+      const rows = [await p.ask('text', 'GameServices/Leaderboard/Rows/Row0/Name'),
+        await p.ask('text', 'GameServices/Leaderboard/Rows/Row1/Name')];
+      if (rows.join(',') !== 'Joon,Mina') fail(`${p.name}'s board shows ${rows.join(',')}, not Joon,Mina`);
+      const rank = p.name === 'Joon' ? 1 : 2;
+      const notice = await p.ask('text', 'GameServices/Leaderboard/Notice');
+      if (rankOf(notice) !== `${rank} of 2`) fail(`${p.name}'s board says "${notice}"`);
+    }
+  } finally {
+    for (const { context } of phones) await context.close();
+    service.stop();
+  }
+}
+
 async function main() {
   fs.mkdirSync(out, { recursive: true });
   const server = serverProgram ? await serveOnline(serverProgram, path.resolve(site))
@@ -246,13 +330,20 @@ async function main() {
     });
     const page = await context.newPage();
     const errors = [];
-    page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
+    // A page served by a plain file server asks once whether the online service is beside it;
+    // the file server's 404 is the answer "no", not a fault.
+    const probe = (url) => new URL(url).pathname === '/healthz';
+    page.on('console', (m) => {
+      if (m.type() === 'error' && !probe(m.location().url || base)) errors.push('console: ' + m.text());
+    });
     page.on('pageerror', (e) => errors.push('page: ' + e.message));
     // A request the page gave up on by reloading is not a fault; one that failed is.
     page.on('requestfailed', (r) => {
       if (r.failure().errorText !== 'net::ERR_ABORTED') errors.push('request: ' + r.url());
     });
-    page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()}: ${r.url()}`); });
+    page.on('response', (r) => {
+      if (r.status() >= 400 && !probe(r.url())) errors.push(`${r.status()}: ${r.url()}`);
+    });
     const noErrors = (when) => {
       if (errors.length) fail(`${when}: ${errors.join('; ')}`);
     };
@@ -440,6 +531,8 @@ async function main() {
     await until('the stage select after a back gesture on the clear panel',
       async () => (await ask('scene')) === 'StageSelect', 5);
     noErrors('going back');
+
+    if (serverProgram) await twoPlayers(browser, serverProgram, path.resolve(site), out);
   } finally {
     await browser.close();
     server.stop();

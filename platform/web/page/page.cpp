@@ -8,6 +8,7 @@
 
 #include "app/session/session.h"
 #include "core/engine.h"
+#include "core/game_services.h"
 #include "core/input.h"
 #include "core/object.h"
 #include "core/scene_loader.h"
@@ -40,6 +41,7 @@ app::SessionOptions sessionOptions(const app::Options& o, PageDisplay& display) 
     s.language = o.language;
     s.registerTypes = game::registerGame;
     s.display = &display;
+    s.service = o.service;
     s.recipeLengths = false;  // the page's own sound, WebAudio, reads them
     return s;
 }
@@ -139,6 +141,19 @@ const core::Object* Page::heldButton() const {
 void Page::key(const char* name) {
     // The browser's key names; a phone's back gesture arrives as Escape.
     std::string k = name;
+    // A prompt of the game service takes the keys as text: a key's name of one character is
+    // the character it types.
+    core::GameServicesClient& services = session_->client();
+    if (services.wantsText()) {
+        if (k == "Backspace")
+            services.typeText("\b");
+        else if (k == "Enter")
+            services.typeText("\n");
+        else if (!k.empty() && (k.size() == 1 || static_cast<unsigned char>(k[0]) >= 0xC0) &&
+                 k.size() <= 4)
+            services.typeText(k);
+        return;
+    }
     if (k == " ") k = "Space";
     if (k.size() == 1) k[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(k[0])));
     core::Key key = core::keyFromName(k);

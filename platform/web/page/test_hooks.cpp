@@ -1,9 +1,13 @@
 // What the browser test asks the running game (tests/web/page_test.js, through
 // StudyRoomPage.test): where an object is on the page, what it shows, what the store holds.
-// Every action of a test is a real touch on the canvas; the one write is a set-up of a
-// class-wide number, as a driver script's `set` (a day that does not end in stress, say).
+// Every action of a test is a real touch on the canvas; the writes are set-ups, as a driver
+// script's: a class-wide number (`set`: a day that does not end in stress, say) and a scene
+// loaded in the running game (`load`: the next screen without a reload, which would start a
+// new run of the game, signed out).
 #include <emscripten.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "app/session/session.h"
@@ -70,7 +74,15 @@ EMSCRIPTEN_KEEPALIVE int studyroom_test_set(Page* page, const char* className, c
                                             double value) {
     const core::TypeInfo* t = page->session().registry().type(className);
     const core::ClassFieldInfo* f = t ? t->classField(field) : nullptr;
-    return f && f->set(core::Value{value}) ? 1 : 0;
+    // A whole number is written as the driver's `set` writes one, so whole-number fields take it.
+    const bool whole = std::trunc(value) == value && std::fabs(value) < 9.0e15;
+    return f && f->set(whole ? core::Value{static_cast<std::int64_t>(value)} : core::Value{value})
+               ? 1
+               : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void studyroom_test_load(Page* page, const char* scene) {
+    page->session().engine().loadScene(scene);
 }
 
 EMSCRIPTEN_KEEPALIVE double studyroom_test_time(Page* page) {

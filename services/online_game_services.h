@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "core/game_services.h"
+#include "core/local_board.h"
+#include "core/log.h"
+#include "core/retry_backoff.h"
+#include "core/services_overlay.h"
+#include "core/storage.h"
+#include "services/online_ledger.h"
+#include "services/service_http.h"
+
+namespace services {
+
+// The game's services on the online service: the same sign-in (the device's own name prompt),
+// achievements and leaderboards, shared with every other player. The device's own service runs
+// underneath all the time: it asks the name, keeps this device's board and is what the displays
+// fall back to when the service cannot be reached.
+//
+// Reports are written to the player's store before anything is sent and leave it only when the
+// service has acknowledged them; one request is under way at a time, in the order the reports
+// were made. A service that does not answer is asked again after a back-off, while the game
+// plays on.
+class OnlineGameServices : public core::GameServicesClient {
+  public:
+    // Wall-clock seconds, for the back-off.
+    using Clock = std::function<double()>;
+    OnlineGameServices(core::LocalGameServices& device, core::Storage& storage, core::Log& log,
+                       std::unique_ptr<ServiceHttp> http, Clock clock = {});
+
+    void activate(bool debugLog) override;
+    bool isActivated() const override { return device_.isActivated(); }
+    bool isSignedIn() const override { return device_.isSignedIn(); }
+    void signIn(std::function<void(bool)> done) override;
+    void signOut() override;
+    void reportProgress(const std::string& achievementId, double percent) override;
+    void reportScore(std::int64_t score, const std::string& leaderboardId) override;
+    void showLeaderboard(const std::string& leaderboardId) override;
+    void showAchievements() override;
+    void pump() override;
+    void typeText(std::string_view text) override { device_.typeText(text); }
+    bool wantsText() const override { return device_.wantsText(); }
+    std::string signedInName() const override { return device_.signedInName(); }
+    std::optional<core::NewBest> lastNewBest(const std::string& leaderboardId) const override;
+    bool idle() const override;
+
+    // --- for the displays
+    // The service's latest answer for a board and span; asks again when it is older than the
+    // display's opening.
+    core::BoardAnswer board(const std::string& leaderboardId, core::Span span);
+    // The highest percent the service holds for an achievement; nullopt when it has not said.
+    std::optional<double> serviceProgress(const std::string& achievementId) const;
+    core::ServiceState achievementsState() const;
+
+    // --- for tests and the log
+    std::size_t waitingReports() const { return ledger_.reports().size(); }
+    bool reachable() const { return reachable_; }
+    const OnlineLedger& ledger() const { return ledger_; }
+    // Changes whenever an answer (or the lack of one) has come in.
+    std::int64_t answers() const { return answers_; }
+
+  private:
+    struct Fetch {
+        std::string leaderboard;
+        core::Span span;
+    };
+    void signedInAs(const std::string& name);
+    void enqueue(OnlineReport report);
+    bool sendNext();
+    bool sendAccountStep(OnlineAccount& a);
+    void sendReport(const OnlineReport& r, const OnlineAccount& a);
+    void sendFetch();
+    void request(ServiceRequest r, std::function<void(const ServiceAnswer&)> done);
+    // Counts a missing or failed answer; true when the answer was one to act on.
+    bool answered(const ServiceAnswer& a, const char* what);
+    void onReportAnswer(const std::string& reportId, const std::string& account,
+                        const ServiceAnswer& a);
+    void onAccountAnswer(const std::string& local, bool created, const ServiceAnswer& a);
+    void onBoardAnswer(const Fetch& f, bool aroundMe, const ServiceAnswer& a);
+    void debug(const std::string& line);
+    double now() const { return clock_(); }
+
+    core::LocalGameServices& device_;
+    core::Log& log_;
+    std::unique_ptr<ServiceHttp> http_;
+    Clock clock_;
+    OnlineLedger ledger_;
+    bool debugLog_ = false;
+    core::RetryBackoff retry_;
+    double retryNotBefore_ = 0;  // a Retry-After from the service
+    bool reachable_ = true;      // the last request had an answer
+    // Progress already on its way for an account and achievement: no second report of less.
+    std::map<std::pair<std::string, std::string>, double> progressSent_;
+    std::map<std::string, core::NewBest, std::less<>> newBest_;
+    // Leaderboards whose last score went to the service (the others' stayed on the device).
+    std::set<std::string, std::less<>> toService_;
+
+    // The displays' requests and the answers they show.
+    std::optional<Fetch> wantedBoard_;
+    bool boardTop_ = true;  // the top rows come first, then the rows around the player
+    std::map<std::pair<std::string, int>, core::BoardAnswer> boards_;
+    std::map<std::pair<std::string, int>, nlohmann::json> tops_;
+    bool wantAchievements_ = false;
+    std::map<std::string, double, std::less<>> serviceProgress_;
+    core::ServiceState achievementsState_ = core::ServiceState::Waiting;
+    std::int64_t answers_ = 0;
+};
+
+}  // namespace services
