@@ -2,9 +2,17 @@
 
 #include <iostream>
 
+#include "core/regular_file.h"
+
 namespace core {
 
 void Log::openFile(const std::string& path) {
+    // Opening a FIFO for writing waits for a reader that may never come.
+    const std::string kind = oddFileKind(path);
+    if (!kind.empty()) {
+        line("log: " + path + " is " + kind + ", not a log file; the log goes to stderr only");
+        return;
+    }
     file_.open(path, std::ios::app);
 }
 

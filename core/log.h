@@ -15,7 +15,8 @@ class Log {
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
 
-    // Starts appending to a file as well; an unopenable file leaves stderr only.
+    // Starts appending to a file as well; an unopenable file, or one that is not a regular file,
+    // leaves stderr only.
     void openFile(const std::string& path);
     void setEcho(bool toStderr) { echo_ = toStderr; }
 

@@ -32,11 +32,11 @@ Prefs::~Prefs() {
         }
         names += (names.empty() ? "" : ", ") + key;
     }
-    log_.line(
-        "prefs: the game closed with " + std::to_string(dirty_.size()) +
-        " changed keys not saved (" +
-        (storage_.savingOffNow().empty() ? "the store refused them" : storage_.savingOffNow()) +
-        "): " + names);
+    // Why, as things stand at exit: the copy that kept this one from saving may be gone.
+    const std::string why = storage_.savingOffNow();
+    log_.line("prefs: the game closed with " + std::to_string(dirty_.size()) +
+              " changed keys not saved (" + (why.empty() ? "the store refused them" : why) +
+              "): " + names);
 }
 
 template <class T>

@@ -224,6 +224,16 @@ JsonDocument parseJson(const std::string& text, const std::string& file, JsonLim
     } catch (const json::parse_error& e) {
         throw ConfigError(file + ": " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) +
                           ": invalid JSON: " + withoutTag(e.what()));
+    } catch (const json::exception& e) {
+        // A number beyond any real ("1e999"): the library names the number, not its place, so
+        // the place is where that number first stands.
+        std::string detail = withoutTag(e.what());
+        std::size_t at = 0;
+        if (auto q = detail.find('\''); q != std::string::npos)
+            if (auto end = detail.find('\'', q + 1); end != std::string::npos)
+                at = std::min(text.find(detail.substr(q + 1, end - q - 1)), text.size());
+        throw ConfigError(file + ": " + lineAndColumn(text, at) +
+                          ": invalid JSON: " + printable(detail));
     }
     doc.topLevelLines_ = checkKeys(text, file);
     return doc;

@@ -102,6 +102,9 @@ std::vector<std::string_view> CSVReader::lines(std::string_view text) {
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         text.remove_prefix(kByteOrderMark.size());
     std::vector<std::string_view> out;
+    // One allocation, not a doubling per million lines.
+    out.reserve(1 + static_cast<std::size_t>(std::count_if(
+                        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; })));
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -155,6 +158,7 @@ std::vector<NumberedRow> CSVReader::parse(std::string_view text) {
     // Column names stand exactly as written, quotes and all.
     const std::vector<std::string> header = cells(all[0]);
     for (std::size_t n = 1; n < all.size(); ++n) {
+        if (all[n].empty()) continue;
         std::vector<std::string> cells = CSVReader::cells(all[n]);
         if (cells[0].empty()) continue;
         NumberedRow out;

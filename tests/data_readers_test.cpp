@@ -52,6 +52,7 @@ TEST(DataReaders, AFifoInPlaceOfAFileNeverHangsTheStart) {
         {"game-services.json", false, 1, "game-services.json: not a regular file (a FIFO)"},
         {"studyroom.db", true, 0, "studyroom.db is a FIFO, not a store"},
         {"studyroom.db-wal", true, 0, "studyroom.db-wal is a FIFO, not a journal of the store"},
+        {"studyroom.log", true, 0, "studyroom.log is a FIFO, not a log file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -174,6 +175,8 @@ TEST(DataReaders, TheServicesFileRefusesDuplicatesWithTheirLines) {
          replaced(stage2, stage2 + ",\n  \"achievement_stage2\\u005fclear\": \"x\""),
          "line 4, column 3: the key \"achievement_stage2_clear\" appears twice in one object "
          "(first on line 3)"},
+        {"a number beyond any real", replaced("\"SRm7AcVBOsrT5mH3Da\"", "1e999"),
+         "line 3, column 31: invalid JSON: number overflow parsing '1e999'"},
         {"two achievements with one identifier",
          replaced(stage2, "\"achievement_stage2_clear\": \"SRm7Acm0xVQzJXtw3X\""),
          "line 3: \"achievement_stage2_clear\" has the identifier of "

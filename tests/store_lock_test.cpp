@@ -2,9 +2,12 @@
 // running game, the store itself swapped, odd things in the store's place, a shared folder of
 // two users, a busy store at exit with records of every kind pending, a data folder whose
 // name the system refuses.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -315,6 +318,51 @@ TEST(StoreLockTest, SharedFolderOfTwoUsers) {
     EXPECT_EQ(onDisk(dir).meal, 4);
 }
 
+// A game started on a full disk cannot open its store's journal and saves nothing; it shows
+// the progress and takes no lock, so the next game, started once there is space again while
+// the first still plays, saves. Runs in a mount namespace of its
+// own on a small file system. Exit 77: this machine cannot mount.
+int fullDiskAtStart(const fs::path& mountPoint) {
+    if (unshare(CLONE_NEWNS) != 0) return 77;
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+    if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0) return 77;
+    const fs::path dir = mountPoint / "data";
+    core::Log log;
+    log.setEcho(false);
+    {
+        auto storage = platform::openSqliteStorage(dir.string(), log);
+        core::Prefs prefs(*storage, log);
+        prefs.setInt("Meal", 1);
+        if (!prefs.flush()) return 9;
+    }
+    const fs::path filler = mountPoint / "filler";
+    {
+        const int fd = open(filler.c_str(), O_WRONLY | O_CREAT, 0644);
+        const std::string block(4096, 'x');
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        close(fd);
+    }
+    auto full = platform::openSqliteStorage(dir.string(), log);
+    if (full->savingOff().empty()) return 10;  // the disk took the journal: nothing is shown
+    if (core::Prefs(*full, log).getInt("Meal") != 1) return 13;
+    fs::remove(filler);
+    // The full game plays on while the next one starts.
+    auto next = platform::openSqliteStorage(dir.string(), log);
+    if (!next->savingOff().empty()) return 11;
+    core::Prefs prefs(*next, log);
+    prefs.setInt("Meal", 2);
+    return prefs.flush() ? 0 : 12;
+}
+
+TEST(StoreLockTest, AGameStartedOnAFullDiskTakesNoLock) {
+    TempDir d;
+    const int rc = inChild([&] { return fullDiskAtStart(d.path); });
+    if (rc == 77) GTEST_SKIP() << "cannot mount a small file system here";
+    EXPECT_EQ(rc, 0) << "10: the full disk took the journal, 11: the next game may not save, "
+                        "12: its save failed, 13: the progress is not shown";
+}
+
 // Another program holds the store while the game starts: released within the start's wait, the
 // progress is read and saved as usual; held through it, the game says the progress could not
 // be read rather than showing an empty game as the player's.
@@ -392,7 +440,7 @@ TEST(StoreLockTest, BusyStoreAtExitWithEveryKindOfRecordPending) {
     };
     const Case cases[] = {
         {"released within the wait", 500ms, true},
-        {"held past one wait, not two", 3000ms, false},
+        {"held past one wait, not two", 3500ms, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

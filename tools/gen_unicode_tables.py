@@ -4,8 +4,9 @@ control and format characters, canonical decomposition and composition, combinin
 grapheme cluster breaks, extended pictographics), from Debian's unicode-data package.
 
 The output is committed, so neither the desktop nor the page build needs the package; run this
-again after the package moves to a new Unicode version:
-    tools/gen_unicode_tables.py [/usr/share/unicode] > rules/unicode_tables.cpp
+again after the package moves to a new Unicode version (formatted as every source is):
+    tools/gen_unicode_tables.py [/usr/share/unicode] |
+      clang-format --assume-filename=rules/unicode_tables.cpp > rules/unicode_tables.cpp
 """
 import os
 import re

@@ -1,6 +1,8 @@
 // What a hostile or careless caller sends: malformed bodies, floods, a blocked player, on both
 // stores.
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "raw_connection.h"
 #include "server/postgres_connection.h"
@@ -147,7 +149,15 @@ TEST_P(ServiceTest, HealthMetricsAndTheLogKeepTokensOut) {
     TestPlayer p = signUp("Logged");
     score(p, "m1", 5, 0);
     get("/v1/nothing-here");
+    // A request is counted once its answer has gone out, so the count of the last one may come
+    // a moment after its answer: ask again until it is there (or give up).
     Answer m = get("/metrics");
+    for (int tries = 0;
+         tries < 200 && m.raw.find("route=\"unknown\",status=\"404\"") == std::string::npos;
+         ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m = get("/metrics");
+    }
     ASSERT_EQ(m.status, 200);
     EXPECT_NE(m.raw.find("studyroom_requests_total{route=\"scores\",status=\"200\"} 1"),
               std::string::npos)
