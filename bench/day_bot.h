@@ -3,6 +3,7 @@
 // The benchmarks' player of a game day, headless or in the window.
 #include "core/engine.h"
 #include "game/game_manager.h"
+#include "state/game_state.h"
 
 namespace bench_day {
 
@@ -29,13 +30,13 @@ class Bot {
         if (yes_->shown()) {
             engine_.queueClick(*yes_);
         } else if (manager_->shown()) {
-            if (!game::GameManager::next && gm_->state() == game::State::Playing)
+            if (!state::day(engine_).next && gm_->state() == game::State::Playing)
                 engine_.queueClick(*study_);
             else if (gm_->AnsweringWait && gm_->state() == game::State::Studying)
                 engine_.queueClick(*answer_);
-            else if (game::GameManager::next &&
+            else if (state::day(engine_).next &&
                      gm_->playingState() != game::PlayingState::Drawing &&
-                     game::GameManager::btncnt == 0)
+                     state::day(engine_).btncnt == 0)
                 engine_.queueClick(*draw_);
         }
         if (snack_->shown()) engine_.queueTouch(*snack_);

@@ -11,6 +11,7 @@
 #include "core/engine.h"
 #include "game/register_game.h"
 #include "game/stage.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ app::SessionOptions options(SilentAudio& audio) {
 }
 
 void startDay(app::Session& session, int stage) {
-    game::Stage::stageDifficulty = stage;
+    state::session(session.engine()).stageDifficulty = stage;
     session.engine().loadSceneNow("InGame");
     session.step();
 }

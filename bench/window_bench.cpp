@@ -24,13 +24,12 @@
 #include "game/register_game.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/window_app.h"
+#include "state/game_state.h"
 
 namespace {
 
 void setStage(app::Session& session, int stage) {
-    if (const core::TypeInfo* t = session.registry().type("Stage"))
-        if (const core::ClassFieldInfo* f = t->classField("stageDifficulty"))
-            f->set(core::Value{std::int64_t{stage}});
+    state::session(session.engine()).stageDifficulty = stage;
 }
 
 }  // namespace

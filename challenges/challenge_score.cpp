@@ -7,7 +7,7 @@
 #include "core/registry.h"
 #include "game/game_manager.h"
 #include "save/keys.h"
-#include "systems/game_system_pause.h"
+#include "state/game_state.h"
 
 namespace challenges {
 
@@ -16,22 +16,23 @@ namespace {
 using game::PlayingState;
 
 struct Activity {
-    bool* open;
-    float* start;
-    float* end;
+    bool state::DayState::*open;
+    float state::SessionState::*start;
+    float state::SessionState::*end;
     save::RealKey key;
 };
 
 // Indexed by the value of the boy's activity.
 const std::array<Activity, 5> kActivities{{
-    {&ChallengeScore::com, &ChallengeScore::comTime1, &ChallengeScore::comTime2, save::kComTime},
-    {&ChallengeScore::phone, &ChallengeScore::phoneTime1, &ChallengeScore::phoneTime2,
+    {&state::DayState::com, &state::SessionState::comTime1, &state::SessionState::comTime2,
+     save::kComTime},
+    {&state::DayState::phone, &state::SessionState::phoneTime1, &state::SessionState::phoneTime2,
      save::kPhoneTime},
-    {&ChallengeScore::Csleep, &ChallengeScore::sleepTime1, &ChallengeScore::sleepTime2,
+    {&state::DayState::Csleep, &state::SessionState::sleepTime1, &state::SessionState::sleepTime2,
      save::kSleepTime},
-    {&ChallengeScore::draw, &ChallengeScore::drawTime1, &ChallengeScore::drawTime2,
+    {&state::DayState::draw, &state::SessionState::drawTime1, &state::SessionState::drawTime2,
      save::kDrawTime},
-    {&ChallengeScore::study, &ChallengeScore::studyTime1, &ChallengeScore::studyTime2,
+    {&state::DayState::study, &state::SessionState::studyTime1, &state::SessionState::studyTime2,
      save::kStudyTime},
 }};
 
@@ -41,9 +42,9 @@ constexpr std::array<int, 5> kClosingOrder{
     static_cast<int>(PlayingState::Drawing), static_cast<int>(PlayingState::Sleeping),
     static_cast<int>(PlayingState::Studying)};
 
-int firstOpen(int except = -1) {
+int firstOpen(const state::DayState& day, int except = -1) {
     for (int a : kClosingOrder)
-        if (a != except && *kActivities[static_cast<std::size_t>(a)].open) return a;
+        if (a != except && day.*kActivities[static_cast<std::size_t>(a)].open) return a;
     return -1;
 }
 
@@ -51,17 +52,16 @@ bool dayOver(game::State s) {
     return s == game::State::Gameover || s == game::State::Clear;
 }
 
-float pausedTime() {
-    using systems::GameSystemPause;
-    return std::max(GameSystemPause::pauseTime2 - GameSystemPause::pauseTime1, 0.0f);
+float pausedTime(const state::SessionState& session) {
+    return std::max(session.pauseTime2 - session.pauseTime1, 0.0f);
 }
 
 }  // namespace
 
 void ChallengeScore::start() {
     for (const Activity& a : kActivities)
-        *a.open = false;
-    cal = false;
+        state::day(engine()).*a.open = false;
+    state::day(engine()).cal = false;
     cnt = 0;
     recordedActivity_ = -1;
 }
@@ -75,26 +75,27 @@ void ChallengeScore::update() {
 }
 
 void ChallengeScore::compensatePause() {
-    if (!systems::GameSystemPause::challengepause) return;
+    if (!state::session(engine()).challengepause) return;
     // Only the first open stint moves: at most one is open outside the frame of a change.
-    if (int a = firstOpen(); a >= 0)
-        *kActivities[static_cast<std::size_t>(a)].start += pausedTime();
-    systems::GameSystemPause::challengepause = false;
+    state::SessionState& session = state::session(engine());
+    if (int a = firstOpen(state::day(engine())); a >= 0)
+        session.*kActivities[static_cast<std::size_t>(a)].start += pausedTime(session);
+    state::session(engine()).challengepause = false;
 }
 
 void ChallengeScore::bookEndOfDay() {
-    if (cal) return;
+    if (state::day(engine()).cal) return;
     closeFirstOpen(-1);
-    cal = true;
+    state::day(engine()).cal = true;
 }
 
 void ChallengeScore::track() {
     int p = static_cast<int>(game::GameManager::instance(engine())->playingState());
     if (p < 0 || p >= static_cast<int>(kActivities.size())) return;
     const Activity& now = kActivities[static_cast<std::size_t>(p)];
-    *now.open = true;
+    state::day(engine()).*now.open = true;
     if (cnt == 0) {
-        *now.start = engine().time();
+        state::session(engine()).*now.start = engine().time();
         ++cnt;
         recordedActivity_ = p;
     }
@@ -102,7 +103,7 @@ void ChallengeScore::track() {
 }
 
 bool ChallengeScore::closeFirstOpen(int except) {
-    int a = firstOpen(except);
+    int a = firstOpen(state::day(engine()), except);
     if (a < 0) return false;
     close(a);
     return true;
@@ -110,18 +111,21 @@ bool ChallengeScore::closeFirstOpen(int except) {
 
 void ChallengeScore::close(int activity) {
     const Activity& a = kActivities[static_cast<std::size_t>(activity)];
-    *a.end = engine().time();
+    state::SessionState& session = state::session(engine());
+    float& end = session.*a.end;
+    const float start = session.*a.start;
+    end = engine().time();
     // A stint whose start was never recorded (the activity changed twice in two frames) holds
     // an older stint's start: booking it would count that one's time again.
-    if (activity == recordedActivity_ && *a.end > *a.start)
-        save::addTo(engine().prefs(), a.key, *a.end - *a.start);
-    *a.open = false;
+    if (activity == recordedActivity_ && end > start)
+        save::addTo(engine().prefs(), a.key, end - start);
+    state::day(engine()).*a.open = false;
     cnt = 0;
     recordedActivity_ = -1;
 }
 
 void ChallengeScore::onDisable() {
-    if (cal || !enginePtr()) return;
+    if (state::day(engine()).cal || !enginePtr()) return;
     game::GameManager* gm = game::GameManager::instance(engine());
     if (gm && dayOver(gm->state())) bookEndOfDay();
 }
@@ -129,55 +133,47 @@ void ChallengeScore::onDisable() {
 void ChallengeScore::onDestroy() {
     // Only what a day's end or a pause cut is booked: a stint still open when the program
     // ends never finished.
-    if (cal || recordedActivity_ < 0 || engine().shuttingDown()) return;
+    if (state::day(engine()).cal || recordedActivity_ < 0 || engine().shuttingDown()) return;
     const Activity& a = kActivities[static_cast<std::size_t>(recordedActivity_)];
-    if (!*a.open) return;
+    state::DayState& day = state::day(engine());
+    if (!(day.*a.open)) return;
     // Left from the open pause menu: the stint ends where the pause began.
+    state::SessionState& session = state::session(engine());
+    const float start = session.*a.start;
     float end = engine().time();
-    using systems::GameSystemPause;
-    if (GameSystemPause::challengepause && GameSystemPause::pauseTime1 >= *a.start)
-        end = std::min(end, GameSystemPause::pauseTime1);
-    *a.end = end;
-    if (end > *a.start) save::addTo(engine().prefs(), a.key, end - *a.start);
-    *a.open = false;
+    if (session.challengepause && session.pauseTime1 >= start)
+        end = std::min(end, session.pauseTime1);
+    session.*a.end = end;
+    if (end > start) save::addTo(engine().prefs(), a.key, end - start);
+    day.*a.open = false;
     cnt = 0;
     recordedActivity_ = -1;
-}
-
-void ChallengeScore::resetClassDefaults() {
-    for (const Activity& a : kActivities) {
-        *a.open = false;
-        *a.start = 0;
-        *a.end = 0;
-    }
-    cal = false;
-    StudyT = ComT = DrawT = SleepT = PhoneT = 600;
 }
 
 void ChallengeScore::describe(core::Registry& registry) {
     registry.add<ChallengeScore>("ChallengeScore")
         .state("cnt", &ChallengeScore::cnt)
-        .classField("phoneTime1", &phoneTime1)
-        .classField("phoneTime2", &phoneTime2)
-        .classField("comTime1", &comTime1)
-        .classField("comTime2", &comTime2)
-        .classField("drawTime1", &drawTime1)
-        .classField("drawTime2", &drawTime2)
-        .classField("studyTime1", &studyTime1)
-        .classField("studyTime2", &studyTime2)
-        .classField("sleepTime1", &sleepTime1)
-        .classField("sleepTime2", &sleepTime2)
-        .classField("phone", &phone)
-        .classField("com", &com)
-        .classField("draw", &draw)
-        .classField("study", &study)
-        .classField("Csleep", &Csleep)
-        .classField("cal", &cal)
-        .classField("StudyT", &StudyT)
-        .classField("ComT", &ComT)
-        .classField("DrawT", &DrawT)
-        .classField("SleepT", &SleepT)
-        .classField("PhoneT", &PhoneT);
+        .classField("phoneTime1", &state::SessionState::phoneTime1)
+        .classField("phoneTime2", &state::SessionState::phoneTime2)
+        .classField("comTime1", &state::SessionState::comTime1)
+        .classField("comTime2", &state::SessionState::comTime2)
+        .classField("drawTime1", &state::SessionState::drawTime1)
+        .classField("drawTime2", &state::SessionState::drawTime2)
+        .classField("studyTime1", &state::SessionState::studyTime1)
+        .classField("studyTime2", &state::SessionState::studyTime2)
+        .classField("sleepTime1", &state::SessionState::sleepTime1)
+        .classField("sleepTime2", &state::SessionState::sleepTime2)
+        .classField("phone", &state::DayState::phone)
+        .classField("com", &state::DayState::com)
+        .classField("draw", &state::DayState::draw)
+        .classField("study", &state::DayState::study)
+        .classField("Csleep", &state::DayState::Csleep)
+        .classField("cal", &state::DayState::cal)
+        .classField("StudyT", &state::SessionState::StudyT)
+        .classField("ComT", &state::SessionState::ComT)
+        .classField("DrawT", &state::SessionState::DrawT)
+        .classField("SleepT", &state::SessionState::SleepT)
+        .classField("PhoneT", &state::SessionState::PhoneT);
 }
 
 }  // namespace challenges

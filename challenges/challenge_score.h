@@ -22,20 +22,6 @@ class ChallengeScore : public core::Component {
     void onDestroy() override;
 
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
-
-    // --- class-wide: start and end of the latest stint of each activity (clock seconds)
-    inline static float phoneTime1 = 0, phoneTime2 = 0;
-    inline static float comTime1 = 0, comTime2 = 0;
-    inline static float drawTime1 = 0, drawTime2 = 0;
-    inline static float studyTime1 = 0, studyTime2 = 0;
-    inline static float sleepTime1 = 0, sleepTime2 = 0;
-    // A stint of that activity is open.
-    inline static bool phone = false, com = false, draw = false, study = false, Csleep = false;
-    // The end of the current day has been booked.
-    inline static bool cal = false;
-    // Target totals of the five time challenges, in seconds.
-    inline static float StudyT = 600, ComT = 600, DrawT = 600, SleepT = 600, PhoneT = 600;
 
     // --- run-time: 1 once the open stint's start has been recorded
     int cnt = 0;

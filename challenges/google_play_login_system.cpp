@@ -1,14 +1,17 @@
 #include "challenges/google_play_login_system.h"
 
-#include "challenges/gpgs_ids.h"
 #include "challenges/language.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/registry.h"
+#include "services/game_services.h"
+#include "state/gpgs_ids.h"
 
 namespace challenges {
 
-GooglePlayLoginSystem::GooglePlayLoginSystem() : leaderBoardId(GPGSIds::leaderboard_leaderboard) {}
+void GooglePlayLoginSystem::awake() {
+    // No board named by the scene: the one the session's configuration names.
+    if (leaderBoardId.empty()) leaderBoardId = state::gpgsIds(engine()).leaderboard_leaderboard;
+}
 
 void GooglePlayLoginSystem::Login() {
     core::GameServicesClient& services = engine().services();

@@ -14,7 +14,7 @@ namespace challenges {
 // Sign-in, sign-out and the leaderboard, bound to the screen's controls.
 class GooglePlayLoginSystem : public core::Component {
   public:
-    GooglePlayLoginSystem();
+    void awake() override;
     void Login();
     void Logout();
     void RankingLeaderboard();

@@ -1,17 +1,18 @@
 #include "challenges/new_best_label.h"
 
-#include "challenges/gpgs_ids.h"
 #include "challenges/language.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/registry.h"
+#include "services/game_services.h"
+#include "state/gpgs_ids.h"
 
 namespace challenges {
 
 void NewBestLabel::update() {
     core::TextLabel* l = label.get();
     if (!l) return;
-    const auto answer = engine().services().lastNewBest(GPGSIds::leaderboard_leaderboard);
+    const auto answer =
+        engine().services().lastNewBest(state::gpgsIds(engine()).leaderboard_leaderboard);
     const bool english = languagePick(engine()).english;
     // The widest span that the score beat is the news.
     if (!answer)

@@ -1,3 +1,4 @@
+#include "challenges/register_challenges.h"
 #include "challenges/challenge_local.h"
 #include "challenges/challenge_score.h"
 #include "challenges/google_play_login_system.h"
@@ -7,7 +8,6 @@
 #include "challenges/update_challenge.h"
 #include "challenges/view_contents_control.h"
 #include "core/registry.h"
-#include "game/register_game.h"
 
 namespace challenges {
 

@@ -28,8 +28,8 @@ class ScanChall : public core::Component {
 
   private:
     void report();
-    // Writes Calrate as a whole percent, at most 100; true when it reads "100%".
-    bool writeRate();
+    // Writes Calrate as a whole percent, at most 100.
+    void writeRate();
 };
 
 }  // namespace challenges

@@ -1,7 +1,9 @@
 #include "challenges/update_challenge.h"
 
 #include "challenges/catalogue.h"
+#include "core/engine.h"
 #include "core/registry.h"
+#include "state/game_state.h"
 
 namespace challenges {
 
@@ -22,8 +24,9 @@ void UpdateChallenge::UpdateChall() {
         core::Object* item = open->child(index);
         temp.reset(item);
         Rate.reset(item->child("AchievementRate"));
-        const core::TextLabel* rate = Rate.get();
-        if (!challengeOfItem(item->name()) || !rate || rate->text != "100%") {
+        // Done by the numbers, as the rate pass counted it, not by what its label reads.
+        const Challenge* c = challengeOfItem(item->name());
+        if (!c || !Rate || !isComplete(*c, engine().prefs(), state::session(engine()))) {
             ++index;
             continue;
         }

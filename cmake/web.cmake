@@ -31,7 +31,7 @@ target_link_options(studyroom PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RU
   -sALLOW_MEMORY_GROWTH=1 --pre-js ${CMAKE_SOURCE_DIR}/platform/web/node_env.js)
 set_property(TARGET studyroom APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/node_env.js)
 
-file(GLOB PAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/page/*.cpp)
+file(GLOB PAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/page/*.cpp)
 if(PAGE_SOURCES)
   # The flags are the desktop program's, read from the page's address.
   add_executable(studyroom_page ${PAGE_SOURCES} ${CMAKE_SOURCE_DIR}/app/options.cpp)

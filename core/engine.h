@@ -17,6 +17,7 @@
 #include "core/random.h"
 #include "core/resources.h"
 #include "core/routine.h"
+#include "core/state_slots.h"
 
 namespace core {
 
@@ -118,6 +119,13 @@ class Engine {
     const Registry& registry() const { return *ctx_.registry; }
     const std::string& dataDir() const { return ctx_.dataDir; }
     FramePool& framePool() { return framePool_; }
+    // The session's own state of type S (see StateSlots): the game's, not the engine's, so a
+    // const engine still hands it out.
+    template <class S>
+    S& state() const {
+        return states_.get<S>();
+    }
+    StateSlots& states() const { return states_; }
     // The window replaces the headless sound and screen before its first scene loads.
     void setAudio(AudioBackend& audio) { ctx_.audio = &audio; }
     void setDisplay(Display& display) { ctx_.display = &display; }
@@ -170,7 +178,8 @@ class Engine {
     void dropEndedWaits();
 
     EngineContext ctx_;
-    FramePool framePool_;  // before anything that holds routine frames
+    mutable StateSlots states_;  // before the scene, whose last calls may still read it
+    FramePool framePool_;        // before anything that holds routine frames
     Random random_;
     Resources resources_;
     double time_ = 0;

@@ -39,17 +39,6 @@ void TypeInfo::dropReferences(Component& c) const {
         if (f.drop) f.drop(c);
 }
 
-void TypeInfo::resetClassDefaults() const {
-    for (auto& f : classFields)
-        f.reset();
-    if (ownReset) ownReset();
-}
-
-void Registry::resetClassDefaults() const {
-    for (auto& [name, t] : types_)
-        t->resetClassDefaults();
-}
-
 const TypeInfo* Registry::type(std::string_view name) const {
     auto it = types_.find(name);
     return it == types_.end() ? nullptr : it->second.get();
@@ -93,12 +82,16 @@ bool objectHasPart(const Object& o, FieldKind k) {
     }
 }
 
-const std::string& clipNameOf(Engine& e, Clip c) {
+const std::string& clipNameOf(const Engine& e, Clip c) {
     return e.clipName(c);
 }
 
 Clip clipOf(Engine& e, const std::string& name) {
     return e.clip(name);
+}
+
+StateSlots& statesOf(const Engine& e) {
+    return e.states();
 }
 
 }  // namespace detail

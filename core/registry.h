@@ -16,6 +16,7 @@
 #include "core/audio.h"
 #include "core/component.h"
 #include "core/object.h"
+#include "core/state_slots.h"
 #include "core/strict_json.h"
 #include "core/value.h"
 
@@ -64,14 +65,14 @@ struct FieldInfo {
     std::function<void(Component&)> drop;
 };
 
+// A class-wide field: a view onto one value of the session's state (Engine::state), so each
+// session reads and writes its own.
 struct ClassFieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Int;
     const EnumInfo* enumInfo = nullptr;
-    std::function<Value()> get;
-    std::function<bool(const Value&)> set;
-    // Back to the value the field had when the process first registered it.
-    std::function<void()> reset;
+    std::function<Value(const Engine&)> get;
+    std::function<bool(const Engine&, const Value&)> set;
 };
 
 struct MethodInfo {
@@ -94,41 +95,217 @@ struct TypeInfo {
     // The engine calls this once a component is destroyed: every reference field of the
     // description is emptied, so nothing the component held outlives it by accident.
     void dropReferences(Component& c) const;
-    // Every class-wide field back to its first registered value, then the type's own
-    // resetClassDefaults() if it still has one.
-    void resetClassDefaults() const;
-
-    // A type written before the registry restored class fields may keep a static
-    // resetClassDefaults() for what the registry does not know; add() finds it.
-    std::function<void()> ownReset;
 };
 
 // ---------------------------------------------------------------- value conversion
 
 namespace detail {
 
-const std::string& clipNameOf(Engine& e, Clip c);
+const std::string& clipNameOf(const Engine& e, Clip c);
 Clip clipOf(Engine& e, const std::string& name);
+bool objectHasPart(const Object& o, FieldKind k);
+StateSlots& statesOf(const Engine& e);
 
+// A list field's element, or a plain field's own type.
 template <class T>
-struct IsVector : std::false_type {};
+struct IsVector : std::false_type {
+    using Element = T;
+};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {
     using Element = T;
 };
 
+// What the registry knows of one kind of field value, in one place: its kind, whether it
+// refers to something live, how scripts see it and write it, how a scene's value is read into
+// it, when it counts as empty, and how it is emptied. A value type with no entry here is a
+// field of a kind the scene format does not know.
 template <class T>
-struct IsRef : std::false_type {};
+struct FieldTraits {
+    static_assert(sizeof(T) == 0, "a field of a kind the scene format does not know");
+};
+
+// The numbers and words scripts read and write; nothing of them is ever dropped.
 template <class T>
-struct IsRef<Ref<T>> : std::true_type {
-    using Target = T;
+struct PlainValue {
+    static constexpr bool reference = false;
+    static constexpr bool droppable = false;
+    static bool empty(const T&) { return false; }
+    static void drop(T&) {}
+};
+
+template <>
+struct FieldTraits<bool> : PlainValue<bool> {
+    static constexpr FieldKind kind = FieldKind::Bool;
+    static Value toValue(bool v, const Engine&, const EnumInfo*) { return v; }
+    static bool fromValue(bool& out, const Value& v) {
+        if (auto* b = std::get_if<bool>(&v)) return out = *b, true;
+        return false;
+    }
+    static void load(bool& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
+                     const std::string&) {
+        if (!j.isBool()) return ctx.fault("expected true or false, not " + j.kindName());
+        out = j.asBool();
+    }
 };
 
 template <class T>
-struct IsPartRef : std::false_type {};
-template <class P>
-struct IsPartRef<PartRef<P>> : std::true_type {
-    using Part = P;
+requires std::is_enum_v<T>
+struct FieldTraits<T> : PlainValue<T> {
+    static constexpr FieldKind kind = FieldKind::Enum;
+    static Value toValue(T v, const Engine&, const EnumInfo* en) {
+        return EnumValue{en, static_cast<int>(v)};
+    }
+    static bool fromValue(T& out, const Value& v) {
+        if (auto* e = std::get_if<EnumValue>(&v)) return out = static_cast<T>(e->value), true;
+        if (auto* i = std::get_if<std::int64_t>(&v)) return out = static_cast<T>(*i), true;
+        return false;
+    }
+    static void load(T& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo* en,
+                     const std::string&) {
+        if (j.isInteger()) {
+            if (auto bad = j.checkInteger(std::numeric_limits<int>::min(),
+                                          std::numeric_limits<int>::max()))
+                return ctx.fault(*bad);
+            out = static_cast<T>(j.asInteger());
+        } else if (j.isText() && en) {
+            auto v = en->valueOf(j.asText());
+            if (!v) return ctx.fault("unknown value '" + j.asText() + "' of " + en->name);
+            out = static_cast<T>(*v);
+        } else {
+            return ctx.fault("expected a name of " + (en ? en->name : std::string("the enum")) +
+                             ", not " + j.kindName());
+        }
+    }
+};
+
+// Numbers must fit the field's type: a scene cannot wrap an int or turn a float into infinity.
+template <class T>
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldTraits<T> : PlainValue<T> {
+    static constexpr FieldKind kind = FieldKind::Int;
+    static Value toValue(T v, const Engine&, const EnumInfo*) {
+        return static_cast<std::int64_t>(v);
+    }
+    static bool fromValue(T& out, const Value& v) {
+        if (auto* i = std::get_if<std::int64_t>(&v)) return out = static_cast<T>(*i), true;
+        return false;
+    }
+    static void load(T& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
+                     const std::string&) {
+        constexpr auto lo = static_cast<std::int64_t>(std::numeric_limits<T>::min());
+        constexpr auto hi = std::numeric_limits<T>::max() > std::numeric_limits<std::int64_t>::max()
+                                ? std::numeric_limits<std::int64_t>::max()
+                                : static_cast<std::int64_t>(std::numeric_limits<T>::max());
+        if (auto bad = j.checkInteger(lo, hi)) return ctx.fault(*bad);
+        out = static_cast<T>(j.asInteger());
+    }
+};
+
+template <class T>
+requires std::is_floating_point_v<T>
+struct FieldTraits<T> : PlainValue<T> {
+    static constexpr FieldKind kind = FieldKind::Float;
+    static Value toValue(T v, const Engine&, const EnumInfo*) { return static_cast<double>(v); }
+    static bool fromValue(T& out, const Value& v) {
+        if (auto* d = std::get_if<double>(&v)) return out = static_cast<T>(*d), true;
+        if (auto* i = std::get_if<std::int64_t>(&v)) return out = static_cast<T>(*i), true;
+        return false;
+    }
+    static void load(T& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
+                     const std::string&) {
+        if (auto bad =
+                j.checkNumber(std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()))
+            return ctx.fault(*bad);
+        out = static_cast<T>(j.asNumber());
+    }
+};
+
+template <>
+struct FieldTraits<std::string> : PlainValue<std::string> {
+    static constexpr FieldKind kind = FieldKind::String;
+    static Value toValue(const std::string& v, const Engine&, const EnumInfo*) { return v; }
+    static bool fromValue(std::string& out, const Value& v) {
+        if (auto* s = std::get_if<std::string>(&v)) return out = *s, true;
+        return false;
+    }
+    static void load(std::string& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
+                     const std::string&) {
+        if (!j.isText()) return ctx.fault("expected text, not " + j.kindName());
+        out = j.asText();
+    }
+};
+
+// What a scene names and a script only reads: references are the scene's, not the script's.
+template <class T>
+struct SceneReference {
+    static constexpr bool reference = true;
+    static bool fromValue(T&, const Value&) { return false; }
+};
+
+template <>
+struct FieldTraits<Clip> : SceneReference<Clip> {
+    static constexpr FieldKind kind = FieldKind::Clip;
+    static constexpr bool droppable = true;
+    static Value toValue(Clip v, const Engine& e, const EnumInfo*) {
+        return std::string(clipNameOf(e, v));
+    }
+    static void load(Clip& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
+                     const std::string&) {
+        if (!j.isText()) return ctx.fault("expected a clip name, not " + j.kindName());
+        const std::string& n = j.asText();
+        if (!ctx.clipExists(n)) return ctx.fault("no sound clip named '" + n + "'");
+        out = clipOf(ctx.engine(), n);
+    }
+    static bool empty(const Clip& v) { return !v; }
+    static void drop(Clip& v) { v = Clip{}; }
+};
+
+// A sprite is a name, not a reference to anything live: nothing to drop.
+template <>
+struct FieldTraits<SpriteName> : SceneReference<SpriteName> {
+    static constexpr FieldKind kind = FieldKind::Sprite;
+    static constexpr bool droppable = false;
+    static Value toValue(const SpriteName& v, const Engine&, const EnumInfo*) { return v.name; }
+    static void load(SpriteName& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
+                     const std::string&) {
+        if (!j.isText()) return ctx.fault("expected a sprite name, not " + j.kindName());
+        const std::string& n = j.asText();
+        if (!ctx.spriteExists(n)) return ctx.fault("no sprite named '" + n + "'");
+        out.name = n;
+    }
+    static bool empty(const SpriteName& v) { return v.name.empty(); }
+    static void drop(SpriteName&) {}
+};
+
+// An object of the scene by its path; found, then checked for what the field wants of it.
+template <class T>
+struct ObjectReference : SceneReference<T> {
+    static constexpr bool droppable = true;
+    static bool empty(const T& v) { return !v; }
+    static void drop(T& v) { v.reset(); }
+    static Object* resolve(const JsonValue& j, FieldLoadContext& ctx) {
+        if (j.isNull()) return nullptr;
+        if (!j.isText()) {
+            ctx.fault("expected an object path, not " + j.kindName());
+            return nullptr;
+        }
+        const std::string& path = j.asText();
+        Object* o = ctx.resolve(path);
+        if (!o) ctx.fault("'" + path + "' names no object of the scene");
+        return o;
+    }
+};
+
+template <>
+struct FieldTraits<Ref<Object>> : ObjectReference<Ref<Object>> {
+    static constexpr FieldKind kind = FieldKind::Object;
+    static Value toValue(const Ref<Object>& v, const Engine&, const EnumInfo*) {
+        return ObjectValue{v.get()};
+    }
+    static void load(Ref<Object>& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
+                     const std::string&) {
+        if (Object* o = resolve(j, ctx)) out.reset(o);
+    }
 };
 
 template <class P>
@@ -151,195 +328,44 @@ constexpr FieldKind partKind() {
         return FieldKind::Scroll;
 }
 
-bool objectHasPart(const Object& o, FieldKind k);
-
-template <class T>
-constexpr FieldKind kindOf() {
-    if constexpr (std::is_same_v<T, bool>)
-        return FieldKind::Bool;
-    else if constexpr (std::is_enum_v<T>)
-        return FieldKind::Enum;
-    else if constexpr (std::is_integral_v<T>)
-        return FieldKind::Int;
-    else if constexpr (std::is_floating_point_v<T>)
-        return FieldKind::Float;
-    else if constexpr (std::is_same_v<T, std::string>)
-        return FieldKind::String;
-    else if constexpr (std::is_same_v<T, Clip>)
-        return FieldKind::Clip;
-    else if constexpr (std::is_same_v<T, SpriteName>)
-        return FieldKind::Sprite;
-    else if constexpr (std::is_same_v<T, Ref<Object>>)
-        return FieldKind::Object;
-    else if constexpr (IsPartRef<T>::value)
-        return partKind<typename IsPartRef<T>::Part>();
-    else if constexpr (IsRef<T>::value)
-        return FieldKind::Component;
-    else
-        static_assert(sizeof(T) == 0, "a field of a kind the scene format does not know");
-}
-
-// Converts a stored value to what scripts see.
-template <class T>
-Value toValue(const T& v, Engine& e) {
-    if constexpr (std::is_same_v<T, bool>)
-        return v;
-    else if constexpr (std::is_enum_v<T>)
-        return EnumValue{nullptr, static_cast<int>(v)};
-    else if constexpr (std::is_integral_v<T>)
-        return static_cast<std::int64_t>(v);
-    else if constexpr (std::is_floating_point_v<T>)
-        return static_cast<double>(v);
-    else if constexpr (std::is_same_v<T, std::string>)
-        return v;
-    else if constexpr (std::is_same_v<T, Clip>)
-        return std::string(clipNameOf(e, v));
-    else if constexpr (std::is_same_v<T, SpriteName>)
-        return v.name;
-    else if constexpr (std::is_same_v<T, Ref<Object>>)
-        return ObjectValue{v.get()};
-    else if constexpr (IsPartRef<T>::value)
+template <class P>
+struct FieldTraits<PartRef<P>> : ObjectReference<PartRef<P>> {
+    static constexpr FieldKind kind = partKind<P>();
+    static Value toValue(const PartRef<P>& v, const Engine&, const EnumInfo*) {
         return ObjectValue{v.object()};
-    else if constexpr (IsRef<T>::value)
+    }
+    static void load(PartRef<P>& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
+                     const std::string&) {
+        Object* o = ObjectReference<PartRef<P>>::resolve(j, ctx);
+        if (!o) return;
+        if (!objectHasPart(*o, kind))
+            return ctx.fault("'" + j.asText() + "' has no " + fieldKindName(kind) + " part");
+        out.reset(o);
+    }
+};
+
+template <class C>
+struct FieldTraits<Ref<C>> : ObjectReference<Ref<C>> {
+    static constexpr FieldKind kind = FieldKind::Component;
+    static Value toValue(const Ref<C>& v, const Engine&, const EnumInfo*) {
         return ObjectValue{v ? &v->object() : nullptr};
-    else
-        return std::monostate{};
-}
-
-// Writes a script's value into a field; false when it does not fit.
-template <class T>
-bool fromValue(T& out, const Value& v) {
-    if constexpr (std::is_same_v<T, bool>) {
-        if (auto* b = std::get_if<bool>(&v)) return out = *b, true;
-        return false;
-    } else if constexpr (std::is_enum_v<T>) {
-        if (auto* e = std::get_if<EnumValue>(&v)) return out = static_cast<T>(e->value), true;
-        if (auto* i = std::get_if<std::int64_t>(&v)) return out = static_cast<T>(*i), true;
-        return false;
-    } else if constexpr (std::is_integral_v<T>) {
-        if (auto* i = std::get_if<std::int64_t>(&v)) return out = static_cast<T>(*i), true;
-        return false;
-    } else if constexpr (std::is_floating_point_v<T>) {
-        if (auto* d = std::get_if<double>(&v)) return out = static_cast<T>(*d), true;
-        if (auto* i = std::get_if<std::int64_t>(&v)) return out = static_cast<T>(*i), true;
-        return false;
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        if (auto* s = std::get_if<std::string>(&v)) return out = *s, true;
-        return false;
-    } else {
-        return false;  // references are the scene's, not the script's
     }
-}
-
-// Reads one scene value into a field. Numbers must fit the field's type: a scene cannot
-// wrap an int or turn a float into infinity.
-template <class T>
-void loadOne(T& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo* en,
-             const std::string& componentType) {
-    if constexpr (std::is_same_v<T, bool>) {
-        if (!j.isBool()) return ctx.fault("expected true or false, not " + j.kindName());
-        out = j.asBool();
-    } else if constexpr (std::is_enum_v<T>) {
-        if (j.isInteger()) {
-            if (auto bad = j.checkInteger(std::numeric_limits<int>::min(),
-                                          std::numeric_limits<int>::max()))
-                return ctx.fault(*bad);
-            out = static_cast<T>(j.asInteger());
-        } else if (j.isText() && en) {
-            auto v = en->valueOf(j.asText());
-            if (!v) return ctx.fault("unknown value '" + j.asText() + "' of " + en->name);
-            out = static_cast<T>(*v);
-        } else {
-            return ctx.fault("expected a name of " + (en ? en->name : std::string("the enum")) +
-                             ", not " + j.kindName());
-        }
-    } else if constexpr (std::is_integral_v<T>) {
-        constexpr auto lo = static_cast<std::int64_t>(std::numeric_limits<T>::min());
-        constexpr auto hi = std::numeric_limits<T>::max() > std::numeric_limits<std::int64_t>::max()
-                                ? std::numeric_limits<std::int64_t>::max()
-                                : static_cast<std::int64_t>(std::numeric_limits<T>::max());
-        if (auto bad = j.checkInteger(lo, hi)) return ctx.fault(*bad);
-        out = static_cast<T>(j.asInteger());
-    } else if constexpr (std::is_floating_point_v<T>) {
-        if (auto bad =
-                j.checkNumber(std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()))
-            return ctx.fault(*bad);
-        out = static_cast<T>(j.asNumber());
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!j.isText()) return ctx.fault("expected text, not " + j.kindName());
-        out = j.asText();
-    } else if constexpr (std::is_same_v<T, Clip>) {
-        if (!j.isText()) return ctx.fault("expected a clip name, not " + j.kindName());
-        const std::string& n = j.asText();
-        if (!ctx.clipExists(n)) return ctx.fault("no sound clip named '" + n + "'");
-        out = clipOf(ctx.engine(), n);
-    } else if constexpr (std::is_same_v<T, SpriteName>) {
-        if (!j.isText()) return ctx.fault("expected a sprite name, not " + j.kindName());
-        const std::string& n = j.asText();
-        if (!ctx.spriteExists(n)) return ctx.fault("no sprite named '" + n + "'");
-        out.name = n;
-    } else {
-        if (j.isNull()) return;
-        if (!j.isText()) return ctx.fault("expected an object path, not " + j.kindName());
-        const std::string& path = j.asText();
-        Object* o = ctx.resolve(path);
-        if (!o) return ctx.fault("'" + path + "' names no object of the scene");
-        if constexpr (std::is_same_v<T, Ref<Object>>) {
-            out.reset(o);
-        } else if constexpr (IsPartRef<T>::value) {
-            constexpr FieldKind k = partKind<typename IsPartRef<T>::Part>();
-            if (!objectHasPart(*o, k))
-                return ctx.fault("'" + path + "' has no " + fieldKindName(k) + " part");
-            out.reset(o);
-        } else {
-            using C = typename IsRef<T>::Target;
-            C* c = o->get<C>();
-            if (!c) return ctx.fault("'" + path + "' carries no " + componentType);
-            out.reset(c);
-        }
+    static void load(Ref<C>& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
+                     const std::string& componentType) {
+        Object* o = ObjectReference<Ref<C>>::resolve(j, ctx);
+        if (!o) return;
+        C* c = o->get<C>();
+        if (!c) return ctx.fault("'" + j.asText() + "' carries no " + componentType);
+        out.reset(c);
     }
-}
+};
 
 template <class T>
-bool isEmpty(const T& v) {
-    if constexpr (std::is_same_v<T, Clip>)
-        return !v;
-    else if constexpr (std::is_same_v<T, SpriteName>)
-        return v.name.empty();
-    else if constexpr (std::is_same_v<T, Ref<Object>> || IsPartRef<T>::value || IsRef<T>::value)
-        return !v;
-    else
-        return false;
-}
-
-// Fields that point at something live; a sprite is a name, not a reference.
-template <class T>
-constexpr bool isDroppable() {
-    return std::is_same_v<T, Clip> || std::is_same_v<T, Ref<Object>> || IsPartRef<T>::value ||
-           IsRef<T>::value;
-}
-
-template <class T>
-void dropOne(T& v) {
-    if constexpr (std::is_same_v<T, Clip>)
-        v = Clip{};
-    else
-        v.reset();
-}
-
-// A class-wide field's value when the process first registered it: the value it starts a
-// process with, whatever a registry made later (another test's) finds in it.
-template <class T>
-const T& firstRegisteredValue(T* var) {
-    static std::map<const T*, T> seen;
-    return seen.try_emplace(var, *var).first->second;
-}
-
-template <class T>
-constexpr bool isReference() {
-    return std::is_same_v<T, Clip> || std::is_same_v<T, SpriteName> ||
-           std::is_same_v<T, Ref<Object>> || IsPartRef<T>::value || IsRef<T>::value;
-}
+struct IsComponentRef : std::false_type {};
+template <class C>
+struct IsComponentRef<Ref<C>> : std::bool_constant<!std::is_same_v<C, Object>> {
+    using Target = C;
+};
 
 }  // namespace detail
 
@@ -361,9 +387,10 @@ class TypeBuilder {
     // A read-only value computed by the component.
     template <class T>
     TypeBuilder& property(std::string name, std::function<T(const C&)> get);
-    // A class-wide field (a static member).
-    template <class T>
-    TypeBuilder& classField(std::string name, T* var);
+    // A class-wide field: the name scripts and dumps know, viewing a member of one of the
+    // session's state types.
+    template <class S, class T>
+    TypeBuilder& classField(std::string name, T S::*member);
     // An operation scenes bind to buttons.
     TypeBuilder& method(std::string name, void (C::*fn)()) {
         t_.methods.push_back({std::move(name), [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
@@ -394,8 +421,6 @@ class Registry {
         auto t = std::make_unique<TypeInfo>();
         t->name = name;
         t->create = [] { return makeComponent<C>(); };
-        if constexpr (requires { C::resetClassDefaults(); })
-            t->ownReset = [] { C::resetClassDefaults(); };
         TypeInfo& ref = *t;
         types_.emplace(std::move(name), std::move(t));
         byType_[std::type_index(typeid(C))] = &ref;
@@ -425,9 +450,6 @@ class Registry {
     const TypeInfo* type(std::string_view name) const;
     std::vector<const TypeInfo*> types() const;
     const std::vector<std::unique_ptr<EnumInfo>>& enums() const { return enums_; }
-    // Every registered type's class-wide fields back to their process-start values (tests that
-    // run many games in one process).
-    void resetClassDefaults() const;
 
   private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
@@ -450,27 +472,28 @@ template <class T>
 TypeBuilder<C>& TypeBuilder<C>::field(std::string name, T C::*member) {
     FieldInfo f;
     f.name = std::move(name);
-    if constexpr (detail::IsVector<T>::value) {
-        using E = typename detail::IsVector<T>::Element;
-        f.kind = detail::kindOf<E>();
-        f.list = true;
-        f.enumInfo = enumFor<E>();
-        f.required = detail::isReference<E>();
-        if constexpr (detail::IsRef<E>::value && !std::is_same_v<E, Ref<Object>>) {
-            const TypeInfo* ct = reg_.template typeOf<typename detail::IsRef<E>::Target>();
-            f.componentType = ct ? ct->name : "the component";
-        }
-        const EnumInfo* en = f.enumInfo;
-        std::string ctype = f.componentType;
+    // A list field has its element's traits; a plain one its own.
+    constexpr bool isList = detail::IsVector<T>::value;
+    using E = typename detail::IsVector<T>::Element;
+    using Traits = detail::FieldTraits<E>;
+    f.kind = Traits::kind;
+    f.list = isList;
+    f.enumInfo = enumFor<E>();
+    f.required = Traits::reference;
+    if constexpr (detail::IsComponentRef<E>::value) {
+        const TypeInfo* ct = reg_.template typeOf<typename detail::IsComponentRef<E>::Target>();
+        f.componentType = ct ? ct->name : "the component";
+    }
+    const EnumInfo* en = f.enumInfo;
+    std::string ctype = f.componentType;
+    if constexpr (isList) {
         f.count = [member](const Component& c) {
             return (static_cast<const C&>(c).*member).size();
         };
         f.element = [member, en](const Component& c, std::size_t i) -> Value {
             auto& v = static_cast<const C&>(c).*member;
             if (i >= v.size()) return std::monostate{};
-            Value out = detail::toValue(v[i], c.engine());
-            if (auto* e = std::get_if<EnumValue>(&out)) e->info = en;
-            return out;
+            return Traits::toValue(v[i], c.engine(), en);
         };
         f.load = [member, en, ctype](Component& c, const JsonValue& j, FieldLoadContext& ctx) {
             if (!j.isList()) return ctx.fault("expected a list, not " + j.kindName());
@@ -478,47 +501,36 @@ TypeBuilder<C>& TypeBuilder<C>::field(std::string name, T C::*member) {
             v.clear();
             for (std::size_t i = 0; i < j.size(); ++i) {
                 E e{};
-                detail::loadOne(e, j[i], ctx, en, ctype);
+                Traits::load(e, j[i], ctx, en, ctype);
                 v.push_back(std::move(e));
             }
         };
         f.empty = [member](const Component& c) {
             auto& v = static_cast<const C&>(c).*member;
             for (auto& e : v)
-                if (detail::isEmpty(e)) return true;
+                if (Traits::empty(e)) return true;
             return v.empty();
         };
-        if constexpr (detail::isDroppable<E>())
+        if constexpr (Traits::droppable)
             f.drop = [member](Component& c) {
                 for (auto& e : static_cast<C&>(c).*member)
-                    detail::dropOne(e);
+                    Traits::drop(e);
             };
     } else {
-        f.kind = detail::kindOf<T>();
-        f.enumInfo = enumFor<T>();
-        f.required = detail::isReference<T>();
-        if constexpr (detail::IsRef<T>::value && !std::is_same_v<T, Ref<Object>>) {
-            const TypeInfo* ct = reg_.template typeOf<typename detail::IsRef<T>::Target>();
-            f.componentType = ct ? ct->name : "the component";
-        }
-        const EnumInfo* en = f.enumInfo;
-        std::string ctype = f.componentType;
         f.get = [member, en](const Component& c) -> Value {
-            Value out = detail::toValue(static_cast<const C&>(c).*member, c.engine());
-            if (auto* e = std::get_if<EnumValue>(&out)) e->info = en;
-            return out;
+            return Traits::toValue(static_cast<const C&>(c).*member, c.engine(), en);
         };
         f.set = [member](Component& c, const Value& v) {
-            return detail::fromValue(static_cast<C&>(c).*member, v);
+            return Traits::fromValue(static_cast<C&>(c).*member, v);
         };
         f.load = [member, en, ctype](Component& c, const JsonValue& j, FieldLoadContext& ctx) {
-            detail::loadOne(static_cast<C&>(c).*member, j, ctx, en, ctype);
+            Traits::load(static_cast<C&>(c).*member, j, ctx, en, ctype);
         };
         f.empty = [member](const Component& c) {
-            return detail::isEmpty(static_cast<const C&>(c).*member);
+            return Traits::empty(static_cast<const C&>(c).*member);
         };
-        if constexpr (detail::isDroppable<T>())
-            f.drop = [member](Component& c) { detail::dropOne(static_cast<C&>(c).*member); };
+        if constexpr (Traits::droppable)
+            f.drop = [member](Component& c) { Traits::drop(static_cast<C&>(c).*member); };
     }
     t_.fields.push_back(std::move(f));
     return *this;
@@ -540,14 +552,12 @@ template <class T>
 TypeBuilder<C>& TypeBuilder<C>::property(std::string name, std::function<T(const C&)> get) {
     FieldInfo f;
     f.name = std::move(name);
-    f.kind = detail::kindOf<T>();
+    f.kind = detail::FieldTraits<T>::kind;
     f.enumInfo = enumFor<T>();
     f.sceneSupplied = false;
     const EnumInfo* en = f.enumInfo;
     f.get = [get, en](const Component& c) -> Value {
-        Value out = detail::toValue(get(static_cast<const C&>(c)), c.engine());
-        if (auto* e = std::get_if<EnumValue>(&out)) e->info = en;
-        return out;
+        return detail::FieldTraits<T>::toValue(get(static_cast<const C&>(c)), c.engine(), en);
     };
     f.empty = [](const Component&) { return false; };
     t_.fields.push_back(std::move(f));
@@ -555,31 +565,21 @@ TypeBuilder<C>& TypeBuilder<C>::property(std::string name, std::function<T(const
 }
 
 template <class C>
-template <class T>
-TypeBuilder<C>& TypeBuilder<C>::classField(std::string name, T* var) {
-    static_assert(!detail::isReference<T>(), "class-wide references are the code's own");
+template <class S, class T>
+TypeBuilder<C>& TypeBuilder<C>::classField(std::string name, T S::*member) {
+    using Traits = detail::FieldTraits<T>;
+    static_assert(!Traits::reference, "class-wide references are the code's own");
     ClassFieldInfo f;
     f.name = std::move(name);
-    f.kind = detail::kindOf<T>();
+    f.kind = Traits::kind;
     f.enumInfo = enumFor<T>();
     const EnumInfo* en = f.enumInfo;
-    f.get = [var, en]() -> Value {
-        (void)en;  // only enums name their values
-        Value out;
-        if constexpr (std::is_same_v<T, bool>)
-            out = *var;
-        else if constexpr (std::is_enum_v<T>)
-            out = EnumValue{en, static_cast<int>(*var)};
-        else if constexpr (std::is_integral_v<T>)
-            out = static_cast<std::int64_t>(*var);
-        else if constexpr (std::is_floating_point_v<T>)
-            out = static_cast<double>(*var);
-        else if constexpr (std::is_same_v<T, std::string>)
-            out = *var;
-        return out;
+    f.get = [member, en](const Engine& e) -> Value {
+        return Traits::toValue(detail::statesOf(e).template get<S>().*member, e, en);
     };
-    f.set = [var](const Value& v) { return detail::fromValue(*var, v); };
-    f.reset = [var, initial = detail::firstRegisteredValue(var)] { *var = initial; };
+    f.set = [member](const Engine& e, const Value& v) {
+        return Traits::fromValue(detail::statesOf(e).template get<S>().*member, v);
+    };
     t_.classFields.push_back(std::move(f));
     return *this;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
-// The one reader of the game's data files: scenes, sound recipes and music, the services
-// configuration, and every table that comes after them. Nothing else in the game parses JSON.
+// The one reader of the game's data files: scenes, sound recipes and music (for the sound bank
+// and for the window's clip renderer alike), the services configuration, and every table that
+// comes after them. Nothing else in the game parses JSON; the online service reads its requests
+// with a reader of its own (server/body_reader.cpp).
 //
 // Reading a file:
 //   JsonDocument doc = readJsonFile(path, "data/music/theme.json");   // or parseJson(text, ...)

@@ -3,9 +3,9 @@
 #include "core/engine.h"
 #include "core/registry.h"
 #include "game/stage.h"
-#include "game/stage_numbers.h"
+#include "rules/stage_numbers.h"
 #include "save/keys.h"
-#include "story/dialogue.h"
+#include "state/game_state.h"
 
 namespace frontend {
 
@@ -22,7 +22,7 @@ bool cleared(const core::Engine& engine, int stage) {
 }  // namespace
 
 bool stageOpen(const core::Engine& engine, int stage) {
-    return stage == game::kFirstStoryStage || cleared(engine, stage - 1);
+    return stage == rules::kFirstStoryStage || cleared(engine, stage - 1);
 }
 
 void BtnType::OnBtnClick() {
@@ -56,9 +56,9 @@ void BtnType::OnBtnClick() {
             break;
         case BTNType::Infinity:
             // Straight into the day: no story and no tutorial before the endless mode.
-            if (cleared(e, game::kEndlessUnlockStage)) {
+            if (cleared(e, rules::kEndlessUnlockStage)) {
                 e.loadScene("InGame");
-                game::Stage::stageDifficulty = game::kEndlessStage;
+                state::session(engine()).stageDifficulty = rules::kEndlessStage;
             } else {
                 refuse();
             }
@@ -73,8 +73,8 @@ void BtnType::OnBtnClick() {
 }
 
 void BtnType::chooseStage(int stage) {
-    game::Stage::stageDifficulty = stage;
-    story::dialogue::SceneNum = stage;
+    state::session(engine()).stageDifficulty = stage;
+    state::session(engine()).SceneNum = stage;
     core::setActive(scenarioCanvas, true);
     core::setActive(stageSelect, false);
 }

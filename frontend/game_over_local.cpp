@@ -12,7 +12,7 @@ void GameOverLocal::fill() {
     auto* gm = game::GameManager::instance(engine());
     if (!gm) return;
     LossWords words = lossWords(gm->lossCause(), gm->lossFacts(), gm->playingState());
-    auto language = byRule(engine().prefs());
+    auto language = byRule(engine());
     frontend::fill(cause.get(), language, words.cause());
     frontend::fill(hint.get(), language, words.hint());
     bool point = gm->firstLoss() && words.tutorialPage > 0;

@@ -3,12 +3,13 @@
 #include "core/registry.h"
 #include "frontend/language_option.h"
 #include "game/stage.h"
-#include "game/stage_numbers.h"
+#include "rules/stage_numbers.h"
+#include "state/game_state.h"
 
 namespace frontend {
 
 void IngameLocal::onEnable() {
-    if (game::Stage::stageDifficulty == game::kEndlessStage) Onsf();
+    if (state::session(engine()).stageDifficulty == rules::kEndlessStage) Onsf();
 }
 
 void IngameLocal::Onsf() {
@@ -19,8 +20,8 @@ void IngameLocal::flag() {
     if (!mealtime || !mealtime->shown()) return;
     core::TextLabel* text = mealTextlocal.get();
     if (!text) return;
-    if (LanguageOption::LanguageCheck == 0) text->setText(kMealQuestion.korean);
-    if (LanguageOption::LanguageCheck == 1) text->setText(kMealQuestion.english);
+    if (state::session(engine()).LanguageCheck == 0) text->setText(kMealQuestion.korean);
+    if (state::session(engine()).LanguageCheck == 1) text->setText(kMealQuestion.english);
 }
 
 void IngameLocal::describe(core::Registry& registry) {

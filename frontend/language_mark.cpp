@@ -7,7 +7,7 @@
 namespace frontend {
 
 void LanguageMark::update() {
-    auto chosen = byRule(engine().prefs());
+    auto chosen = byRule(engine());
     core::setActive(korean, chosen == Language::Korean);
     core::setActive(english, chosen == Language::English);
 }

@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "frontend/language_rule.h"
 #include "save/keys.h"
+#include "state/game_state.h"
 
 namespace frontend {
 
@@ -19,7 +20,7 @@ constexpr LocalText kST{"\n무한모드", "\nINFINITE"};
 
 void LanguageOption::start() {
     localLanguage = engine().systemLanguage();
-    LanguageCheck = isKoreanDevice(localLanguage) ? 0 : 1;
+    state::session(engine()).LanguageCheck = isKoreanDevice(localLanguage) ? 0 : 1;
 }
 
 void LanguageOption::buttonclickkor() {
@@ -39,16 +40,12 @@ void LanguageOption::gClick() {
 }
 
 void LanguageOption::choose(int language) {
-    LanguageCheck = language;
+    state::session(engine()).LanguageCheck = language;
     save::write(engine().prefs(), save::kLanguage, language);
     Language l = language == 0 ? Language::Korean : Language::English;
     fill(high.get(), l, kHigh);
     fill(low.get(), l, kLow);
     fill(ST.get(), l, kST);
-}
-
-void LanguageOption::resetClassDefaults() {
-    LanguageCheck = 0;
 }
 
 void LanguageOption::describe(core::Registry& registry) {
@@ -60,7 +57,7 @@ void LanguageOption::describe(core::Registry& registry) {
         .field("ST", &LanguageOption::ST)
         .optional()
         .state("localLanguage", &LanguageOption::localLanguage)
-        .classField("LanguageCheck", &LanguageOption::LanguageCheck)
+        .classField("LanguageCheck", &state::SessionState::LanguageCheck)
         .method("buttonclickkor", &LanguageOption::buttonclickkor)
         .method("buttonclickeng", &LanguageOption::buttonclickeng);
 }

@@ -24,7 +24,6 @@ class LanguageOption : public core::Component {
     void gClick();
 
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     // --- scene-supplied: the infinite-mode button's lock note, subtitle and caption, where the
     // scene holding the buttons also holds that button
@@ -32,9 +31,6 @@ class LanguageOption : public core::Component {
 
     // --- run-time
     std::string localLanguage;
-
-    // --- class-wide: 0 Korean, 1 English
-    inline static int LanguageCheck = 0;
 
   private:
     void choose(int language);

@@ -2,8 +2,9 @@
 
 #include "core/parts.h"
 #include "core/prefs.h"
-#include "frontend/language_option.h"
+#include "rules/language_rule.h"
 #include "save/keys.h"
+#include "state/game_state.h"
 
 namespace frontend {
 
@@ -12,14 +13,16 @@ bool isKoreanDevice(std::string_view deviceLanguage) {
 }
 
 std::optional<Language> byRule(int flag, int stored) {
+    const rules::LanguagePasses p = rules::languagePasses(flag, stored);
     std::optional<Language> result;
-    if (flag == 0 || stored == 0) result = Language::Korean;
-    if (flag == 1 || stored == 1) result = Language::English;
+    if (p.korean) result = Language::Korean;
+    if (p.english) result = Language::English;
     return result;
 }
 
-std::optional<Language> byRule(const core::Prefs& prefs) {
-    return byRule(LanguageOption::LanguageCheck, save::read(prefs, save::kLanguage));
+std::optional<Language> byRule(const core::Engine& engine) {
+    return byRule(state::session(engine).LanguageCheck,
+                  save::read(engine.prefs(), save::kLanguage));
 }
 
 namespace {
@@ -36,8 +39,8 @@ std::optional<Language> byStored(const core::Prefs& prefs) {
     return byValue(save::read(prefs, save::kLanguage));
 }
 
-std::optional<Language> byFlag() {
-    return byValue(LanguageOption::LanguageCheck);
+std::optional<Language> byFlag(const core::Engine& engine) {
+    return byValue(state::session(engine).LanguageCheck);
 }
 
 void fill(core::TextLabel* label, std::optional<Language> language, LocalText text) {

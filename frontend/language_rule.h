@@ -21,13 +21,13 @@ bool isKoreanDevice(std::string_view deviceLanguage);
 // Korean pass when either reads 0, then the English pass when either reads 1, so English wins
 // when either is 1. Nothing when neither pass applies (values other than 0 and 1).
 std::optional<Language> byRule(int flag, int stored);
-// The same from the live flag and the store.
-std::optional<Language> byRule(const core::Prefs& prefs);
+// The same from the session's flag and the store.
+std::optional<Language> byRule(const core::Engine& engine);
 
 // The stored choice alone, for labels that do not look at the flag.
 std::optional<Language> byStored(const core::Prefs& prefs);
 // The flag alone, for labels that do not look at the store.
-std::optional<Language> byFlag();
+std::optional<Language> byFlag(const core::Engine& engine);
 
 struct LocalText {
     std::string_view korean;

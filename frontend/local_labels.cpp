@@ -22,7 +22,7 @@ constexpr LocalText kCredit{
 }  // namespace
 
 void DoorOpenLocal::start() {
-    auto l = byRule(engine().prefs());
+    auto l = byRule(engine());
     fill(doorsound1.get(), l, kKnock);
     fill(doorsound2.get(), l, kClick);
 }
@@ -34,7 +34,7 @@ void DoorOpenLocal::describe(core::Registry& registry) {
 }
 
 void FruitAlarmLocal::start() {
-    fill(Fruittext.get(), byRule(engine().prefs()), kFruit);
+    fill(Fruittext.get(), byRule(engine()), kFruit);
 }
 
 void FruitAlarmLocal::describe(core::Registry& registry) {
@@ -43,7 +43,7 @@ void FruitAlarmLocal::describe(core::Registry& registry) {
 }
 
 void TouchLocal::start() {
-    fill(Touchtext.get(), byRule(engine().prefs()), kTouch);
+    fill(Touchtext.get(), byRule(engine()), kTouch);
 }
 
 void TouchLocal::describe(core::Registry& registry) {
@@ -51,7 +51,7 @@ void TouchLocal::describe(core::Registry& registry) {
 }
 
 void CreditLocal::creditLocal() {
-    fill(instagram.get(), byRule(engine().prefs()), kCredit);
+    fill(instagram.get(), byRule(engine()), kCredit);
 }
 
 void CreditLocal::describe(core::Registry& registry) {
@@ -61,11 +61,11 @@ void CreditLocal::describe(core::Registry& registry) {
 }
 
 void StageSelectLocal::settings() {
-    fill(setting1.get(), byRule(engine().prefs()), kAccount);
+    fill(setting1.get(), byRule(engine()), kAccount);
 }
 
 void StageSelectLocal::challenges() {
-    auto l = byRule(engine().prefs());
+    auto l = byRule(engine());
     fill(Challenge1.get(), l, kComplete);
     fill(Challenge2.get(), l, kIncomplete);
 }
@@ -88,7 +88,7 @@ void Localization::describe(core::Registry& registry) {
 
 void LabelLocal::fill() {
     core::TextLabel* target = label ? label.get() : object().label();
-    frontend::fill(target, byRule(engine().prefs()), {korean, english});
+    frontend::fill(target, byRule(engine()), {korean, english});
 }
 
 void LabelLocal::describe(core::Registry& registry) {

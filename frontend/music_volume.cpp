@@ -4,15 +4,18 @@
 #include "core/registry.h"
 #include "frontend/background_music.h"
 #include "save/keys.h"
+#include "state/game_state.h"
 
 namespace frontend {
 
 void MusicVolume::start() {
     const core::Prefs& prefs = engine().prefs();
-    backVol = prefs.getFloat(save::kBackVol.name, backVol);
-    soundEffectVol = prefs.getFloat(save::kSoundEffectVol.name, soundEffectVol);
-    if (backVolume) backVolume->setValue(backVol);
-    if (soundEffect) soundEffect->setValue(soundEffectVol);
+    state::session(engine()).backVol =
+        prefs.getFloat(save::kBackVol.name, state::session(engine()).backVol);
+    state::session(engine()).soundEffectVol =
+        prefs.getFloat(save::kSoundEffectVol.name, state::session(engine()).soundEffectVol);
+    if (backVolume) backVolume->setValue(state::session(engine()).backVol);
+    if (soundEffect) soundEffect->setValue(state::session(engine()).soundEffectVol);
     if (audioSource && backVolume) audioSource->setVolume(backVolume->value());
 }
 
@@ -26,19 +29,14 @@ void MusicVolume::update() {
 void MusicVolume::SoundSlider() {
     if (!backVolume) return;
     if (audioSource) audioSource->setVolume(backVolume->value());
-    backVol = backVolume->value();
-    save::write(engine().prefs(), save::kBackVol, backVol);
+    state::session(engine()).backVol = backVolume->value();
+    save::write(engine().prefs(), save::kBackVol, state::session(engine()).backVol);
 }
 
 void MusicVolume::SoundEffectSlider() {
     if (!soundEffect) return;
-    soundEffectVol = soundEffect->value();
-    save::write(engine().prefs(), save::kSoundEffectVol, soundEffectVol);
-}
-
-void MusicVolume::resetClassDefaults() {
-    backVol = 1.0f;
-    soundEffectVol = 1.0f;
+    state::session(engine()).soundEffectVol = soundEffect->value();
+    save::write(engine().prefs(), save::kSoundEffectVol, state::session(engine()).soundEffectVol);
 }
 
 void MusicVolume::describe(core::Registry& registry) {
@@ -47,8 +45,8 @@ void MusicVolume::describe(core::Registry& registry) {
         .field("soundEffect", &MusicVolume::soundEffect)
         .field("audioSource", &MusicVolume::audioSource)
         .optional()
-        .classField("backVol", &MusicVolume::backVol)
-        .classField("soundEffectVol", &MusicVolume::soundEffectVol)
+        .classField("backVol", &state::SessionState::backVol)
+        .classField("soundEffectVol", &state::SessionState::soundEffectVol)
         .method("SoundSlider", &MusicVolume::SoundSlider)
         .method("SoundEffectSlider", &MusicVolume::SoundEffectSlider);
 }

@@ -20,16 +20,11 @@ class MusicVolume : public core::Component {
     void SoundEffectSlider();
 
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     // --- scene-supplied
     core::PartRef<core::Slider> backVolume, soundEffect;
     // The source that follows the music slider where there is no menu music player.
     core::PartRef<core::AudioSource> audioSource;
-
-    // --- class-wide: the last slider values of the process
-    inline static float backVol = 1.0f;
-    inline static float soundEffectVol = 1.0f;
 };
 
 }  // namespace frontend

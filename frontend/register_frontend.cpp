@@ -1,3 +1,4 @@
+#include "frontend/register_frontend.h"
 #include "core/registry.h"
 #include "frontend/audio_play.h"
 #include "frontend/back_key.h"
@@ -15,7 +16,6 @@
 #include "frontend/screen_fitting.h"
 #include "frontend/slider_control.h"
 #include "frontend/stage_unlock.h"
-#include "game/register_game.h"
 
 namespace frontend {
 

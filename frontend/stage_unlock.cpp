@@ -2,7 +2,7 @@
 
 #include "core/engine.h"
 #include "core/registry.h"
-#include "game/stage_numbers.h"
+#include "rules/stage_numbers.h"
 #include "save/keys.h"
 
 namespace frontend {
@@ -22,11 +22,11 @@ void StageUnlock::onEnable() {
     const core::Prefs& prefs = engine().prefs();
     // Stage N's clear opens the button of stage N+1, which sits at N-1 in the list; the
     // endless mode is the last entry.
-    for (int stage = game::kFirstStoryStage; stage < game::kLastStoryStage; ++stage) {
+    for (int stage = rules::kFirstStoryStage; stage < rules::kLastStoryStage; ++stage) {
         if (save::read(prefs, save::stageClear(stage)) != save::kClearValue) continue;
         const auto at = static_cast<std::size_t>(stage - 1);
         if (at < Stagebutton.size()) unlock(Stagebutton[at], lockImage);
-        if (stage == game::kEndlessUnlockStage && !Stagebutton.empty()) {
+        if (stage == rules::kEndlessUnlockStage && !Stagebutton.empty()) {
             const core::ObjectRef& endless = Stagebutton.back();
             unlock(endless, lockImage_IF);
             if (core::Object* b = endless.get())

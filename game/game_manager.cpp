@@ -6,11 +6,9 @@
 #include "core/saturating.h"
 #include "game/boy_looks.h"
 #include "game/stage.h"
-#include "game/stage_numbers.h"
+#include "rules/stage_numbers.h"
 #include "save/keys.h"
-#include "systems/angry.h"
-#include "systems/game_system_pause.h"
-#include "systems/hungry.h"
+#include "state/game_state.h"
 
 namespace game {
 
@@ -24,9 +22,17 @@ void setFlag(const core::PartRef<core::Animator>& animator, core::AnimFlag flag,
 
 }  // namespace
 
+namespace {
+// The session's own cache: another session's GameManager is never this one's.
+struct ManagerCache {
+    core::Ref<GameManager> found;
+};
+}  // namespace
+
 GameManager* GameManager::instance(core::Engine& engine) {
-    if (!m_instance) m_instance.reset(engine.findFirst<GameManager>());
-    return m_instance.get();
+    core::Ref<GameManager>& found = engine.state<ManagerCache>().found;
+    if (!found) found.reset(engine.findFirst<GameManager>());
+    return found.get();
 }
 
 void GameManager::awake() {
@@ -35,6 +41,9 @@ void GameManager::awake() {
 }
 
 void GameManager::start() {
+    // The day's first frame, and the manager is the first of the day to start: the day's own
+    // state begins afresh here. Until then a view still reads what the day before left.
+    state::startDay(engine());
     float now = engine().time();
     if (core::AudioSource* a = audioSource.get())
         a->setVolume(save::read(engine().prefs(), save::kSoundEffectVol));
@@ -43,37 +52,38 @@ void GameManager::start() {
     playingState_ = PlayingState::Studying;
     core::setActive(retry, false);
 
-    lastFamilySpawn = now;
+    state::day(engine()).lastFamilySpawn = now;
     familySpawn = randomFamilySpawn();
-    doorOpeningTime = now;
-    doorTime = engine().random().range(doorTimeMin, doorTimeMax);
+    state::day(engine()).doorOpeningTime = now;
+    doorTime = engine().random().range(state::tuning(engine()).doorTimeMin,
+                                       state::tuning(engine()).doorTimeMax);
 
     setDoorOpen(false);
     Answering = false;
     AnsweringWait = false;
 
-    next = true;
-    yes = false;
-    btncnt = 0;
+    state::day(engine()).next = true;
+    state::day(engine()).yes = false;
+    state::day(engine()).btncnt = 0;
 
     for (auto* sound : {&GameOverAudio, &ComputerAudio, &DrawingAudio, &AngryComputerAudio,
                         &SleepingAudio, &StudyingAudio, &PhoneAudio})
         core::setActive(*sound, false);
 
     // A pause left through Main or Restart never reached its resume.
-    systems::GameSystemPause::pauseBool = false;
+    state::day(engine()).pauseBool = false;
 
     // The last stage has no next one: its button plays it again.
-    if (Stage::stageDifficulty == kLastStoryStage)
+    if (state::session(engine()).stageDifficulty == rules::kLastStoryStage)
         if (core::TextLabel* caption = nextButton.get()) caption->setText("Retry");
 }
 
 void GameManager::update() {
     float now = engine().time();
     if (state_ != State::Gameover) AnimationController();
-    if (yes) {
+    if (state::day(engine()).yes) {
         if (core::AudioSource* a = audioSource.get()) a->playOneShot(yesAudio);
-        yes = false;
+        state::day(engine()).yes = false;
     }
     resumeAfterPause();
     visitStart(now);
@@ -94,37 +104,38 @@ void GameManager::onDestroy() {
 
 void GameManager::setStudying() {
     if (state_ == State::Gameover) return;
-    if (!sleep) {
+    if (!state::session(engine()).sleep) {
         state_ = State::Studying;
         playingState_ = PlayingState::Studying;
-    } else if (btncnt == 0 && !systems::Hungry::fullSleep) {
+    } else if (state::day(engine()).btncnt == 0 && !state::day(engine()).fullSleep) {
         startRoutine(lateRespond(PlayingState::Studying, State::Studying));
     }
 }
 
 void GameManager::setPlayingComputer() {
     if (state_ == State::Gameover) return;
-    if (!sleep) {
+    if (!state::session(engine()).sleep) {
         state_ = State::Playing;
         playingState_ = PlayingState::PlayingComputer;
-    } else if (btncnt == 0 && !systems::Hungry::fullSleep) {
+    } else if (state::day(engine()).btncnt == 0 && !state::day(engine()).fullSleep) {
         startRoutine(lateRespond(PlayingState::PlayingComputer, State::Playing));
     }
 }
 
 void GameManager::setDrawing() {
     if (state_ == State::Gameover) return;
-    if (!sleep) {
+    if (!state::session(engine()).sleep) {
         state_ = State::Playing;
         playingState_ = PlayingState::Drawing;
-    } else if (btncnt == 0 && !systems::Hungry::fullSleep) {
+    } else if (state::day(engine()).btncnt == 0 && !state::day(engine()).fullSleep) {
         startRoutine(lateRespond(PlayingState::Drawing, State::Playing));
     }
 }
 
 void GameManager::setPlayingPhone() {
     if (state_ == State::Gameover) return;
-    if (sleep && btncnt == 0 && !systems::Hungry::fullSleep) {
+    if (state::session(engine()).sleep && state::day(engine()).btncnt == 0 &&
+        !state::day(engine()).fullSleep) {
         startRoutine(lateRespond(PlayingState::PlayingPhone, State::Playing));
         return;
     }
@@ -137,7 +148,7 @@ void GameManager::setSleeping() {
     if (state_ == State::Gameover) return;
     state_ = State::Playing;
     playingState_ = PlayingState::Sleeping;
-    sleep = true;
+    state::session(engine()).sleep = true;
 }
 
 void GameManager::setGameover() {
@@ -158,26 +169,26 @@ void GameManager::setWarning() {
 }
 
 core::Routine GameManager::lateRespond(PlayingState play, State stat) {
-    btncnt = core::saturatingAdd(btncnt, 1);
-    laterespond = true;
+    state::day(engine()).btncnt = core::saturatingAdd(state::day(engine()).btncnt, 1);
+    state::session(engine()).laterespond = true;
     co_await wait(kWakeUpDelay);
     // A day lost while he was waking up stays lost.
     if (state_ != State::Gameover) {
         state_ = stat;
         playingState_ = play;
     }
-    sleep = false;
-    laterespond = false;
+    state::session(engine()).sleep = false;
+    state::session(engine()).laterespond = false;
     if (playingState_ == PlayingState::PlayingPhone) core::setActive(laughingSlider, true);
     if (playingState_ == PlayingState::PlayingComputer) core::setActive(angrySlider, true);
-    btncnt = 0;
+    state::day(engine()).btncnt = 0;
 }
 
 // ---------------------------------------------------------------- looks and sounds
 
 void GameManager::AnimationController() {
     Look look = lookOf(playingState_);
-    bool angry = look == Look::PlayingComputer && systems::Angry::angryNum >= kAngryLook;
+    bool angry = look == Look::PlayingComputer && state::day(engine()).angryNum >= kAngryLook;
     Look sound = angry ? Look::Angry : look;
     auto flagOn = [&](Look l) { return l == look || (angry && l == Look::Angry); };
     // Everything else off first, then the chosen look and loop on; what stays on is never
@@ -194,7 +205,7 @@ void GameManager::AnimationController() {
         if (flagOn(l)) setFlag(this->*row.animator, row.flag, true);
         if (l == sound) core::setActive(this->*row.loop, true);
     }
-    if (look == Look::Sleeping) sleep = true;
+    if (look == Look::Sleeping) state::session(engine()).sleep = true;
 }
 
 // ---------------------------------------------------------------- helpers
@@ -209,7 +220,8 @@ void GameManager::setDoorOpen(bool open) {
 }
 
 float GameManager::randomFamilySpawn() {
-    return engine().random().range(familySpawnMin, familySpawnMax);
+    return engine().random().range(state::tuning(engine()).familySpawnMin,
+                                   state::tuning(engine()).familySpawnMax);
 }
 
 }  // namespace game

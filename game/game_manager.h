@@ -95,23 +95,6 @@ class GameManager : public core::Component {
     float lasttime = 0;
 
     // --- class-wide
-    inline static core::Ref<GameManager> m_instance;
-    inline static float familySpawnMin = 3.0f, familySpawnMax = 10.0f;
-    inline static float lastFamilySpawn = 0;
-    inline static float doorTimeMin = 2.0f, doorTimeMax = 3.0f;
-    inline static float doorOpeningTime = 0;
-    inline static float t1 = 0;
-    inline static bool next = false;
-    inline static int characterNum = 0;
-    inline static int EventProb = 0;
-    inline static float eventTime = 0;
-    inline static bool yes = false;
-    inline static bool stage2start = false, stage3start = false, stage4start = false,
-                       stage5start = false;
-    inline static bool sleep = false;
-    inline static int btncnt = 0;
-    inline static int Warning = 25, Fruit = 25, Dog = 30, Father = 25;
-    inline static bool visit0 = false, laterespond = false, visitevent = false;
 
   private:
     core::Routine lateRespond(PlayingState play, State stat);

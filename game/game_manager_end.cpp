@@ -4,19 +4,17 @@
 #include <cstdint>
 #include <string>
 
-#include "challenges/gpgs_ids.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/saturating.h"
 #include "game/day_buttons.h"
 #include "game/game_manager.h"
+#include "game/laughter_level.h"
 #include "game/stage.h"
-#include "game/stage_numbers.h"
+#include "rules/stage_numbers.h"
 #include "save/keys.h"
-#include "systems/angry.h"
-#include "systems/hungry.h"
-#include "systems/stress_ui.h"
-#include "systems/time_system.h"
+#include "services/game_services.h"
+#include "state/game_state.h"
+#include "state/gpgs_ids.h"
 
 namespace game {
 
@@ -38,12 +36,12 @@ DayEndFacts GameManager::dayEndFacts() const {
     f.inRoom = visiting;
     f.visitor = character;
     f.playing = state_ == State::Playing;
-    f.foodComa = systems::Hungry::fullSleep;
-    f.stress = systems::StressUI::StressNum;
-    f.anger = systems::Angry::angryNum;
-    if (const auto* laughing = engine().findFirst<systems::Laughing>())
-        f.laughing = laughing->laughingNum;
-    f.fullness = systems::Hungry::hungryNum;
+    f.foodComa = state::day(engine()).fullSleep;
+    f.stress = state::day(engine()).StressNum;
+    f.anger = state::day(engine()).angryNum;
+    if (const auto* laughing = engine().findFirst<LaughterLevel>())
+        f.laughing = laughing->laughterLevel();
+    f.fullness = state::day(engine()).hungryNum;
     return f;
 }
 
@@ -64,7 +62,8 @@ void GameManager::gameOverBlock() {
     core::setActive(backgroundAudio, false);
     silenceSoundEffects();
     core::setActive(retry, true);
-    if (Stage::stageDifficulty == kEndlessStage && flag) takeEndlessScore();
+    if (state::session(engine()).stageDifficulty == rules::kEndlessStage && flag)
+        takeEndlessScore();
     hideButtons();
     countFatherGameOver();
 }
@@ -82,8 +81,8 @@ void GameManager::clearBlock() {
 void GameManager::takeEndlessScore() {
     flag = false;
     // The minutes are unbounded: a day long enough (or a script) would overflow the seconds.
-    int score = core::clampToInt32(std::int64_t{systems::TimeSystem::timeMinute} * 60 +
-                                   systems::TimeSystem::timeSecond);
+    int score = core::clampToInt32(std::int64_t{state::day(engine()).timeMinute} * 60 +
+                                   state::session(engine()).timeSecond);
     core::Prefs& prefs = engine().prefs();
     int best = save::read(prefs, save::kHighScore);
     engine().log().line("myScore :               " + std::to_string(score));
@@ -96,7 +95,7 @@ void GameManager::takeEndlessScore() {
     // best belongs to no one player and to no span. Nobody signed in, nothing to credit.
     core::GameServicesClient& services = engine().services();
     if (services.isSignedIn())
-        services.reportScore(score, challenges::GPGSIds::leaderboard_leaderboard);
+        services.reportScore(score, state::gpgsIds(engine()).leaderboard_leaderboard);
     if (core::TextLabel* high = High.get()) high->setText(std::to_string(best));
     if (core::TextLabel* current = Curr.get()) current->setText(std::to_string(score));
     core::setActive(Score, true);

@@ -2,17 +2,13 @@
 // closing and what follows it, and picking the visit routines up again after a pause.
 #include <algorithm>
 
-#include "challenges/gpgs_ids.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "game/game_manager.h"
 #include "game/progress.h"
 #include "save/keys.h"
-#include "systems/game_system_pause.h"
-#include "systems/hungry.h"
-#include "systems/mosquito.h"
-#include "systems/stress_ui.h"
-#include "systems/time_system.h"
+#include "services/game_services.h"
+#include "state/game_state.h"
+#include "state/gpgs_ids.h"
 
 namespace game {
 
@@ -32,41 +28,44 @@ constexpr float kFruitRelief = 2.0f;
 // ---------------------------------------------------------------- frame steps
 
 void GameManager::resumeAfterPause() {
-    using systems::GameSystemPause;
     bool lost = state_ == State::Gameover;
-    if (GameSystemPause::pauseBool && visit0 && !lost) {
+    if (state::day(engine()).pauseBool && state::session(engine()).visit0 && !lost) {
         // The click comes again and the full warning runs again.
         startRoutine(Visit0());
-        GameSystemPause::pauseBool = false;
+        state::day(engine()).pauseBool = false;
     }
-    if (GameSystemPause::pauseBool && laterespond && !lost) {
+    if (state::day(engine()).pauseBool && state::session(engine()).laterespond && !lost) {
         // The interrupted wake-up is dropped: he is asleep again until the next press.
-        btncnt = 0;
+        state::day(engine()).btncnt = 0;
         setSleeping();
-        GameSystemPause::pauseBool = false;
+        state::day(engine()).pauseBool = false;
     }
-    if (GameSystemPause::pauseBool && visitevent && !lost) {
-        float left = std::max(lasttime - (GameSystemPause::pauseTime1 - eventToPause), 0.0f);
+    if (state::day(engine()).pauseBool && state::session(engine()).visitevent && !lost) {
+        float left =
+            std::max(lasttime - (state::session(engine()).pauseTime1 - eventToPause), 0.0f);
         if (character >= visitor::Mother && character <= visitor::Dog)
             startRoutine(VisitEvent(eventObjectOf(character), character, left));
-        GameSystemPause::pauseBool = false;
+        state::day(engine()).pauseBool = false;
     }
-    if (GameSystemPause::pauseBool && !visit0 && !laterespond && !visitevent)
-        GameSystemPause::pauseBool = false;
+    if (state::day(engine()).pauseBool && !state::session(engine()).visit0 &&
+        !state::session(engine()).laterespond && !state::session(engine()).visitevent)
+        state::day(engine()).pauseBool = false;
 }
 
 void GameManager::visitStart(float now) {
-    if (!(now >= lastFamilySpawn + familySpawn) || state_ == State::Gameover || !next) return;
-    next = false;
-    lastFamilySpawn = now;
+    if (!(now >= state::day(engine()).lastFamilySpawn + familySpawn) || state_ == State::Gameover ||
+        !state::day(engine()).next)
+        return;
+    state::day(engine()).next = false;
+    state::day(engine()).lastFamilySpawn = now;
     core::Random& random = engine().random();
     bool knock = random.range(0, 2) == 1;
-    character = random.range(0, characterNum);
+    character = random.range(0, state::tuning(engine()).characterNum);
     // The dog is drawn again half of the time, which makes him rarer than the others.
     if (character == visitor::Dog && random.range(0, 2) != 0)
-        character = random.range(0, characterNum);
-    if (stage3start) character = visitor::Sister;
-    if (stage4start) {
+        character = random.range(0, state::tuning(engine()).characterNum);
+    if (state::session(engine()).stage3start) character = visitor::Sister;
+    if (state::session(engine()).stage4start) {
         character = visitor::Father;
         core::setActive(StrangeDog, false);
         core::setActive(MomDoor, false);
@@ -78,7 +77,7 @@ void GameManager::visitStart(float now) {
         Answering = false;
         core::setActive(DoorOpenSound1, true);
         if (core::AudioSource* a = audioSource.get()) a->playOneShot(KnockAudio);
-        t1 = now;
+        state::session(engine()).t1 = now;
         AnsweringWait = true;
     } else {
         startRoutine(Visit0());
@@ -118,17 +117,17 @@ void GameManager::showDoorPicture(int visitor) {
 
 void GameManager::answerWindow(float now) {
     if (!AnsweringWait || state_ == State::Gameover) return;
-    float waited = now - t1;
+    float waited = now - state::session(engine()).t1;
     if (Answering) {
         // An answer first seen past the window still counts: the press came in time.
         if (waited >= kLateAnswer && waited <= kAnswerWindow && character != visitor::Dog &&
-            !systems::TimeSystem::warning)
+            !state::day(engine()).warning)
             takePhone();
         core::setActive(DoorOpenSound1, false);
         openDoor();
         fruitTest();
-        lastFamilySpawn = now;
-        doorOpeningTime = now;
+        state::day(engine()).lastFamilySpawn = now;
+        state::day(engine()).doorOpeningTime = now;
         familySpawn = randomFamilySpawn();
         Answering = false;
         AnsweringWait = false;
@@ -138,24 +137,25 @@ void GameManager::answerWindow(float now) {
         core::setActive(DoorOpenSound1, false);
         setDoorOpen(true);
         if (core::AudioSource* a = audioSource.get()) a->playOneShot(doorOpenSound);
-        lastFamilySpawn = now;
-        doorOpeningTime = now;
+        state::day(engine()).lastFamilySpawn = now;
+        state::day(engine()).doorOpeningTime = now;
         loseDay();
     }
 }
 
 bool GameManager::knockRanOut() const {
-    return AnsweringWait && !Answering && engine().time() - t1 > kAnswerWindow;
+    return AnsweringWait && !Answering &&
+           engine().time() - state::session(engine()).t1 > kAnswerWindow;
 }
 
 void GameManager::takePhone() {
     core::setActive(PlayingPhoneButton, false);
     if (core::AudioSource* a = audioSource.get()) a->playOneShot(phoneSeize);
     // Keeps the phone button hidden whenever the buttons come back today.
-    systems::TimeSystem::warning = true;
+    state::day(engine()).warning = true;
     int taken = save::increment(engine().prefs(), save::kWarning);
-    engine().services().reportProgress(challenges::GPGSIds::achievement_my_phone_was_stolen,
-                                       countProgress(taken, Warning));
+    engine().services().reportProgress(state::gpgsIds(engine()).achievement_my_phone_was_stolen,
+                                       countProgress(taken, state::session(engine()).Warning));
 }
 
 void GameManager::openDoor() {
@@ -173,13 +173,13 @@ void GameManager::openDoor() {
 void GameManager::fruitTest() {
     if (engine().random().range(0, 10) != 0 || character == visitor::Dog) return;
     startRoutine(FruitAlarm());
-    systems::Hungry::fruitTime = true;
-    systems::Hungry::hungryNum += kFruitFullness;
-    systems::StressUI::StressNum -= kFruitRelief;
+    state::day(engine()).fruitTime = true;
+    state::day(engine()).hungryNum += kFruitFullness;
+    state::day(engine()).StressNum -= kFruitRelief;
     if (core::AudioSource* a = audioSource.get()) a->playOneShot(fruitEventAudio);
     int fruit = save::increment(engine().prefs(), save::kEatFruit);
-    engine().services().reportProgress(challenges::GPGSIds::achievement_fruits,
-                                       countProgress(fruit, Fruit));
+    engine().services().reportProgress(state::gpgsIds(engine()).achievement_fruits,
+                                       countProgress(fruit, state::session(engine()).Fruit));
 }
 
 void GameManager::caughtCheck() {
@@ -189,7 +189,9 @@ void GameManager::caughtCheck() {
 
 void GameManager::doorTimer(float now) {
     // Once the day is lost the door stays as it is; a closed door waits for its next opening.
-    if (!(now >= doorOpeningTime + doorTime) || state_ == State::Gameover || !doorIsOpen()) return;
+    if (!(now >= state::day(engine()).doorOpeningTime + doorTime) || state_ == State::Gameover ||
+        !doorIsOpen())
+        return;
     core::setActive(FatherDoor, false);
     if (character == visitor::Dog) save::increment(engine().prefs(), save::kDogVisit);
     setDoorOpen(false);
@@ -197,29 +199,30 @@ void GameManager::doorTimer(float now) {
         a->clip = doorClose;
         a->play();
     }
-    using systems::Mosquito;
-    if (!Mosquito::going) {
-        Mosquito::mosNum = engine().random().range(0, Mosquito::mosProb);
-        if (Mosquito::mosNum == 1) Mosquito::going = true;
+    if (!state::day(engine()).going) {
+        state::day(engine()).mosNum = engine().random().range(0, state::tuning(engine()).mosProb);
+        if (state::day(engine()).mosNum == 1) state::day(engine()).going = true;
     }
-    if (stage5start) {
-        Mosquito::mosNum = 1;
-        Mosquito::going = true;
-        stage5start = false;
+    if (state::session(engine()).stage5start) {
+        state::day(engine()).mosNum = 1;
+        state::day(engine()).going = true;
+        state::session(engine()).stage5start = false;
     }
-    doorTime = engine().random().range(doorTimeMin, doorTimeMax);
-    next = true;
+    doorTime = engine().random().range(state::tuning(engine()).doorTimeMin,
+                                       state::tuning(engine()).doorTimeMax);
+    state::day(engine()).next = true;
     afterDoorClosed();
 }
 
 void GameManager::afterDoorClosed() {
-    bool stays = engine().random().range(0, EventProb) == 1;
+    bool stays = engine().random().range(0, state::tuning(engine()).EventProb) == 1;
     if (character == visitor::Father) {
         // The father never just leaves: he dances.
         startFatherDance();
-    } else if (stays || stage2start || stage3start) {
+    } else if (stays || state::session(engine()).stage2start ||
+               state::session(engine()).stage3start) {
         if (character >= visitor::Mother && character <= visitor::Dog)
-            startVisitEvent(character, eventTime);
+            startVisitEvent(character, state::tuning(engine()).eventTime);
     }
 }
 
@@ -229,9 +232,9 @@ void GameManager::startVisitEvent(int visitor, float length) {
 
 void GameManager::startFatherDance() {
     core::setActive(FatherEvent, true);
-    next = false;
+    state::day(engine()).next = false;
     visiting = true;
-    stage4start = false;
+    state::session(engine()).stage4start = false;
 }
 
 core::Object* GameManager::eventObjectOf(int visitor) const {
@@ -252,22 +255,22 @@ core::Object* GameManager::eventObjectOf(int visitor) const {
 core::Routine GameManager::Visit0() {
     if (core::AudioSource* a = audioSource.get()) a->playOneShot(doorSuddenOpenSound);
     core::setActive(DoorOpenSound0, true);
-    visit0 = true;
+    state::session(engine()).visit0 = true;
     co_await wait(kSuddenOpeningWarning);
-    visit0 = false;
+    state::session(engine()).visit0 = false;
     core::setActive(DoorOpenSound0, false);
     float now = engine().time();
-    lastFamilySpawn = now;
-    doorOpeningTime = now;
+    state::day(engine()).lastFamilySpawn = now;
+    state::day(engine()).doorOpeningTime = now;
     openDoor();
     familySpawn = randomFamilySpawn();
 }
 
 core::Routine GameManager::VisitEvent(core::Object* Event, int character, float eventTime) {
     core::ObjectRef event(Event);
-    next = false;
+    state::day(engine()).next = false;
     lasttime = eventTime;
-    visitevent = true;
+    state::session(engine()).visitevent = true;
     core::setActive(event, true);
     if (character == visitor::Sister)
         core::setActive(SisterEventAudio, true);
@@ -277,14 +280,14 @@ core::Routine GameManager::VisitEvent(core::Object* Event, int character, float 
     eventToPause = engine().time();
     co_await wait(eventTime);
     visiting = false;
-    visitevent = false;
-    stage2start = false;
-    stage3start = false;
+    state::session(engine()).visitevent = false;
+    state::session(engine()).stage2start = false;
+    state::session(engine()).stage3start = false;
     core::setActive(SisterEventAudio, false);
     core::setActive(MomEventAudio, false);
     core::setActive(event, false);
-    lastFamilySpawn = engine().time();
-    next = true;
+    state::day(engine()).lastFamilySpawn = engine().time();
+    state::day(engine()).next = true;
 }
 
 core::Routine GameManager::FruitAlarm() {

@@ -2,20 +2,17 @@
 
 #include <string>
 
-#include "challenges/gpgs_ids.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/registry.h"
 #include "core/saturating.h"
 #include "game/game_manager.h"
 #include "game/progress.h"
 #include "game/stage.h"
-#include "game/stage_numbers.h"
+#include "rules/stage_numbers.h"
 #include "save/keys.h"
-#include "story/dialogue.h"
-#include "systems/game_system_pause.h"
-#include "systems/hungry.h"
-#include "systems/time_system.h"
+#include "services/game_services.h"
+#include "state/game_state.h"
+#include "state/gpgs_ids.h"
 
 namespace game {
 
@@ -59,16 +56,16 @@ void PlayingType::OnBtnClick() {
         // One answer per prompt: a second click that lands before the prompt closes (two in
         // one frame) must not count the meal twice.
         case Playing::Yes:
-            if (systems::TimeSystem::mealTime) joinMeal();
+            if (state::day(engine()).mealTime) joinMeal();
             break;
         case Playing::No:
-            if (systems::TimeSystem::mealTime) skipMeal();
+            if (state::day(engine()).mealTime) skipMeal();
             break;
         case Playing::Pause:
             core::setActive(Systems, true);
             break;
         case Playing::Continue:
-            systems::GameSystemPause::playContinue = true;
+            state::session(engine()).playContinue = true;
             break;
         case Playing::GoToMain:
             engine().loadScene("StageSelect");
@@ -84,35 +81,37 @@ void PlayingType::OnBtnClick() {
 }
 
 void PlayingType::joinMeal() {
-    GameManager::yes = true;
-    systems::Hungry::hungryNum += kMealFullness;
-    systems::TimeSystem::mealTime = false;
-    GameManager::btncnt = 0;
+    state::day(engine()).yes = true;
+    state::day(engine()).hungryNum += kMealFullness;
+    state::day(engine()).mealTime = false;
+    state::day(engine()).btncnt = 0;
     int meals = save::increment(engine().prefs(), save::kMeal);
     engine().log().line("MEAL:" + std::to_string(meals));
-    engine().services().reportProgress(challenges::GPGSIds::achievement_yummy,
-                                       countProgress(meals, eatmeal));
+    engine().services().reportProgress(state::gpgsIds(engine()).achievement_yummy,
+                                       countProgress(meals, state::session(engine()).eatmeal));
 }
 
 void PlayingType::skipMeal() {
-    systems::TimeSystem::mealTime = false;
-    GameManager::btncnt = 0;
+    state::day(engine()).mealTime = false;
+    state::day(engine()).btncnt = 0;
     // Skipping the meal also ends a food coma at once.
-    systems::Hungry::fullSleep = false;
+    state::day(engine()).fullSleep = false;
     int skipped = save::increment(engine().prefs(), save::kNoMeal);
-    engine().services().reportProgress(challenges::GPGSIds::achievement_pro_starver,
-                                       countProgress(skipped, starve));
+    engine().services().reportProgress(state::gpgsIds(engine()).achievement_pro_starver,
+                                       countProgress(skipped, state::session(engine()).starve));
 }
 
 void PlayingType::nextStage() {
     // The last stage is played again; elsewhere one button raises the stage once, however
     // often it is pressed.
-    if (Stage::stageDifficulty != kLastStoryStage && !btncnt) {
-        Stage::stageDifficulty = core::saturatingAdd(Stage::stageDifficulty, 1);
+    if (state::session(engine()).stageDifficulty != rules::kLastStoryStage && !btncnt) {
+        state::session(engine()).stageDifficulty =
+            core::saturatingAdd(state::session(engine()).stageDifficulty, 1);
         btncnt = true;
     }
-    if (Stage::stageDifficulty > kFirstStoryStage && Stage::stageDifficulty <= kLastStoryStage)
-        story::dialogue::SceneNum = Stage::stageDifficulty;
+    if (state::session(engine()).stageDifficulty > rules::kFirstStoryStage &&
+        state::session(engine()).stageDifficulty <= rules::kLastStoryStage)
+        state::session(engine()).SceneNum = state::session(engine()).stageDifficulty;
     core::setActive(scenarioCanvas, true);
     core::setActive(Hide, false);
 }
@@ -131,8 +130,8 @@ void PlayingType::describe(core::Registry& registry) {
         .field("Hide", &PlayingType::Hide)
         .optional()
         .state("btncnt", &PlayingType::btncnt)
-        .classField("eatmeal", &PlayingType::eatmeal)
-        .classField("starve", &PlayingType::starve)
+        .classField("eatmeal", &state::SessionState::eatmeal)
+        .classField("starve", &state::SessionState::starve)
         .method("OnBtnClick", &PlayingType::OnBtnClick);
 }
 

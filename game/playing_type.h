@@ -48,10 +48,6 @@ class PlayingType : public core::Component {
     // --- run-time: this next-stage button has already raised the stage number
     bool btncnt = false;
 
-    // --- class-wide: divisors of the meal achievements
-    inline static int eatmeal = 35;
-    inline static int starve = 35;
-
   private:
     void joinMeal();
     void skipMeal();

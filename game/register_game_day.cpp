@@ -6,10 +6,9 @@
 #include "game/game_manager.h"
 #include "game/loss_cause.h"
 #include "game/playing_type.h"
-#include "game/register_game.h"
+#include "game/register_game_day.h"
 #include "game/stage.h"
 #include "game/states.h"
-#include "systems/time_system.h"
 
 namespace game {
 
@@ -42,7 +41,6 @@ void registerGameDay(core::Registry& registry) {
     Stage::describe(registry);
     GameManager::describe(registry);
     PlayingType::describe(registry);
-    systems::TimeSystem::describe(registry);
 }
 
 }  // namespace game

@@ -5,8 +5,7 @@
 #include "core/engine.h"
 #include "core/registry.h"
 #include "game/game_manager.h"
-#include "systems/father_event.h"
-#include "systems/mosquito.h"
+#include "state/game_state.h"
 
 namespace game {
 
@@ -33,47 +32,60 @@ const DifficultyRow* difficultyRow(int stageNumber) {
     return nullptr;
 }
 
+namespace {
+// The session's own cache: another session's Stage is never this one's.
+struct StageCache {
+    core::Ref<Stage> found;
+};
+}  // namespace
+
 Stage* Stage::instance(core::Engine& engine) {
-    if (!s_instance) s_instance.reset(engine.findFirst<Stage>());
-    return s_instance.get();
+    core::Ref<Stage>& found = engine.state<StageCache>().found;
+    if (!found) found.reset(engine.findFirst<Stage>());
+    return found.get();
 }
 
-void Stage::DifficultySetting() {
-    const DifficultyRow* row = difficultyRow(stageDifficulty);
+void applyDifficulty(int stageNumber, state::Tuning& tuning, state::SessionState& session) {
+    const DifficultyRow* row = difficultyRow(stageNumber);
     if (!row) return;
-    GameManager::familySpawnMin = row->familySpawnMin;
-    GameManager::familySpawnMax = row->familySpawnMax;
-    GameManager::doorTimeMin = row->doorTimeMin;
-    GameManager::doorTimeMax = row->doorTimeMax;
-    GameManager::characterNum = row->characterNum;
-    GameManager::EventProb = row->EventProb;
-    GameManager::eventTime = row->eventTime;
-    systems::FatherEvent::pushingNum = row->pushingNum;
-    systems::Mosquito::mosProb = row->mosProb;
-    systems::MosquitoSprite::catchMos = row->catchMos;
+    tuning.familySpawnMin = row->familySpawnMin;
+    tuning.familySpawnMax = row->familySpawnMax;
+    tuning.doorTimeMin = row->doorTimeMin;
+    tuning.doorTimeMax = row->doorTimeMax;
+    tuning.characterNum = row->characterNum;
+    tuning.EventProb = row->EventProb;
+    tuning.eventTime = row->eventTime;
+    tuning.pushingNum = row->pushingNum;
+    tuning.mosProb = row->mosProb;
+    tuning.catchMos = row->catchMos;
     // A flag is only ever set here; its script clears it. One left over from a day that ended
     // early carries into the next day, whatever that day's stage.
     switch (row->firstVisit) {
         case FirstVisit::Stage2:
-            GameManager::stage2start = true;
+            session.stage2start = true;
             break;
         case FirstVisit::Stage3:
-            GameManager::stage3start = true;
+            session.stage3start = true;
             break;
         case FirstVisit::Stage4:
-            GameManager::stage4start = true;
+            session.stage4start = true;
             break;
         case FirstVisit::Stage5:
-            GameManager::stage5start = true;
+            session.stage5start = true;
             break;
         case FirstVisit::None:
             break;
     }
 }
 
+void Stage::DifficultySetting() {
+    state::SessionState& session = state::session(engine());
+    applyDifficulty(session.stageDifficulty, state::tuning(engine()), session);
+}
+
 void Stage::describe(core::Registry& registry) {
     registry.add<Stage>("Stage")
-        .classField("stageDifficulty", &Stage::stageDifficulty)
+        .classField("stageDifficulty", &state::SessionState::stageDifficulty)
         .method("DifficultySetting", &Stage::DifficultySetting);
 }
 

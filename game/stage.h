@@ -2,6 +2,8 @@
 
 #include "core/component.h"
 #include "core/ref.h"
+#include "state/session_state.h"
+#include "state/tuning.h"
 
 namespace core {
 class Engine;
@@ -32,21 +34,20 @@ struct DifficultyRow {
 // chosen, 8, 9, ...).
 const DifficultyRow* difficultyRow(int stageNumber);
 
+// Writes a stage number's row into the day's tuning and raises its first-visit flag; a number
+// without a row leaves both as they are.
+void applyDifficulty(int stageNumber, state::Tuning& tuning, state::SessionState& session);
+
 // Holds the stage number of the game day and turns it into the day's difficulty.
 class Stage : public core::Component {
   public:
     // The first shown Stage of the loaded scene (cached while it lives).
     static Stage* instance(core::Engine& engine);
 
-    // Writes the row of the present stage number into the day's class-wide parameters; a
-    // number without a row leaves them as they are.
+    // Writes the row of the session's stage number into the day's tuning (applyDifficulty).
     void DifficultySetting();
 
     static void describe(core::Registry& registry);
-
-    // 1 to 7: the story stages; 10: the endless mode.
-    inline static int stageDifficulty = 0;
-    inline static core::Ref<Stage> s_instance;
 };
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/stage_numbers.h"
+#include "rules/stage_numbers.h"
 
 namespace lab {
 
@@ -28,7 +28,7 @@ void writeComparisonCsv(const Summary& base, const Summary& other, std::ostream&
             << fixed(d.difference, 4) << ',' << fixed(d.z, 3) << ',' << fixed(d.p, 4) << ','
             << (d.beyondNoise() ? "yes" : "no");
         // The endless mode is never cleared: its scores are what a change moves.
-        if (a.stage == game::kEndlessStage) {
+        if (a.stage == rules::kEndlessStage) {
             const MeanDifference m = compareMeans(a.scores, b.scores);
             out << ',' << fixed(m.meanA, 1) << ',' << fixed(m.meanB, 1) << ','
                 << fixed(m.difference, 1) << ',' << fixed(m.p, 4) << ','
@@ -44,7 +44,7 @@ void printComparison(const Summary& base, const Summary& other, std::ostream& ou
     out << "the other data against this game's, the same seeds (* beyond the noise, p < 0.05)\n";
     for (const Group& a : base.groups) {
         const Group& b = other.at(a.stage, a.policy);
-        if (a.stage == game::kEndlessStage) {
+        if (a.stage == rules::kEndlessStage) {
             const MeanDifference m = compareMeans(a.scores, b.scores);
             char buf[160];
             std::snprintf(

@@ -8,6 +8,7 @@
 #include "game/register_game.h"
 #include "lab/day_watch.h"
 #include "lab/policy.h"
+#include "state/game_state.h"
 
 namespace lab {
 
@@ -22,10 +23,7 @@ std::string labelText(core::Engine& e, const char* path) {
 }
 
 void setStage(app::Session& s, int stage) {
-    const core::TypeInfo* t = s.registry().type("Stage");
-    const core::ClassFieldInfo* f = t ? t->classField("stageDifficulty") : nullptr;
-    if (!f || !f->set(core::Value{static_cast<std::int64_t>(stage)}))
-        throw std::runtime_error("this game has no class-wide Stage.stageDifficulty");
+    state::session(s.engine()).stageDifficulty = stage;
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "game/stage_numbers.h"
 #include "lab/svg.h"
+#include "rules/stage_numbers.h"
 
 namespace lab {
 
@@ -41,7 +41,7 @@ void yAxis(Svg& svg, double top, const std::string& unit) {
 std::vector<int> storyStages(const Summary& s) {
     std::vector<int> v;
     for (int st : s.stages)
-        if (st != game::kEndlessStage) v.push_back(st);
+        if (st != rules::kEndlessStage) v.push_back(st);
     return v;
 }
 
@@ -129,7 +129,7 @@ std::string endlessScorePlot(const Summary& s) {
     long long top = 10;
     for (const std::string& p : s.policies)
         for (const Group& g : s.groups)
-            if (g.stage == game::kEndlessStage && g.policy == p && !g.scores.empty())
+            if (g.stage == rules::kEndlessStage && g.policy == p && !g.scores.empty())
                 top = std::max(top, g.scores[g.scores.size() * 9 / 10]);
     const double axisTop = 60.0 * static_cast<double>(top / 60 + 1);
     yAxis(svg, axisTop, " s");
@@ -140,7 +140,7 @@ std::string endlessScorePlot(const Summary& s) {
         svg.text(cx, kH - kBottom + 20, s.policies[p], 13, Svg::Anchor::Middle);
         const Group* g = nullptr;
         for (const Group& gr : s.groups)
-            if (gr.stage == game::kEndlessStage && gr.policy == s.policies[p]) g = &gr;
+            if (gr.stage == rules::kEndlessStage && gr.policy == s.policies[p]) g = &gr;
         if (!g || g->scores.empty()) continue;
         const auto& v = g->scores;
         auto y = [&](long long sc) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "game/stage_numbers.h"
 #include "lab/policy.h"
+#include "rules/stage_numbers.h"
 
 namespace lab {
 
@@ -31,7 +31,8 @@ std::vector<std::string> splitList(const std::string& s) {
 }
 
 bool validStage(long long s) {
-    return (s >= game::kFirstStoryStage && s <= game::kLastStoryStage) || s == game::kEndlessStage;
+    return (s >= rules::kFirstStoryStage && s <= rules::kLastStoryStage) ||
+           s == rules::kEndlessStage;
 }
 
 std::string joinStages(const std::vector<int>& v) {

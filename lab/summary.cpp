@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "game/stage_numbers.h"
+#include "rules/stage_numbers.h"
 
 namespace lab {
 
@@ -25,7 +25,7 @@ long long percentile(const std::vector<long long>& sorted, double q) {
 }  // namespace
 
 std::string stageLabel(int stage) {
-    return stage == game::kEndlessStage ? "endless" : std::to_string(stage);
+    return stage == rules::kEndlessStage ? "endless" : std::to_string(stage);
 }
 
 const Group& Summary::at(int stage, const std::string& policy) const {
@@ -84,7 +84,7 @@ void writeSummaryCsv(const Summary& s, std::ostream& out) {
         for (const auto& [cause, n] : g.causes)
             out << head << "cause," << (cause.empty() ? "unknown" : cause) << ',' << n << '\n';
         for (const auto& [hour, n] : g.lossHours)
-            out << head << (g.stage == game::kEndlessStage ? "loss_minute," : "loss_hour,") << hour
+            out << head << (g.stage == rules::kEndlessStage ? "loss_minute," : "loss_hour,") << hour
                 << ',' << n << '\n';
         if (!g.scores.empty()) {
             double sum = 0;
@@ -119,7 +119,7 @@ void printTable(const Summary& s, std::ostream& out) {
             const Group& g = s.at(st, p);
             const Interval ci = g.clearInterval();
             std::string cell;
-            if (st == game::kEndlessStage) {
+            if (st == rules::kEndlessStage) {
                 cell = g.scores.empty()
                            ? "-"
                            : "median " + std::to_string(percentile(g.scores, 0.5)) + " s";
@@ -153,7 +153,7 @@ void printMarkdownTable(const Summary& s, std::ostream& out) {
                     most = n;
                     top = cause.empty() ? "unknown" : cause;
                 }
-            if (st == game::kEndlessStage) {
+            if (st == rules::kEndlessStage) {
                 out << ' '
                     << (g.scores.empty()
                             ? std::string("-")

@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "challenges/catalogue.h"
-#include "challenges/gpgs_ids.h"
+#include "state/gpgs_ids.h"
 
 namespace server {
 
 ServiceCatalogue ServiceCatalogue::load(const std::string& dataDir) {
-    challenges::GPGSIds::load(dataDir + "/game-services.json");
+    const state::GPGSIds ids = state::GPGSIds::load(dataDir + "/game-services.json");
     ServiceCatalogue c;
     for (const challenges::Challenge& ch : challenges::catalogue()) {
         c.achievements_.push_back(
-            {*ch.achievement, std::string(ch.nameKorean), std::string(ch.nameEnglish)});
+            {ids.*ch.achievement, std::string(ch.nameKorean), std::string(ch.nameEnglish)});
     }
-    c.leaderboards_.push_back(challenges::GPGSIds::leaderboard_leaderboard);
+    c.leaderboards_.push_back(ids.leaderboard_leaderboard);
     return c;
 }
 

@@ -11,14 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/game_services.h"
-#include "core/local_board.h"
 #include "core/log.h"
 #include "core/retry_backoff.h"
-#include "core/services_overlay.h"
 #include "core/storage.h"
+#include "services/game_services.h"
+#include "services/local_board.h"
 #include "services/online_ledger.h"
 #include "services/service_http.h"
+#include "services/services_overlay.h"
 
 namespace services {
 

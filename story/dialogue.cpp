@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "core/registry.h"
 #include "save/keys.h"
+#include "state/game_state.h"
 #include "story/language.h"
 #include "story/story_table.h"
 
@@ -105,7 +106,7 @@ std::int32_t& dialogue::counter(int stage) {
 }
 
 void dialogue::fClick() {
-    const int s = SceneNum;
+    const int s = state::session(engine()).SceneNum;
     if (!isStoryStage(s)) return;
     load();
     std::int32_t& left = counter(s);
@@ -186,12 +187,8 @@ void dialogue::describe(core::Registry& registry) {
         .state("cnt5", &dialogue::cnt5)
         .state("cnt6", &dialogue::cnt6)
         .state("cnt7", &dialogue::cnt7)
-        .classField("SceneNum", &dialogue::SceneNum)
+        .classField("SceneNum", &state::SessionState::SceneNum)
         .method("buttonclick", &dialogue::buttonclick);
-}
-
-void dialogue::resetClassDefaults() {
-    SceneNum = 0;
 }
 
 }  // namespace story

@@ -34,7 +34,6 @@ class dialogue : public core::Component {
     static void leave(core::Engine& engine);
 
     static void describe(core::Registry& registry);
-    static void resetClassDefaults();
 
     // --- scene-supplied: the portraits, the boy's bubble, everyone else's, and the one label
     // both bubbles show.
@@ -47,9 +46,6 @@ class dialogue : public core::Component {
     std::array<std::deque<Scenario>, 7> stageScenario;  // stageScenario1 to stageScenario7
     // Lines still to show per stage: they, not the queues, end a dialogue.
     std::int32_t cnt1 = 12, cnt2 = 10, cnt3 = 12, cnt4 = 13, cnt5 = 15, cnt6 = 12, cnt7 = 10;
-
-    // --- class-wide: the stage whose story the canvas plays, 1 to 7 (0 before any)
-    inline static std::int32_t SceneNum = 0;
 
   private:
     void load();

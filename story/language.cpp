@@ -1,15 +1,16 @@
 #include "story/language.h"
 
 #include "core/engine.h"
-#include "frontend/language_option.h"
+#include "rules/language_rule.h"
 #include "save/keys.h"
+#include "state/game_state.h"
 
 namespace story {
 
 LanguagePasses languagePasses(core::Engine& engine) {
-    const int flag = frontend::LanguageOption::LanguageCheck;
-    const int stored = save::read(engine.prefs(), save::kLanguage);
-    return {flag == 0 || stored == 0, flag == 1 || stored == 1};
+    const rules::LanguagePasses p = rules::languagePasses(
+        state::session(engine).LanguageCheck, save::read(engine.prefs(), save::kLanguage));
+    return {p.korean, p.english};
 }
 
 }  // namespace story

@@ -1,5 +1,5 @@
+#include "story/register_story.h"
 #include "core/registry.h"
-#include "game/register_game.h"
 #include "story/dialogue.h"
 #include "story/skip.h"
 #include "story/tutorial.h"

@@ -3,6 +3,7 @@
 #include "core/engine.h"
 #include "core/registry.h"
 #include "game/game_manager.h"
+#include "state/game_state.h"
 
 namespace systems {
 
@@ -45,28 +46,29 @@ void runGauge(core::PartRef<core::Slider>& gauge, core::Engine& engine, PlayingS
 }  // namespace
 
 void Angry::start() {
-    startGauge(angry, engine(), angryNum, lastangryTime);
+    startGauge(angry, engine(), state::day(engine()).angryNum, state::day(engine()).lastangryTime);
 }
 
 void Angry::update() {
-    runGauge(angry, engine(), PlayingState::PlayingComputer, angryNum, lastangryTime, angryTime);
+    runGauge(angry, engine(), PlayingState::PlayingComputer, state::day(engine()).angryNum,
+             state::day(engine()).lastangryTime, angryTime);
 }
 
 void Angry::describe(core::Registry& registry) {
     registry.add<Angry>("Angry")
         .field("angry", &Angry::angry)
         .field("angryTime", &Angry::angryTime)
-        .classField("angryNum", &Angry::angryNum)
-        .classField("lastangryTime", &Angry::lastangryTime);
+        .classField("angryNum", &state::DayState::angryNum)
+        .classField("lastangryTime", &state::DayState::lastangryTime);
 }
 
 void Laughing::start() {
-    startGauge(laughing, engine(), laughingNum, lastlaughingTime);
+    startGauge(laughing, engine(), laughingNum, state::day(engine()).lastlaughingTime);
 }
 
 void Laughing::update() {
-    runGauge(laughing, engine(), PlayingState::PlayingPhone, laughingNum, lastlaughingTime,
-             laughingTime);
+    runGauge(laughing, engine(), PlayingState::PlayingPhone, laughingNum,
+             state::day(engine()).lastlaughingTime, laughingTime);
 }
 
 void Laughing::describe(core::Registry& registry) {
@@ -74,7 +76,7 @@ void Laughing::describe(core::Registry& registry) {
         .field("laughing", &Laughing::laughing)
         .field("laughingTime", &Laughing::laughingTime)
         .state("laughingNum", &Laughing::laughingNum)
-        .classField("lastlaughingTime", &Laughing::lastlaughingTime);
+        .classField("lastlaughingTime", &state::DayState::lastlaughingTime);
 }
 
 }  // namespace systems

@@ -2,6 +2,7 @@
 
 #include "core/component.h"
 #include "core/object.h"
+#include "game/laughter_level.h"
 
 namespace core {
 class Registry;
@@ -18,23 +19,19 @@ class Angry : public core::Component {
 
     core::PartRef<core::Slider> angry;
     float angryTime = 0.1f;
-
-    inline static float angryNum = 0;
-    inline static float lastangryTime = 0;
 };
 
 // Laughter from long phone videos; the same machine as Angry with its own fields.
-class Laughing : public core::Component {
+class Laughing : public core::Component, public game::LaughterLevel {
   public:
     void start() override;
     void update() override;
+    float laughterLevel() const override { return laughingNum; }
     static void describe(core::Registry& registry);
 
     core::PartRef<core::Slider> laughing;
     float laughingTime = 0.1f;
     float laughingNum = 0;
-
-    inline static float lastlaughingTime = 0;
 };
 
 }  // namespace systems

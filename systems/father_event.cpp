@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "core/saturating.h"
 #include "game/game_manager.h"
+#include "state/game_state.h"
 
 namespace systems {
 
@@ -23,12 +24,12 @@ void FatherEvent::onTouch() {
 }
 
 void FatherEvent::update() {
-    if (cnt < pushingNum) return;
+    if (cnt < state::tuning(engine()).pushingNum) return;
     core::setActive(father, false);
     cnt = 0;
     // The next knock is counted from the moment he leaves.
-    game::GameManager::lastFamilySpawn = engine().time();
-    game::GameManager::next = true;
+    state::day(engine()).lastFamilySpawn = engine().time();
+    state::day(engine()).next = true;
     if (auto* gm = game::GameManager::instance(engine())) gm->visiting = false;
     core::setActive(fatherEventAudioClub, false);
     core::setActive(fatherEventAudioGoosoo, false);
@@ -48,7 +49,7 @@ void FatherEvent::describe(core::Registry& registry) {
         .field("fatherEventAudioGoosoo", &FatherEvent::fatherEventAudioGoosoo)
         .field("backgroundMusic", &FatherEvent::backgroundMusic)
         .state("cnt", &FatherEvent::cnt)
-        .classField("pushingNum", &FatherEvent::pushingNum);
+        .classField("pushingNum", &state::Tuning::pushingNum);
 }
 
 }  // namespace systems

@@ -25,8 +25,6 @@ class FatherEvent : public core::Component {
     core::ObjectRef fatherEventAudioClub;
     core::ObjectRef fatherEventAudioGoosoo;
     core::ObjectRef backgroundMusic;
-
-    inline static int pushingNum = 0;
 };
 
 }  // namespace systems

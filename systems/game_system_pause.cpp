@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "core/registry.h"
 #include "game/game_manager.h"
+#include "state/game_state.h"
 #include "systems/angry.h"
 #include "systems/hungry.h"
 #include "systems/mosquito.h"
@@ -22,48 +23,43 @@ void showAll(std::vector<core::ObjectRef>& list, bool on) {
 
 // The engine clock runs on through a pause, so every timer of the day moves by the pause's
 // length and nothing falls due because of it.
-void shiftTimers(float d) {
-    using game::GameManager;
-    GameManager::lastFamilySpawn += d;
-    GameManager::t1 += d;
-    GameManager::doorOpeningTime += d;
-    Hungry::lastHungryTime += d;
-    TimeSystem::lastMealTime += d;
-    TimeSystem::lastTimeNum += d;
-    TimeSystem::lastDifficultyUp += d;
-    Snack::lastSnack += d;
-    Mosquito::lastmos += d;
-    Angry::lastangryTime += d;
-    Laughing::lastlaughingTime += d;
-    StressUI::lastStressTime += d;
+void shiftTimers(core::Engine& engine, float d) {
+    state::DayState& day = state::day(engine);
+    state::SessionState& session = state::session(engine);
+    for (float* t : {&day.lastFamilySpawn, &session.t1, &day.doorOpeningTime, &day.lastHungryTime,
+                     &session.lastMealTime, &day.lastTimeNum, &day.lastDifficultyUp, &day.lastSnack,
+                     &day.lastmos, &day.lastangryTime, &day.lastlaughingTime, &day.lastStressTime})
+        *t += d;
 }
 
 }  // namespace
 
 // Hiding the systems ends their timed routines; the flags tell each owner to resume its own.
 void GameSystemPause::onEnable() {
-    pauseBool = true;
-    hungrypauseBool = true;
-    challengepause = true;
+    state::day(engine()).pauseBool = true;
+    state::session(engine()).hungrypauseBool = true;
+    state::session(engine()).challengepause = true;
     showAll(system, false);
     showAll(button, false);
     core::setActive(mos, false);
     core::setActive(snack, false);
-    pauseTime1 = engine().time();
+    state::session(engine()).pauseTime1 = engine().time();
     core::setActive(Continue, true);
     core::setActive(Main, true);
     core::setActive(Restart, true);
 }
 
 void GameSystemPause::update() {
-    if (!playContinue) return;
-    pauseTime2 = engine().time();
-    shiftTimers(std::max(pauseTime2 - pauseTime1, 0.0f));
+    if (!state::session(engine()).playContinue) return;
+    state::session(engine()).pauseTime2 = engine().time();
+    shiftTimers(
+        engine(),
+        std::max(state::session(engine()).pauseTime2 - state::session(engine()).pauseTime1, 0.0f));
     showAll(system, true);
     showAll(button, true);
-    if (TimeSystem::warning && !button.empty()) core::setActive(button[0], false);
+    if (state::day(engine()).warning && !button.empty()) core::setActive(button[0], false);
     core::setActive(me, false);
-    playContinue = false;
+    state::session(engine()).playContinue = false;
     // The notice's own routine ended with the game manager's object.
     if (auto* gm = game::GameManager::instance(engine())) core::setActive(gm->fruitAlarm, false);
 }
@@ -78,12 +74,12 @@ void GameSystemPause::describe(core::Registry& registry) {
         .field("button", &GameSystemPause::button)
         .field("mos", &GameSystemPause::mos)
         .field("snack", &GameSystemPause::snack)
-        .classField("playContinue", &GameSystemPause::playContinue)
-        .classField("pauseTime1", &GameSystemPause::pauseTime1)
-        .classField("pauseTime2", &GameSystemPause::pauseTime2)
-        .classField("pauseBool", &GameSystemPause::pauseBool)
-        .classField("hungrypauseBool", &GameSystemPause::hungrypauseBool)
-        .classField("challengepause", &GameSystemPause::challengepause);
+        .classField("playContinue", &state::SessionState::playContinue)
+        .classField("pauseTime1", &state::SessionState::pauseTime1)
+        .classField("pauseTime2", &state::SessionState::pauseTime2)
+        .classField("pauseBool", &state::DayState::pauseBool)
+        .classField("hungrypauseBool", &state::SessionState::hungrypauseBool)
+        .classField("challengepause", &state::SessionState::challengepause);
 }
 
 }  // namespace systems

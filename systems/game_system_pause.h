@@ -25,13 +25,6 @@ class GameSystemPause : public core::Component {
     std::vector<core::ObjectRef> button;  // phone first
     core::ObjectRef mos;
     core::ObjectRef snack;
-
-    inline static bool playContinue = false;
-    inline static float pauseTime1 = 0;
-    inline static float pauseTime2 = 0;
-    inline static bool pauseBool = false;
-    inline static bool hungrypauseBool = false;
-    inline static bool challengepause = false;
 };
 
 }  // namespace systems

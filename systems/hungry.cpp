@@ -7,6 +7,7 @@
 #include "game/day_buttons.h"
 #include "game/game_manager.h"
 #include "save/keys.h"
+#include "state/game_state.h"
 #include "systems/game_system_pause.h"
 #include "systems/time_system.h"
 
@@ -30,11 +31,11 @@ void Hungry::start() {
         hungry.object()->setActive(true);
         hungry->setMax(10);
     }
-    lastHungryTime = engine().time();
-    hungryNum = 10.0f;
-    if (hungry) hungry->setValue(hungryNum);
-    fruitTime = false;
-    fullSleep = false;
+    state::day(engine()).lastHungryTime = engine().time();
+    state::day(engine()).hungryNum = 10.0f;
+    if (hungry) hungry->setValue(state::day(engine()).hungryNum);
+    state::day(engine()).fruitTime = false;
+    state::day(engine()).fullSleep = false;
     fullsleepDuring = 7.0f;
     fruitFull = false;
 }
@@ -42,52 +43,54 @@ void Hungry::start() {
 void Hungry::update() {
     auto* gm = game::GameManager::instance(engine());
     if (!gm || !hungry) return;
-    hungry->setValue(hungryNum);
+    hungry->setValue(state::day(engine()).hungryNum);
 
     // The pause ended the running coma with our object; start again with what was left of it.
-    if (GameSystemPause::hungrypauseBool) {
-        if (fullSleep) {
-            float left = lasttime - (GameSystemPause::pauseTime1 - fullSleeptime);
+    if (state::session(engine()).hungrypauseBool) {
+        if (state::day(engine()).fullSleep) {
+            float left = lasttime - (state::session(engine()).pauseTime1 - fullSleeptime);
             startRoutine(fullsleep(std::max(left, 0.0f)));
         }
-        GameSystemPause::hungrypauseBool = false;
+        state::session(engine()).hungrypauseBool = false;
     }
 
     // Overeating: the gauge shows full, and fullness stays above it until the next hunger step,
     // so a coma starts on every frame until then. A fruit never starts one, not even on the
     // frames after it while its overfill stands (he would doze off with the visitor still at
     // the open door); a meal on top of it does.
-    if (hungryNum > 10) {
-        bool fruitOnly = fruitTime || (fruitFull && hungryNum == kOverfull);
-        hungryNum = kOverfull;
-        hungry->setValue(hungryNum);
+    if (state::day(engine()).hungryNum > 10) {
+        bool fruitOnly = state::day(engine()).fruitTime ||
+                         (fruitFull && state::day(engine()).hungryNum == kOverfull);
+        state::day(engine()).hungryNum = kOverfull;
+        hungry->setValue(state::day(engine()).hungryNum);
         if (!fruitOnly) startRoutine(fullsleep(fullsleepDuring));
         fruitFull = fruitOnly;
-        fruitTime = false;
+        state::day(engine()).fruitTime = false;
     } else {
         fruitFull = false;
     }
 
     float now = engine().time();
-    if (now >= lastHungryTime + hungryTime && gm->state() != game::State::Gameover) {
-        lastHungryTime = now;
-        hungryNum -= 1.5f;
-        hungry->setValue(hungryNum);
+    if (now >= state::day(engine()).lastHungryTime + hungryTime &&
+        gm->state() != game::State::Gameover) {
+        state::day(engine()).lastHungryTime = now;
+        state::day(engine()).hungryNum -= 1.5f;
+        hungry->setValue(state::day(engine()).hungryNum);
         if (hungry->value() == 0) gm->setGameover();
-        fruitTime = false;
+        state::day(engine()).fruitTime = false;
     }
 }
 
 core::Routine Hungry::fullsleep(float duration) {
-    fullSleep = true;
+    state::day(engine()).fullSleep = true;
     showActionButtons(button, false);
     if (auto* gm = game::GameManager::instance(engine())) gm->setSleeping();
     lasttime = duration;
     fullSleeptime = engine().time();
     co_await wait(duration);
     showActionButtons(button, true);
-    if (TimeSystem::warning && !button.empty()) core::setActive(button[0], false);
-    fullSleep = false;
+    if (state::day(engine()).warning && !button.empty()) core::setActive(button[0], false);
+    state::day(engine()).fullSleep = false;
 }
 
 void Hungry::describe(core::Registry& registry) {
@@ -100,18 +103,18 @@ void Hungry::describe(core::Registry& registry) {
         .state("fullsleepDuring", &Hungry::fullsleepDuring)
         .state("lasttime", &Hungry::lasttime)
         .state("fruitFull", &Hungry::fruitFull)
-        .classField("hungryNum", &Hungry::hungryNum)
-        .classField("fruitTime", &Hungry::fruitTime)
-        .classField("fullSleep", &Hungry::fullSleep)
-        .classField("lastHungryTime", &Hungry::lastHungryTime);
+        .classField("hungryNum", &state::DayState::hungryNum)
+        .classField("fruitTime", &state::DayState::fruitTime)
+        .classField("fullSleep", &state::DayState::fullSleep)
+        .classField("lastHungryTime", &state::DayState::lastHungryTime);
 }
 
 // ---------------------------------------------------------------- snacks
 
 void Snack::start() {
     snacktime = 5.0f;
-    lastSnack = engine().time();
-    snackClick = false;
+    state::day(engine()).lastSnack = engine().time();
+    state::day(engine()).snackClick = false;
     if (audioSource) audioSource->setVolume(save::read(engine().prefs(), save::kSoundEffectVol));
 }
 
@@ -119,19 +122,19 @@ void Snack::update() {
     auto* gm = game::GameManager::instance(engine());
     if (!gm) return;
     // The item cannot play its own sound: it is hidden the moment it is eaten.
-    if (snackClick) {
+    if (state::day(engine()).snackClick) {
         if (audioSource) audioSource->playOneShot(clip);
-        snackClick = false;
+        state::day(engine()).snackClick = false;
     }
     if (gm->state() != game::State::Gameover) {
-        if (engine().time() >= lastSnack + snacktime) startRoutine(mosquito());
+        if (engine().time() >= state::day(engine()).lastSnack + snacktime) startRoutine(mosquito());
     } else {
         core::setActive(snack, false);
     }
 }
 
 core::Routine Snack::mosquito() {
-    lastSnack = engine().time();
+    state::day(engine()).lastSnack = engine().time();
     auto& random = engine().random();
     float x = random.range(positionXmin, positionXmax);
     float y = random.range(positionYmin, positionYmax);
@@ -153,17 +156,17 @@ void Snack::describe(core::Registry& registry) {
         .field("positionYmax", &Snack::positionYmax)
         .field("audioSource", &Snack::audioSource)
         .field("clip", &Snack::clip)
-        .classField("lastSnack", &Snack::lastSnack)
-        .classField("snackClick", &Snack::snackClick);
+        .classField("lastSnack", &state::DayState::lastSnack)
+        .classField("snackClick", &state::DayState::snackClick);
 }
 
 void SnackItem::onTouch() {
     // A snack tops the boy up but never sends him into a food coma.
-    if (Hungry::hungryNum < 9.0f)
-        Hungry::hungryNum += 1.0f;
+    if (state::day(engine()).hungryNum < 9.0f)
+        state::day(engine()).hungryNum += 1.0f;
     else
-        Hungry::hungryNum = 10.0f;
-    Snack::snackClick = true;
+        state::day(engine()).hungryNum = 10.0f;
+    state::day(engine()).snackClick = true;
     core::setActive(snack, false);
 }
 

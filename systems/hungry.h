@@ -27,11 +27,6 @@ class Hungry : public core::Component {
     float lasttime = 0;
     // The overfill standing now came from a fruit, and nothing has been eaten on top of it.
     bool fruitFull = false;
-
-    inline static float hungryNum = 10.0f;
-    inline static bool fruitTime = false;
-    inline static bool fullSleep = false;
-    inline static float lastHungryTime = 0;
 };
 
 // Makes the snack item appear at random places at fixed intervals.
@@ -47,9 +42,6 @@ class Snack : public core::Component {
     float positionXmin = -7.0f, positionXmax = 1.0f, positionYmin = -4.0f, positionYmax = 2.0f;
     core::PartRef<core::AudioSource> audioSource;
     core::Clip clip;
-
-    inline static float lastSnack = 0;
-    inline static bool snackClick = false;
 };
 
 // The touchable snack.

@@ -5,16 +5,17 @@
 #include "core/saturating.h"
 #include "game/game_manager.h"
 #include "save/keys.h"
+#include "state/game_state.h"
 #include "systems/stress_ui.h"
 
 namespace systems {
 
 void Mosquito::start() {
-    going = false;
+    state::day(engine()).going = false;
     mostime = static_cast<float>(engine().random().range(1, 4));
-    lastmos = engine().time();
+    state::day(engine()).lastmos = engine().time();
     core::setActive(MosquitoAudio, false);
-    mosNum = 0;
+    state::day(engine()).mosNum = 0;
     if (audioSource) audioSource->setVolume(save::read(engine().prefs(), save::kSoundEffectVol));
 }
 
@@ -22,21 +23,21 @@ void Mosquito::update() {
     auto* gm = game::GameManager::instance(engine());
     if (!gm) return;
     // The mosquito is hidden by the touch that catches it, so its sound is played from here.
-    if (MosquitoSprite::mosTouch) {
+    if (state::session(engine()).mosTouch) {
         if (audioSource) audioSource->playOneShot(audioClip);
-        MosquitoSprite::mosTouch = false;
+        state::session(engine()).mosTouch = false;
     }
     bool lost = gm->state() == game::State::Gameover;
-    if (!lost && going) {
+    if (!lost && state::day(engine()).going) {
         core::setActive(MosquitoAudio, true);
-        StressUI::mosActive = true;
-        if (engine().time() >= lastmos + mostime) startRoutine(mosquito());
+        state::day(engine()).mosActive = true;
+        if (engine().time() >= state::day(engine()).lastmos + mostime) startRoutine(mosquito());
     }
     if (lost) core::setActive(MosquitoAudio, false);
 }
 
 core::Routine Mosquito::mosquito() {
-    lastmos = engine().time();
+    state::day(engine()).lastmos = engine().time();
     auto& random = engine().random();
     mostime = static_cast<float>(random.range(2, 5));
     float x = random.range(positionXmin, positionXmax);
@@ -60,10 +61,10 @@ void Mosquito::describe(core::Registry& registry) {
         .field("audioSource", &Mosquito::audioSource)
         .field("audioClip", &Mosquito::audioClip)
         .state("mostime", &Mosquito::mostime)
-        .classField("lastmos", &Mosquito::lastmos)
-        .classField("going", &Mosquito::going)
-        .classField("mosNum", &Mosquito::mosNum)
-        .classField("mosProb", &Mosquito::mosProb);
+        .classField("lastmos", &state::DayState::lastmos)
+        .classField("going", &state::DayState::going)
+        .classField("mosNum", &state::DayState::mosNum)
+        .classField("mosProb", &state::Tuning::mosProb);
 }
 
 // ---------------------------------------------------------------- the touchable mosquito
@@ -76,15 +77,15 @@ void MosquitoSprite::awake() {
 
 void MosquitoSprite::onTouch() {
     cnt = core::saturatingAdd(cnt, 1);
-    mosTouch = true;
+    state::session(engine()).mosTouch = true;
 }
 
 void MosquitoSprite::update() {
-    if (cnt < catchMos) return;
-    StressUI::mosActive = false;
+    if (cnt < state::tuning(engine()).catchMos) return;
+    state::day(engine()).mosActive = false;
     core::setActive(mosAudio, false);
     cnt = 0;
-    Mosquito::going = false;
+    state::day(engine()).going = false;
     core::setActive(mos, false);
 }
 
@@ -93,8 +94,8 @@ void MosquitoSprite::describe(core::Registry& registry) {
         .field("mos", &MosquitoSprite::mos)
         .field("mosAudio", &MosquitoSprite::mosAudio)
         .state("cnt", &MosquitoSprite::cnt)
-        .classField("mosTouch", &MosquitoSprite::mosTouch)
-        .classField("catchMos", &MosquitoSprite::catchMos);
+        .classField("mosTouch", &state::SessionState::mosTouch)
+        .classField("catchMos", &state::Tuning::catchMos);
 }
 
 }  // namespace systems

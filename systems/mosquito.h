@@ -23,11 +23,6 @@ class Mosquito : public core::Component {
     core::ObjectRef MosquitoAudio;
     core::PartRef<core::AudioSource> audioSource;
     core::Clip audioClip;
-
-    inline static float lastmos = 0;
-    inline static bool going = false;
-    inline static int mosNum = 0;
-    inline static int mosProb = 0;
 };
 
 // The touchable mosquito: counts touches and ends the event.
@@ -41,9 +36,6 @@ class MosquitoSprite : public core::Component {
     int cnt = 0;
     core::ObjectRef mos;
     core::ObjectRef mosAudio;
-
-    inline static bool mosTouch = false;
-    inline static int catchMos = 0;
 };
 
 }  // namespace systems

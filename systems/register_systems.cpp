@@ -1,15 +1,15 @@
-#include "game/register_game.h"
+#include "systems/register_systems.h"
 #include "systems/angry.h"
 #include "systems/father_event.h"
 #include "systems/game_system_pause.h"
 #include "systems/hungry.h"
 #include "systems/mosquito.h"
 #include "systems/stress_ui.h"
+#include "systems/time_system.h"
 
 namespace systems {
 
-// The day clock registers itself with the game day; these are the gauges, side events and
-// the pause menu.
+// The day's clock, the gauges, the side events and the pause menu.
 void registerSystems(core::Registry& registry) {
     StressUI::describe(registry);
     Angry::describe(registry);
@@ -21,6 +21,7 @@ void registerSystems(core::Registry& registry) {
     MosquitoSprite::describe(registry);
     FatherEvent::describe(registry);
     GameSystemPause::describe(registry);
+    TimeSystem::describe(registry);
 }
 
 }  // namespace systems

@@ -3,6 +3,7 @@
 #include "core/engine.h"
 #include "core/registry.h"
 #include "game/game_manager.h"
+#include "state/game_state.h"
 
 namespace systems {
 
@@ -37,16 +38,16 @@ void StressUI::start() {
         Stress.object()->setActive(true);
         Stress->setMax(10);
     }
-    lastStressTime = engine().time();
-    StressNum = 5.0f;
-    if (Stress) Stress->setValue(StressNum);
-    mosActive = false;
+    state::day(engine()).lastStressTime = engine().time();
+    state::day(engine()).StressNum = 5.0f;
+    if (Stress) Stress->setValue(state::day(engine()).StressNum);
+    state::day(engine()).mosActive = false;
 }
 
 void StressUI::update() {
     auto* gm = game::GameManager::instance(engine());
     if (!gm || !Stress) return;
-    Stress->setValue(StressNum);
+    Stress->setValue(state::day(engine()).StressNum);
     // The bar's clamped reading decides, so the day ends on the frame after the step that
     // filled it.
     if (Stress->value() >= 10) gm->setGameover();
@@ -57,27 +58,28 @@ void StressUI::update() {
     if (!stressRate(activity, rate)) return;
 
     float now = engine().time();
-    if (now >= lastStressTime + StressUpTime) {
-        lastStressTime = now;
-        StressNum += rate;
+    if (now >= state::day(engine()).lastStressTime + StressUpTime) {
+        state::day(engine()).lastStressTime = now;
+        state::day(engine()).StressNum += rate;
         mosqutioActive();
         // Resting never drives stress below zero; a negative level left by a fruit while
         // studying is not floored, studying works its way up from there.
-        if (activity != PlayingState::Studying && StressNum <= 0) StressNum = 0;
+        if (activity != PlayingState::Studying && state::day(engine()).StressNum <= 0)
+            state::day(engine()).StressNum = 0;
     }
 }
 
 void StressUI::mosqutioActive() {
-    if (mosActive) StressNum += 0.025f;
+    if (state::day(engine()).mosActive) state::day(engine()).StressNum += 0.025f;
 }
 
 void StressUI::describe(core::Registry& registry) {
     registry.add<StressUI>("StressUI")
         .field("Stress", &StressUI::Stress)
         .field("StressUpTime", &StressUI::StressUpTime)
-        .classField("StressNum", &StressUI::StressNum)
-        .classField("mosActive", &StressUI::mosActive)
-        .classField("lastStressTime", &StressUI::lastStressTime);
+        .classField("StressNum", &state::DayState::StressNum)
+        .classField("mosActive", &state::DayState::mosActive)
+        .classField("lastStressTime", &state::DayState::lastStressTime);
 }
 
 }  // namespace systems

@@ -19,10 +19,6 @@ class StressUI : public core::Component {
 
     core::PartRef<core::Slider> Stress;
     float StressUpTime = 0.1f;
-
-    inline static float StressNum = 5.0f;
-    inline static bool mosActive = false;
-    inline static float lastStressTime = 0;
 };
 
 }  // namespace systems

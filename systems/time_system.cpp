@@ -3,9 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "challenges/gpgs_ids.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/registry.h"
 #include "core/saturating.h"
 #include "frontend/ingame_local.h"
@@ -13,8 +11,11 @@
 #include "game/day_buttons.h"
 #include "game/game_manager.h"
 #include "game/stage.h"
-#include "game/stage_numbers.h"
+#include "rules/stage_numbers.h"
 #include "save/keys.h"
+#include "services/game_services.h"
+#include "state/game_state.h"
+#include "state/gpgs_ids.h"
 #include "systems/father_event.h"
 #include "systems/mosquito.h"
 
@@ -78,19 +79,19 @@ std::string formatEndlessScore(std::int64_t seconds) {
 
 void TimeSystem::start() {
     float now = engine().time();
-    lastTimeNum = now;
-    mealTime = false;
+    state::day(engine()).lastTimeNum = now;
+    state::day(engine()).mealTime = false;
     goTime = true;
-    warning = false;
-    lastDifficultyUp = now;
-    if (game::Stage::stageDifficulty == game::kEndlessStage) {
-        lastMealTime = now;
-        timeSecond = 0;
-        timeMinute = 0;
+    state::day(engine()).warning = false;
+    state::day(engine()).lastDifficultyUp = now;
+    if (state::session(engine()).stageDifficulty == rules::kEndlessStage) {
+        state::session(engine()).lastMealTime = now;
+        state::session(engine()).timeSecond = 0;
+        state::day(engine()).timeMinute = 0;
         showClock("0 : 00");
     } else {
         timeHour = kFirstHour;
-        timeMinute = 0;
+        state::day(engine()).timeMinute = 0;
         showClock("9 : 00");
     }
     core::setActive(GameClear, false);
@@ -101,17 +102,17 @@ void TimeSystem::update() {
     game::GameManager* gm = game::GameManager::instance(engine());
 
     // A meal waits for the family to leave; then the day stands still until it is answered.
-    if (mealTime && game::GameManager::next) {
+    if (state::day(engine()).mealTime && state::day(engine()).next) {
         goTime = false;
         SystemStop();
         core::setActive(mealText, true);
         core::setActive(YesButton, true);
         core::setActive(NoButton, true);
     }
-    if (!mealTime && !goTime) {
+    if (!state::day(engine()).mealTime && !goTime) {
         // Whatever was under way at the door is called off; the next visit counts from now.
-        game::GameManager::lastFamilySpawn = now;
-        game::GameManager::doorOpeningTime = now;
+        state::day(engine()).lastFamilySpawn = now;
+        state::day(engine()).doorOpeningTime = now;
         if (gm) {
             if (core::Animator* door = gm->doorOpen.get())
                 door->setBool(game::GameManager::kDoorOpen, false);
@@ -128,9 +129,9 @@ void TimeSystem::update() {
     // A lost day stops the clock, so no meal falls due and 24:00 never clears it. A step never
     // catches up after a slow frame: the next one counts from this one.
     bool lost = gm && gm->state() == game::State::Gameover;
-    if (now >= lastTimeNum + timelong && !lost && goTime) {
-        lastTimeNum = now;
-        if (game::Stage::stageDifficulty == game::kEndlessStage)
+    if (now >= state::day(engine()).lastTimeNum + timelong && !lost && goTime) {
+        state::day(engine()).lastTimeNum = now;
+        if (state::session(engine()).stageDifficulty == rules::kEndlessStage)
             endlessStep(now);
         else
             storyStep();
@@ -139,54 +140,56 @@ void TimeSystem::update() {
 
 void TimeSystem::endlessStep(float now) {
     // Saturating: a script may have set the fields to anything.
-    timeSecond = core::saturatingAdd(timeSecond, 1);
-    if (timeSecond >= 60) {
-        timeSecond = 0;
-        timeMinute = core::saturatingAdd(timeMinute, 1);
+    state::session(engine()).timeSecond =
+        core::saturatingAdd(state::session(engine()).timeSecond, 1);
+    if (state::session(engine()).timeSecond >= 60) {
+        state::session(engine()).timeSecond = 0;
+        state::day(engine()).timeMinute = core::saturatingAdd(state::day(engine()).timeMinute, 1);
     }
-    if (now >= lastMealTime + mealLong) {
-        lastMealTime = now;
-        mealTime = true;
+    if (now >= state::session(engine()).lastMealTime + mealLong) {
+        state::session(engine()).lastMealTime = now;
+        state::day(engine()).mealTime = true;
         // The endless day asks in the flag's language alone.
-        frontend::fill(mealTextlocal.get(), frontend::byFlag(), frontend::kMealQuestion);
-        mealRamp();
+        frontend::fill(mealTextlocal.get(), frontend::byFlag(engine()), frontend::kMealQuestion);
+        state::mealRamp(state::tuning(engine()));
     }
-    if (now >= lastDifficultyUp + difficultyUp) {
-        lastDifficultyUp = now;
-        difficultyRamp();
+    if (now >= state::day(engine()).lastDifficultyUp + difficultyUp) {
+        state::day(engine()).lastDifficultyUp = now;
+        state::difficultyRamp(state::tuning(engine()));
     }
     ClockText text;
-    showClock(formatEndlessClock(text, timeMinute, timeSecond));
+    showClock(formatEndlessClock(text, state::day(engine()).timeMinute,
+                                 state::session(engine()).timeSecond));
 }
 
 void TimeSystem::storyStep() {
     // Before the time moves on: the evening comes with the step to 16:10, the night with 20:10.
     WindowChange();
-    timeMinute = core::saturatingAdd(timeMinute, 1);
-    if (timeMinute >= 6) {
-        timeMinute = 0;
+    state::day(engine()).timeMinute = core::saturatingAdd(state::day(engine()).timeMinute, 1);
+    if (state::day(engine()).timeMinute >= 6) {
+        state::day(engine()).timeMinute = 0;
         timeHour = core::saturatingAdd(timeHour, 1);
     }
-    if ((timeHour == kLunch || timeHour == kDinner) && timeMinute == 0) raiseStoryMeal();
+    if ((timeHour == kLunch || timeHour == kDinner) && state::day(engine()).timeMinute == 0)
+        raiseStoryMeal();
     ClockText text;
-    showClock(formatStoryClock(text, timeHour, timeMinute));
+    showClock(formatStoryClock(text, timeHour, state::day(engine()).timeMinute));
     if (timeHour == kLastHour) clearStage();
 }
 
 void TimeSystem::raiseStoryMeal() {
-    mealTime = true;
+    state::day(engine()).mealTime = true;
     // A stored choice of English wins over a flag that says Korean, never the other way round.
-    frontend::fill(mealTextlocal.get(), frontend::byRule(engine().prefs()),
-                   frontend::kMealQuestion);
+    frontend::fill(mealTextlocal.get(), frontend::byRule(engine()), frontend::kMealQuestion);
 }
 
 void TimeSystem::clearStage() {
     core::setActive(GameClear, true);
     if (game::GameManager* gm = game::GameManager::instance(engine())) gm->setClear();
-    int stage = game::Stage::stageDifficulty;
-    if (stage >= game::kFirstStoryStage && stage <= game::kLastStoryStage) {
+    int stage = state::session(engine()).stageDifficulty;
+    if (stage >= rules::kFirstStoryStage && stage <= rules::kLastStoryStage) {
         save::write(engine().prefs(), save::stageClear(stage), save::kClearValue);
-        engine().services().reportProgress(challenges::GPGSIds::stageClear(stage), 100.0);
+        engine().services().reportProgress(state::gpgsIds(engine()).stageClear(stage), 100.0);
     }
     core::setActive(clear, true);
     showButtons(static_cast<int>(game::kEndOfDayButtons), false);
@@ -194,20 +197,6 @@ void TimeSystem::clearStage() {
     SystemStop();
     // The clock's own object: its frame updates end here for the rest of the day.
     core::setActive(me, false);
-}
-
-void TimeSystem::mealRamp() {
-    // Each meal of the endless day brings the family a little more often, down to 7 s at most.
-    if (game::GameManager::familySpawnMax > 7) game::GameManager::familySpawnMax -= 1;
-}
-
-void TimeSystem::difficultyRamp() {
-    using game::GameManager;
-    if (GameManager::EventProb >= 3) GameManager::EventProb -= 1;
-    if (GameManager::eventTime <= 5) GameManager::eventTime += 1;
-    FatherEvent::pushingNum = core::saturatingAdd(FatherEvent::pushingNum, 3);
-    if (Mosquito::mosProb >= 3) Mosquito::mosProb -= 1;
-    MosquitoSprite::catchMos = core::saturatingAdd(MosquitoSprite::catchMos, 2);
 }
 
 // ---------------------------------------------------------------- systems and looks
@@ -226,7 +215,7 @@ void TimeSystem::SystemStart() {
         core::setActive(*system, true);
     showButtons(static_cast<int>(game::kActionButtons), true);
     // The phone stays taken for the rest of the day.
-    if (warning && !button.empty()) core::setActive(button[0], false);
+    if (state::day(engine()).warning && !button.empty()) core::setActive(button[0], false);
     core::setActive(MosquitoSystem, true);
 }
 
@@ -280,13 +269,13 @@ void TimeSystem::describe(core::Registry& registry) {
         .field("clear", &TimeSystem::clear)
         .state("timeHour", &TimeSystem::timeHour)
         .state("goTime", &TimeSystem::goTime)
-        .classField("lastTimeNum", &TimeSystem::lastTimeNum)
-        .classField("lastMealTime", &TimeSystem::lastMealTime)
-        .classField("lastDifficultyUp", &TimeSystem::lastDifficultyUp)
-        .classField("timeMinute", &TimeSystem::timeMinute)
-        .classField("timeSecond", &TimeSystem::timeSecond)
-        .classField("mealTime", &TimeSystem::mealTime)
-        .classField("warning", &TimeSystem::warning)
+        .classField("lastTimeNum", &state::DayState::lastTimeNum)
+        .classField("lastMealTime", &state::SessionState::lastMealTime)
+        .classField("lastDifficultyUp", &state::DayState::lastDifficultyUp)
+        .classField("timeMinute", &state::DayState::timeMinute)
+        .classField("timeSecond", &state::SessionState::timeSecond)
+        .classField("mealTime", &state::DayState::mealTime)
+        .classField("warning", &state::DayState::warning)
         .method("SystemStop", &TimeSystem::SystemStop)
         .method("SystemStart", &TimeSystem::SystemStart)
         .method("WindowChange", &TimeSystem::WindowChange);

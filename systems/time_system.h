@@ -44,10 +44,6 @@ class TimeSystem : public core::Component {
     void SystemStart();
     void WindowChange();
 
-    // Endless mode: what every meal and every difficulty increase does to the day's parameters.
-    static void mealRamp();
-    static void difficultyRamp();
-
     static void describe(core::Registry& registry);
 
     // --- scene-supplied
@@ -69,15 +65,6 @@ class TimeSystem : public core::Component {
     // --- run-time
     int timeHour = 0;
     bool goTime = false;
-
-    // --- class-wide
-    inline static float lastTimeNum = 0;
-    inline static float lastMealTime = 0;
-    inline static float lastDifficultyUp = 0;
-    inline static int timeMinute = 0;
-    inline static int timeSecond = 0;
-    inline static bool mealTime = false;
-    inline static bool warning = false;
 
   private:
     void endlessStep(float now);

@@ -10,14 +10,13 @@
 #include "app/session/session.h"
 #include "challenges/challenge_score.h"
 #include "challenges/google_play_login_system.h"
-#include "challenges/gpgs_ids.h"
 #include "core/engine.h"
-#include "core/game_services.h"
-#include "core/local_board.h"
 #include "core/memory_storage.h"
 #include "game/register_game.h"
 #include "save/keys.h"
-#include "tests/class_defaults.h"
+#include "services/game_services.h"
+#include "services/local_board.h"
+#include "state/gpgs_ids.h"
 #include "tests/game_session.h"
 
 namespace {
@@ -29,8 +28,8 @@ const std::string kMarker = "Canvas/Tabs/Clear/New";
 // The shipped challenge screen, headless, on a store that lasts as long as the test.
 class Screen {
   public:
-    Screen() : session_(options()) { testing_support::resetAllClassDefaults(); }
-    ~Screen() { testing_support::resetAllClassDefaults(); }
+    Screen() : session_(options()) {}
+    ~Screen() {}
 
     static app::SessionOptions options() { return testing_support::gameSessionOptions(); }
     // One visit: the scene loads afresh and has its first frame.
@@ -283,23 +282,23 @@ TEST(ChallengeScreen, OpeningTheScreenReportsTimeFatherAndDog) {
     apply(s.prefs(), {real("phoneTime", 300), real("studyTime", 1200), real("comTime", 225),
                       count("fatherGameOver", 49), count("dogVisit", 61)});
     s.visit();
-    using G = challenges::GPGSIds;
+    const state::GPGSIds& G = state::gpgsIds(s.engine());
     struct Want {
         const std::string& id;
         double percent;
     };
-    const Want wants[] = {{G::achievement_pone, 50},       {G::achievement_studying, 200},
-                          {G::achievement_computer, 37.5}, {G::achievement_zzz, 0},
-                          {G::achievement_drawing, 0},     {G::achievement_daddy, 100},
-                          {G::achievement_dog, 200}};
+    const Want wants[] = {{G.achievement_pone, 50},       {G.achievement_studying, 200},
+                          {G.achievement_computer, 37.5}, {G.achievement_zzz, 0},
+                          {G.achievement_drawing, 0},     {G.achievement_daddy, 100},
+                          {G.achievement_dog, 200}};
     for (const Want& w : wants) {
         SCOPED_TRACE(w.id);
         EXPECT_DOUBLE_EQ(s.services().progress(w.id), w.percent);
         EXPECT_EQ(s.services().reportCount(w.id), 1);
     }
     // Counts and stages report where they change, not here.
-    EXPECT_EQ(s.services().reportCount(G::achievement_yummy), 0);
-    EXPECT_EQ(s.services().reportCount(G::achievement_stage1_clear), 0);
+    EXPECT_EQ(s.services().reportCount(G.achievement_yummy), 0);
+    EXPECT_EQ(s.services().reportCount(G.achievement_stage1_clear), 0);
 }
 
 TEST(ChallengeScreen, SignInControls) {
@@ -335,7 +334,7 @@ TEST(ChallengeScreen, SignInControls) {
     EXPECT_EQ(s.at("Canvas/Services/SignIn").label()->text, "로그인");
     login()->RankingLeaderboard();
     EXPECT_TRUE(services.leaderboardRequested());
-    EXPECT_EQ(services.requestedLeaderboard(), challenges::GPGSIds::leaderboard_leaderboard);
+    EXPECT_EQ(services.requestedLeaderboard(), state::gpgsIds(s.engine()).leaderboard_leaderboard);
 }
 
 TEST(ChallengeScreen, ACancelledNameFailsTheSignInInTheLog) {
@@ -357,8 +356,8 @@ namespace {
 TEST(ChallengeScreen, AStoreOfHugeNamesAndScoresShowsThemSanely) {
     app::SessionOptions o = testing_support::gameSessionOptions();
     // The store is opened before the session reads the identifiers; its rows need them first.
-    challenges::GPGSIds::load(o.gameData + "/game-services.json");
-    const std::string board = challenges::GPGSIds::leaderboard_leaderboard;
+    const std::string board =
+        state::GPGSIds::load(o.gameData + "/game-services.json").leaderboard_leaderboard;
     const std::string huge(1 << 20, 'x');
     o.saveDir = "unused";  // the store below is the player's
     o.openStore = [&](const std::string&, core::Log&) {
@@ -373,7 +372,6 @@ TEST(ChallengeScreen, AStoreOfHugeNamesAndScoresShowsThemSanely) {
         std::unique_ptr<core::Storage> out = std::move(store);
         return out;
     };
-    testing_support::resetAllClassDefaults();
     app::Session session(o);
     session.engine().loadSceneNow("Challenge");
     session.step();
@@ -404,7 +402,6 @@ TEST(ChallengeScreen, AStoreOfHugeNamesAndScoresShowsThemSanely) {
     EXPECT_EQ(cell(2, "Score"), "-153722867280912930 : 08");
     EXPECT_FALSE(session.engine().findPath("GameServices/Leaderboard/Rows/Row3")->activeSelf())
         << "the megabyte's row is dropped";
-    testing_support::resetAllClassDefaults();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "game/game_manager.h"
 #include "game/stage.h"
 #include "save/keys.h"
-#include "tests/class_defaults.h"
+#include "state/game_state.h"
 #include "tests/game_session.h"
 
 namespace {
@@ -41,12 +41,11 @@ TEST(ChallengeStints, OnlyADayLeftBooksTheOpenStintNotTheProgramsEnd) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir);
         {
-            testing_support::resetAllClassDefaults();
             app::Session session(onFolder(dir));
-            game::Stage::stageDifficulty = 1;
+            state::session(session.engine()).stageDifficulty = 1;
             session.engine().loadSceneNow("InGame");
             session.step();
-            game::GameManager::lastFamilySpawn = 1e6f;
+            state::day(session.engine()).lastFamilySpawn = 1e6f;
             session.engine().queueClick(*session.engine().findPath("Canvas/Buttons/Drawing"));
             for (int i = 0; i < 128; ++i)
                 session.step();
@@ -55,7 +54,6 @@ TEST(ChallengeStints, OnlyADayLeftBooksTheOpenStintNotTheProgramsEnd) {
                 session.step();
             }
         }
-        testing_support::resetAllClassDefaults();
         app::Session reopened(onFolder(dir));
         const float drawn = save::read(reopened.prefs(), save::kDrawTime);
         if (c.booked) {
@@ -64,8 +62,44 @@ TEST(ChallengeStints, OnlyADayLeftBooksTheOpenStintNotTheProgramsEnd) {
             EXPECT_EQ(drawn, 0.0f);
         }
     }
-    testing_support::resetAllClassDefaults();
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// An activity changed twice within two frames leaves a stint whose start was never recorded:
+// it holds the start of the same activity's older stint, already booked, which must not be
+// booked a second time.
+TEST(ChallengeStints, AnActivityChangedTwiceInTwoFramesBooksNoOlderStintAgain) {
+    app::SessionOptions o = testing_support::gameSessionOptions();
+    o.step = 1.0 / 64.0;
+    app::Session session(o);
+    core::Engine& e = session.engine();
+    state::session(e).stageDifficulty = 1;
+    e.loadSceneNow("InGame");
+    session.step();
+    state::day(e).lastFamilySpawn = 1e6f;
+    auto press = [&](const char* button) {
+        e.queueClick(*e.findPath(std::string("Canvas/Buttons/") + button));
+        session.step();
+    };
+    auto seconds = [&](double s) {
+        for (int i = 0; i < static_cast<int>(s * 64); ++i)
+            session.step();
+    };
+    press("Computer");
+    seconds(5.0);
+    press("Studying");
+    seconds(1.0);
+    const float bookedOnce = save::read(session.prefs(), save::kComTime);
+    ASSERT_NEAR(bookedOnce, 5.0f, 0.1f);
+    // The computer again for one frame only, then the drawing.
+    press("Computer");
+    press("Drawing");
+    seconds(1.0);
+    EXPECT_NEAR(save::read(session.prefs(), save::kComTime), bookedOnce, 0.05f);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "challenges/gpgs_ids.h"
 #include "core/config_error.h"
+#include "state/gpgs_ids.h"
 #include "story/story_table.h"
 #include "story/tutorial_table.h"
 #include "tests/program_run.h"
@@ -152,8 +152,8 @@ TEST(DataReaders, TableFaultsNameTheFileAndTheLine) {
 // lines, and the identifiers the game had stay.
 TEST(DataReaders, TheServicesFileRefusesDuplicatesWithTheirLines) {
     const std::string shipped = readFile(fs::path(kData) / "game-services.json");
-    challenges::GPGSIds::load(kData + "/game-services.json");
-    const std::string dog = challenges::GPGSIds::achievement_dog;
+    state::GPGSIds ids = state::GPGSIds::load(kData + "/game-services.json");
+    const std::string dog = ids.achievement_dog;
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string s = shipped;
         const auto at = s.find(from);
@@ -189,12 +189,12 @@ TEST(DataReaders, TheServicesFileRefusesDuplicatesWithTheirLines) {
         const fs::path file = d.path / "game-services.json";
         writeFile(file, c.text);
         try {
-            challenges::GPGSIds::load(file.string());
+            ids = state::GPGSIds::load(file.string());
             ADD_FAILURE() << "accepted";
         } catch (const core::ConfigError& e) {
             EXPECT_EQ(std::string(e.what()), file.string() + ": " + c.message);
         }
-        EXPECT_EQ(challenges::GPGSIds::achievement_dog, dog);
+        EXPECT_EQ(ids.achievement_dog, dog);
     }
 }
 

@@ -25,6 +25,12 @@ namespace fs = std::filesystem;
 
 enum class Mood : std::int32_t { Calm = 0, Cross = 1 };
 
+// The lamps' class-wide values, one of them per session.
+struct LampsShared {
+    int total = 0;
+    float ratio = 0.25f;
+};
+
 struct Lamp : core::Component {
     core::ObjectRef target;
     std::vector<core::ObjectRef> items;
@@ -34,11 +40,9 @@ struct Lamp : core::Component {
     std::string name = "lamp";
     int count = 0;
     int roll = 0;
-    inline static int total = 0;
-    inline static float ratio = 0.25f;
     void press() {
         ++count;
-        ++total;
+        ++engine().state<LampsShared>().total;
         engine().log().line("PRESS " + std::to_string(count));
     }
     // Draws every frame, so that runs of different seeds differ.
@@ -64,8 +68,8 @@ void registerTypes(core::Registry& r) {
         .state("count", &Lamp::count)
         .state("roll", &Lamp::roll)
         .property<bool>("busy", [](const Lamp& l) { return l.count > 0; })
-        .classField("total", &Lamp::total)
-        .classField("ratio", &Lamp::ratio)
+        .classField("total", &LampsShared::total)
+        .classField("ratio", &LampsShared::ratio)
         .method("press", &Lamp::press);
     r.add<Door>("Door").field("to", &Door::to).method("go", &Door::go);
 }
@@ -104,10 +108,8 @@ class DriverTest : public ::testing::Test {
         std::ofstream(data_ / "scenes" / (name + ".json")) << json;
     }
 
-    // Class-wide fields outlive sessions, as they outlive scenes: each session starts afresh.
+    // Class-wide fields outlive scenes, not sessions: each session starts afresh.
     std::unique_ptr<app::Session> session(std::uint64_t seed = 7) {
-        Lamp::total = 0;
-        Lamp::ratio = 0.25f;
         app::SessionOptions o;
         o.gameData = data_.string();
         o.seed = seed;

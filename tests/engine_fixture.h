@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/log.h"
 #include "core/memory_storage.h"
 #include "core/prefs.h"
 #include "core/registry.h"
 #include "platform/headless/recording_audio.h"
+#include "services/game_services.h"
 
 namespace testing_support {
 

@@ -13,7 +13,6 @@
 #include "frontend/language_rule.h"
 #include "game/register_game.h"
 #include "save/keys.h"
-#include "tests/class_defaults.h"
 #include "tests/engine_fixture.h"
 #include "tests/game_session.h"
 
@@ -78,8 +77,8 @@ TEST(AudioPlay, PlaysOnShowThenEveryIntervalAndNotWhileHidden) {
 
 class MenuScenes : public ::testing::Test {
   protected:
-    MenuScenes() : session_(options()) { testing_support::resetAllClassDefaults(); }
-    ~MenuScenes() override { testing_support::resetAllClassDefaults(); }
+    MenuScenes() : session_(options()) {}
+    ~MenuScenes() override {}
     static app::SessionOptions options() { return testing_support::gameSessionOptions(); }
     core::Engine& engine() { return session_.engine(); }
     void load(const char* scene) {

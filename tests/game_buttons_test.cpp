@@ -2,9 +2,10 @@
 // and the gauges the activity buttons bring up.
 #include <gtest/gtest.h>
 
-#include "challenges/gpgs_ids.h"
 #include "game/progress.h"
 #include "save/keys.h"
+#include "state/game_state.h"
+#include "state/gpgs_ids.h"
 #include "tests/game_day_fixture.h"
 
 namespace {
@@ -15,7 +16,7 @@ using game_testing::Day;
 using systems::TimeSystem;
 
 void raiseMealPrompt(Day& day) {
-    TimeSystem::mealTime = true;
+    state::day(day.engine()).mealTime = true;
     day.frame();
     ASSERT_TRUE(day.shown("Canvas/MealPrompt/Yes"));
 }
@@ -33,19 +34,20 @@ TEST(GameButtons, MealsAreCountedAndReportedInWholeMultiplesOfTheDivisor) {
         day.noVisits();
         save::write(day.prefs(), save::kMeal, c.storedBefore);
         save::write(day.prefs(), save::kNoMeal, c.storedBefore);
-        systems::Hungry::hungryNum = 2.0f;
+        state::day(day.engine()).hungryNum = 2.0f;
         raiseMealPrompt(day);
         day.press("Canvas/MealPrompt/Yes");
         EXPECT_EQ(save::read(day.prefs(), save::kMeal), c.storedBefore + 1);
         EXPECT_TRUE(day.session().log().has("MEAL:" + std::to_string(c.storedBefore + 1)));
-        EXPECT_DOUBLE_EQ(day.services().progress(challenges::GPGSIds::achievement_yummy),
+        EXPECT_DOUBLE_EQ(day.services().progress(state::gpgsIds(day.engine()).achievement_yummy),
                          c.reported);
-        EXPECT_FLOAT_EQ(systems::Hungry::hungryNum, 7.0f);
+        EXPECT_FLOAT_EQ(state::day(day.engine()).hungryNum, 7.0f);
         raiseMealPrompt(day);
         day.press("Canvas/MealPrompt/No");
         EXPECT_EQ(save::read(day.prefs(), save::kNoMeal), c.storedBefore + 1);
-        EXPECT_DOUBLE_EQ(day.services().progress(challenges::GPGSIds::achievement_pro_starver),
-                         c.reported);
+        EXPECT_DOUBLE_EQ(
+            day.services().progress(state::gpgsIds(day.engine()).achievement_pro_starver),
+            c.reported);
     }
 }
 
@@ -55,13 +57,13 @@ TEST(GameButtons, TwoClicksOnOnePromptCountOneMeal) {
         Day day(1);
         day.frame();
         day.noVisits();
-        systems::Hungry::hungryNum = 2.0f;
+        state::day(day.engine()).hungryNum = 2.0f;
         raiseMealPrompt(day);
         day.click(answer);  // both land in the same frame, before the prompt closes
         day.click(answer);
         day.frame();
         EXPECT_EQ(save::read(day.prefs(), save::kMeal) + save::read(day.prefs(), save::kNoMeal), 1);
-        EXPECT_LE(systems::Hungry::hungryNum, 7.0f);
+        EXPECT_LE(state::day(day.engine()).hungryNum, 7.0f);
     }
 }
 
@@ -81,11 +83,11 @@ TEST(GameButtons, AMealDivisorSetToZeroReportsNothingInsteadOfStopping) {
     Day day(1);
     day.frame();
     day.noVisits();
-    game::PlayingType::eatmeal = 0;
+    state::session(day.engine()).eatmeal = 0;
     raiseMealPrompt(day);
     day.press("Canvas/MealPrompt/Yes");
     EXPECT_EQ(save::read(day.prefs(), save::kMeal), 1);
-    EXPECT_DOUBLE_EQ(day.services().progress(challenges::GPGSIds::achievement_yummy), 0.0);
+    EXPECT_DOUBLE_EQ(day.services().progress(state::gpgsIds(day.engine()).achievement_yummy), 0.0);
 }
 
 TEST(GameButtons, SkippingAMealEndsAFoodComaAndLetsTheBoyWakeAgain) {
@@ -93,14 +95,14 @@ TEST(GameButtons, SkippingAMealEndsAFoodComaAndLetsTheBoyWakeAgain) {
     day.frame();
     day.noVisits();
     day.press("Canvas/Buttons/Sleeping");
-    systems::Hungry::fullSleep = true;
-    GameManager::btncnt = 1;
+    state::day(day.engine()).fullSleep = true;
+    state::day(day.engine()).btncnt = 1;
     raiseMealPrompt(day);
     day.press("Canvas/MealPrompt/No");
-    EXPECT_FALSE(systems::Hungry::fullSleep);
-    EXPECT_EQ(GameManager::btncnt, 0);
+    EXPECT_FALSE(state::day(day.engine()).fullSleep);
+    EXPECT_EQ(state::day(day.engine()).btncnt, 0);
     day.press("Canvas/Buttons/Studying");
-    EXPECT_TRUE(GameManager::laterespond);
+    EXPECT_TRUE(state::session(day.engine()).laterespond);
 }
 
 TEST(GameButtons, RetryStartsANewDayOfTheSameStage) {
@@ -115,7 +117,7 @@ TEST(GameButtons, RetryStartsANewDayOfTheSameStage) {
         day.frame();
         EXPECT_NE(&day.gm(), before);
         EXPECT_EQ(day.gm().state(), State::Studying);
-        EXPECT_EQ(game::Stage::stageDifficulty, stage);
+        EXPECT_EQ(state::session(day.engine()).stageDifficulty, stage);
         EXPECT_FALSE(day.shown("Canvas/GameOver"));
     }
 }
@@ -134,17 +136,17 @@ TEST(GameButtons, NextStageRaisesTheStageOncePerButtonAndStopsAtSeven) {
         day.noVisits();
         // The last step of the day.
         day.clock().timeHour = 23;
-        TimeSystem::timeMinute = 5;
+        state::day(day.engine()).timeMinute = 5;
         ASSERT_TRUE(day.until([&] { return day.shown("Canvas/ClearPanel"); }, 2));
         EXPECT_EQ(day.text("Canvas/ClearPanel/NextStage"), c.caption);
         day.press("Canvas/ClearPanel/NextStage");
-        EXPECT_EQ(game::Stage::stageDifficulty, c.next);
+        EXPECT_EQ(state::session(day.engine()).stageDifficulty, c.next);
         EXPECT_TRUE(day.shown("Canvas/ScenarioCanvas"));
         EXPECT_FALSE(day.shown("Canvas/ClearPanel"));
         // The panel is gone, but a second press of the same button would change nothing.
         day.at("Canvas/ClearPanel").setActive(true);
         day.press("Canvas/ClearPanel/NextStage");
-        EXPECT_EQ(game::Stage::stageDifficulty, c.next);
+        EXPECT_EQ(state::session(day.engine()).stageDifficulty, c.next);
     }
 }
 
@@ -166,10 +168,10 @@ TEST(GameButtons, ThePauseButtonOpensTheMenuAndMainLeavesForTheStageSelection) {
 TEST(GameButtons, ContinueAsksThePauseMenuToClose) {
     Day day(1);
     day.frame();
-    ASSERT_FALSE(systems::GameSystemPause::playContinue);
+    ASSERT_FALSE(state::session(day.engine()).playContinue);
     // The menu closes on its own next frame update; the button only asks.
     day.at("Canvas/PauseMenu/Continue").get<game::PlayingType>()->OnBtnClick();
-    EXPECT_TRUE(systems::GameSystemPause::playContinue);
+    EXPECT_TRUE(state::session(day.engine()).playContinue);
 }
 
 TEST(GameButtons, TheGaugeButtonsShowTheirGaugeEvenOnALostDay) {

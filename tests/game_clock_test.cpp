@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "challenges/gpgs_ids.h"
 #include "save/keys.h"
+#include "state/game_state.h"
+#include "state/gpgs_ids.h"
 #include "tests/game_day_fixture.h"
 
 namespace {
@@ -67,14 +68,10 @@ TEST(ClockText, AnyEndlessScoreReadsAsMinutesAndSeconds) {
         EXPECT_EQ(systems::formatEndlessScore(score), text) << score;
 }
 
+// The endless day's own tuning, as its first frame finds it.
 class EndlessRamps : public ::testing::Test {
   protected:
-    void SetUp() override {
-        game_testing::resetClassDefaults();
-        game::Stage::stageDifficulty = 10;
-        game::Stage().DifficultySetting();
-    }
-    void TearDown() override { game_testing::resetClassDefaults(); }
+    Day day{10};
 };
 
 TEST_F(EndlessRamps, FiveDifficultyIncreasesReachTheFloorsAndTheLongestVisitEvent) {
@@ -87,19 +84,20 @@ TEST_F(EndlessRamps, FiveDifficultyIncreasesReachTheFloorsAndTheLongestVisitEven
                               {2, 6, 2, 19, 11}, {2, 6, 2, 22, 13}, {2, 6, 2, 25, 15}};
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
-        if (k > 0) TimeSystem::difficultyRamp();
-        EXPECT_EQ(GameManager::EventProb, expected[k].eventProb);
-        EXPECT_FLOAT_EQ(GameManager::eventTime, expected[k].eventTime);
-        EXPECT_EQ(systems::Mosquito::mosProb, expected[k].mosProb);
-        EXPECT_EQ(systems::FatherEvent::pushingNum, expected[k].pushing);
-        EXPECT_EQ(systems::MosquitoSprite::catchMos, expected[k].catchMos);
+        if (k > 0) state::difficultyRamp(state::tuning(day.engine()));
+        EXPECT_EQ(state::tuning(day.engine()).EventProb, expected[k].eventProb);
+        EXPECT_FLOAT_EQ(state::tuning(day.engine()).eventTime, expected[k].eventTime);
+        EXPECT_EQ(state::tuning(day.engine()).mosProb, expected[k].mosProb);
+        EXPECT_EQ(state::tuning(day.engine()).pushingNum, expected[k].pushing);
+        EXPECT_EQ(state::tuning(day.engine()).catchMos, expected[k].catchMos);
     }
 }
 
 TEST_F(EndlessRamps, EightMealsBringTheFamilyDownToSevenSecondsWhereItStays) {
     for (int meal = 1; meal <= 10; ++meal) {
-        TimeSystem::mealRamp();
-        EXPECT_FLOAT_EQ(GameManager::familySpawnMax, meal <= 8 ? 15.0f - meal : 7.0f) << meal;
+        state::mealRamp(state::tuning(day.engine()));
+        EXPECT_FLOAT_EQ(state::tuning(day.engine()).familySpawnMax, meal <= 8 ? 15.0f - meal : 7.0f)
+            << meal;
     }
 }
 
@@ -107,11 +105,11 @@ TEST_F(EndlessRamps, EightMealsBringTheFamilyDownToSevenSecondsWhereItStays) {
 // stays away.
 void runSteps(Day& day, int steps, const std::function<void()>& afterEachStep = {}) {
     for (int i = 0; i < steps; ++i) {
-        float last = TimeSystem::lastTimeNum;
+        float last = state::day(day.engine()).lastTimeNum;
         ASSERT_TRUE(day.until(
             [&] {
                 if (day.shown("Canvas/MealPrompt/No")) day.click("Canvas/MealPrompt/No");
-                return TimeSystem::lastTimeNum != last;
+                return state::day(day.engine()).lastTimeNum != last;
             },
             5.0));
         if (afterEachStep) afterEachStep();
@@ -130,8 +128,8 @@ TEST(GameClock, EndlessSecondsRollIntoMinutes) {
     EXPECT_EQ(seen[58], "0 : 59");
     EXPECT_EQ(seen[59], "1 : 00");
     EXPECT_EQ(seen[60], "1 : 01");
-    EXPECT_EQ(TimeSystem::timeMinute, 1);
-    EXPECT_EQ(TimeSystem::timeSecond, 1);
+    EXPECT_EQ(state::day(day.engine()).timeMinute, 1);
+    EXPECT_EQ(state::session(day.engine()).timeSecond, 1);
     EXPECT_FALSE(day.shown("Room/Evening"));
 }
 
@@ -141,11 +139,11 @@ TEST(GameClock, EndlessMealsComeEveryThirtyTwoSecondsAndFasterFamily) {
     day.noVisits();
     int prompts = 0;
     runSteps(day, 100, [&] {
-        if (TimeSystem::mealTime) ++prompts;
+        if (state::day(day.engine()).mealTime) ++prompts;
     });
     EXPECT_EQ(prompts, 3);  // at 32, 64 and 96 s
-    EXPECT_FLOAT_EQ(GameManager::familySpawnMax, 12.0f);
-    EXPECT_EQ(GameManager::EventProb, 2);  // one difficulty increase, at 60 s
+    EXPECT_FLOAT_EQ(state::tuning(day.engine()).familySpawnMax, 12.0f);
+    EXPECT_EQ(state::tuning(day.engine()).EventProb, 2);  // one difficulty increase, at 60 s
 }
 
 TEST(GameClock, AStoryDayTurnsToEveningAt1610AndToNightAt2010) {
@@ -187,7 +185,7 @@ TEST(GameClock, AMealPromptHoldsTheClockUntilAnswered) {
     EXPECT_FALSE(day.shown("Canvas/MealPrompt"));
     EXPECT_TRUE(day.shown("Canvas/Buttons/Phone"));
     EXPECT_TRUE(day.shown("Game/GameManager"));
-    EXPECT_FLOAT_EQ(GameManager::lastFamilySpawn, day.now());
+    EXPECT_FLOAT_EQ(state::day(day.engine()).lastFamilySpawn, day.now());
 }
 
 TEST(GameClock, AMealDueDuringAVisitWaitsForTheFamilyToLeave) {
@@ -195,14 +193,14 @@ TEST(GameClock, AMealDueDuringAVisitWaitsForTheFamilyToLeave) {
     day.frame();
     ASSERT_TRUE(day.until([&] { return day.text(kTime) == "11 : 50"; }, 30));
     day.visitNow();
-    ASSERT_TRUE(day.until([&] { return !GameManager::next; }, 1));
+    ASSERT_TRUE(day.until([&] { return !state::day(day.engine()).next; }, 1));
     if (day.gm().AnsweringWait) day.press("Canvas/Buttons/Answer");
-    ASSERT_TRUE(day.until([] { return TimeSystem::mealTime; }, 2));
+    ASSERT_TRUE(day.until([&] { return state::day(day.engine()).mealTime; }, 2));
     // The clock goes on while they are at the door.
     day.seconds(1.0);
     EXPECT_FALSE(day.shown("Canvas/MealPrompt"));
     EXPECT_NE(day.text(kTime), "12 : 00");
-    ASSERT_TRUE(day.until([] { return GameManager::next; }, 10));
+    ASSERT_TRUE(day.until([&] { return state::day(day.engine()).next; }, 10));
     day.frame();
     EXPECT_TRUE(day.shown("Canvas/MealPrompt"));
 }
@@ -225,7 +223,7 @@ TEST(GameClock, TheMealQuestionFollowsTheStoredLanguageInStoriesOnly) {
         day.noVisits();
         // What the clock asks when the meal falls due; the prompt's own label holder asks
         // again by the flag alone when the prompt shows.
-        ASSERT_TRUE(day.until([&] { return TimeSystem::mealTime; }, 40));
+        ASSERT_TRUE(day.until([&] { return state::day(day.engine()).mealTime; }, 40));
         EXPECT_EQ(day.text("Canvas/MealPrompt/Question"), c.question);
     }
 }
@@ -238,7 +236,8 @@ TEST(GameClock, TwentyFourHundredClearsTheStageStoresItAndReportsIt) {
     EXPECT_EQ(day.text(kTime), "24 : 00");
     EXPECT_EQ(day.gm().state(), State::Clear);
     EXPECT_EQ(save::read(day.prefs(), save::stageClear(3)), "Clear");
-    EXPECT_DOUBLE_EQ(day.services().progress(challenges::GPGSIds::achievement_stage3_clear), 100.0);
+    EXPECT_DOUBLE_EQ(day.services().progress(state::gpgsIds(day.engine()).achievement_stage3_clear),
+                     100.0);
     EXPECT_TRUE(day.shown("Canvas/ClearPanel"));
     EXPECT_FALSE(day.shown("Canvas/GameOver"));
     EXPECT_FALSE(day.shown("Canvas/Buttons/Pause"));
@@ -247,7 +246,7 @@ TEST(GameClock, TwentyFourHundredClearsTheStageStoresItAndReportsIt) {
     // The clock stays stopped for the rest of the day.
     day.seconds(5);
     EXPECT_EQ(day.text(kTime), "24 : 00");
-    EXPECT_FALSE(TimeSystem::mealTime);
+    EXPECT_FALSE(state::day(day.engine()).mealTime);
 }
 
 TEST(GameClock, AStageNumberWithoutAStoryStillClearsButStoresNothing) {

@@ -14,6 +14,7 @@
 #include "game/playing_type.h"
 #include "game/register_game.h"
 #include "game/stage.h"
+#include "state/game_state.h"
 #include "systems/angry.h"
 #include "systems/father_event.h"
 #include "systems/game_system_pause.h"
@@ -21,14 +22,11 @@
 #include "systems/mosquito.h"
 #include "systems/stress_ui.h"
 #include "systems/time_system.h"
-#include "tests/class_defaults.h"
 #include "tests/game_session.h"
 
 namespace game_testing {
 
-inline void resetClassDefaults() {
-    testing_support::resetAllClassDefaults();
-}
+inline void resetClassDefaults() {}
 
 // Whether the gauges, the snack, the mosquito and the statistics run. Most tests of the day
 // itself keep them still, so that a stress or hunger game over never gets in their way.
@@ -43,12 +41,10 @@ class Day {
     explicit Day(int stage, std::uint64_t seed = 1, Systems systems = Systems::Still,
                  double step = kStep)
         : session_(options(seed, step)), systems_(systems) {
-        resetClassDefaults();
-        game::Stage::stageDifficulty = stage;
+        state::session(engine()).stageDifficulty = stage;
         engine().loadSceneNow("InGame");
         findControllers();
     }
-    ~Day() { resetClassDefaults(); }
 
     static app::SessionOptions options(std::uint64_t seed, double step = kStep) {
         app::SessionOptions o = testing_support::gameSessionOptions();
@@ -113,11 +109,11 @@ class Day {
 
     // Holds the family back: no visit starts until the test lets it.
     void noVisits() {
-        game::GameManager::lastFamilySpawn = 1e6f;
+        state::day(engine()).lastFamilySpawn = 1e6f;
         gm().familySpawn = 1e6f;
     }
     // The next visit starts on the next frame.
-    void visitNow() { game::GameManager::lastFamilySpawn = now() - 1000.0f; }
+    void visitNow() { state::day(engine()).lastFamilySpawn = now() - 1000.0f; }
 
   private:
     void findControllers() {

@@ -2,8 +2,9 @@
 // time, and the father's count.
 #include <gtest/gtest.h>
 
-#include "challenges/gpgs_ids.h"
 #include "save/keys.h"
+#include "state/game_state.h"
+#include "state/gpgs_ids.h"
 #include "tests/game_day_fixture.h"
 
 namespace {
@@ -29,8 +30,8 @@ bool anyButtonActive(Day& day) {
 void loseEndlessDayAt(Day& day, int minutes, int seconds) {
     day.frame();
     day.noVisits();
-    TimeSystem::timeMinute = minutes;
-    TimeSystem::timeSecond = seconds;
+    state::day(day.engine()).timeMinute = minutes;
+    state::session(day.engine()).timeSecond = seconds;
     day.gm().setGameover();
     day.frames(30);
 }
@@ -56,12 +57,12 @@ TEST(GameEnd, ALostDaySilencesTheDayHidesTheButtonsAndOffersRetry) {
     EXPECT_TRUE(day.flag("Room/Boy/Computer", "PlayingComputer"));
     // A story day never touches the endless record.
     EXPECT_FALSE(day.prefs().has("HighScore"));
-    EXPECT_EQ(day.services().reportCount(challenges::GPGSIds::leaderboard_leaderboard), 0);
+    EXPECT_EQ(day.services().reportCount(state::gpgsIds(day.engine()).leaderboard_leaderboard), 0);
 }
 
 TEST(GameEnd, TheEndlessBestTimeIsKeptAndShownAndTheDayIsReportedForThePlayerSignedIn) {
     Day day(10);
-    const auto& board = challenges::GPGSIds::leaderboard_leaderboard;
+    const auto& board = state::gpgsIds(day.engine()).leaderboard_leaderboard;
     struct Case {
         bool signedIn;
         int minutes, seconds;
@@ -94,7 +95,7 @@ TEST(GameEnd, TheEndlessBestTimeIsKeptAndShownAndTheDayIsReportedForThePlayerSig
             EXPECT_EQ(day.services().lastScore(board), c.minutes * 60 + c.seconds);
         }
         day.press("Canvas/GameOver/Retry");
-        EXPECT_EQ(game::Stage::stageDifficulty, 10);
+        EXPECT_EQ(state::session(day.engine()).stageDifficulty, 10);
     }
     EXPECT_TRUE(day.session().log().has("myScore :               300"));
     EXPECT_TRUE(day.session().log().has("HighScore :               0"));

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/scene_loader.h"
+#include "state/game_state.h"
 #include "tests/game_day_fixture.h"
 
 namespace {
@@ -49,7 +50,6 @@ int startsAndStops(Day& day) {
 }
 
 TEST(GameScenes, InGameAndStageSelectLoadWithoutFaults) {
-    game_testing::resetClassDefaults();
     app::Session session(Day::options(1));
     for (const char* scene : {"InGame", "StageSelect"}) {
         try {
@@ -58,7 +58,6 @@ TEST(GameScenes, InGameAndStageSelectLoadWithoutFaults) {
             ADD_FAILURE() << scene << ":\n" << e.what();
         }
     }
-    game_testing::resetClassDefaults();
 }
 
 TEST(GameManagerDay, FirstFrameStudiesWithTheDoorShutAndOnlyTheStudySound) {
@@ -69,9 +68,9 @@ TEST(GameManagerDay, FirstFrameStudiesWithTheDoorShutAndOnlyTheStudySound) {
     EXPECT_EQ(looks(day), "X..... X.....");
     EXPECT_FALSE(day.doorOpen());
     EXPECT_FALSE(day.shown("Canvas/GameOver"));
-    EXPECT_TRUE(GameManager::next);
+    EXPECT_TRUE(state::day(day.engine()).next);
     // The day's parameters came from the stage-1 row before the first frame.
-    EXPECT_FLOAT_EQ(GameManager::familySpawnMin, 8.0f);
+    EXPECT_FLOAT_EQ(state::tuning(day.engine()).familySpawnMin, 8.0f);
     EXPECT_GE(day.gm().familySpawn, 8.0f);
     EXPECT_LE(day.gm().familySpawn, 15.0f);
     EXPECT_GE(day.gm().doorTime, 2.0f);
@@ -96,10 +95,10 @@ TEST(GameManagerDay, EveryChangeOfActivityShowsOnlyTheNewLookAndLoop) {
     };
     auto become = [](Day& day, const Activity& a) {
         // Asleep, a press goes through the one-second wake-up.
-        bool asleep = GameManager::sleep;
+        bool asleep = state::session(day.engine()).sleep;
         day.press(std::string("Canvas/Buttons/") + a.button);
         if (asleep) day.seconds(1.0);
-        systems::Angry::angryNum = a.anger;
+        state::day(day.engine()).angryNum = a.anger;
         day.frame();
     };
     for (const auto& from : activities)
@@ -126,12 +125,12 @@ TEST(GameManagerDay, WakingUpTakesOneSecondAndOnlyThePhoneCutsIn) {
     day.frame();
     day.noVisits();
     day.press("Canvas/Buttons/Sleeping");
-    ASSERT_TRUE(GameManager::sleep);
+    ASSERT_TRUE(state::session(day.engine()).sleep);
     day.at("Canvas/HUD/Gauges/Anger").setActive(false);
 
     day.press("Canvas/Buttons/Computer");
-    EXPECT_EQ(GameManager::btncnt, 1);
-    EXPECT_TRUE(GameManager::laterespond);
+    EXPECT_EQ(state::day(day.engine()).btncnt, 1);
+    EXPECT_TRUE(state::session(day.engine()).laterespond);
     // During the second nothing but the phone changes anything.
     day.seconds(0.25);
     for (const char* b : {"Studying", "Drawing", "Computer"}) {
@@ -140,15 +139,15 @@ TEST(GameManagerDay, WakingUpTakesOneSecondAndOnlyThePhoneCutsIn) {
     }
     day.press("Canvas/Buttons/Phone");
     EXPECT_EQ(day.gm().playingState(), PlayingState::PlayingPhone);
-    EXPECT_TRUE(GameManager::sleep);
+    EXPECT_TRUE(state::session(day.engine()).sleep);
 
     // The computer game, pressed first, takes over when the second is up.
     day.at("Canvas/HUD/Gauges/Anger").setActive(false);
-    ASSERT_TRUE(day.until([&] { return !GameManager::laterespond; }, 2.0));
+    ASSERT_TRUE(day.until([&] { return !state::session(day.engine()).laterespond; }, 2.0));
     EXPECT_EQ(day.gm().state(), State::Playing);
     EXPECT_EQ(day.gm().playingState(), PlayingState::PlayingComputer);
-    EXPECT_FALSE(GameManager::sleep);
-    EXPECT_EQ(GameManager::btncnt, 0);
+    EXPECT_FALSE(state::session(day.engine()).sleep);
+    EXPECT_EQ(state::day(day.engine()).btncnt, 0);
     EXPECT_TRUE(day.shown("Canvas/HUD/Gauges/Anger"));
 }
 
@@ -169,15 +168,15 @@ TEST(GameManagerDay, DuringAFoodComaOnlyThePhoneWorks) {
     day.frame();
     day.noVisits();
     day.press("Canvas/Buttons/Sleeping");
-    systems::Hungry::fullSleep = true;
+    state::day(day.engine()).fullSleep = true;
     for (const char* b : {"Studying", "Drawing", "Computer"}) {
         day.press(std::string("Canvas/Buttons/") + b);
         EXPECT_EQ(day.gm().playingState(), PlayingState::Sleeping) << b;
-        EXPECT_EQ(GameManager::btncnt, 0) << b;
+        EXPECT_EQ(state::day(day.engine()).btncnt, 0) << b;
     }
     day.press("Canvas/Buttons/Phone");
     EXPECT_EQ(day.gm().playingState(), PlayingState::PlayingPhone);
-    systems::Hungry::fullSleep = false;
+    state::day(day.engine()).fullSleep = false;
 }
 
 TEST(GameManagerDay, ADayLostWhileWakingUpStaysLost) {
@@ -190,8 +189,8 @@ TEST(GameManagerDay, ADayLostWhileWakingUpStaysLost) {
     day.seconds(1.1);
     EXPECT_EQ(day.gm().state(), State::Gameover);
     EXPECT_EQ(day.gm().playingState(), PlayingState::Sleeping);
-    EXPECT_FALSE(GameManager::sleep);
-    EXPECT_EQ(GameManager::btncnt, 0);
+    EXPECT_FALSE(state::session(day.engine()).sleep);
+    EXPECT_EQ(state::day(day.engine()).btncnt, 0);
     // Nothing moves a lost day any more.
     day.gm().setStudying();
     day.gm().setSleeping();
@@ -222,7 +221,7 @@ TEST(GameManagerDay, AJoinedMealChimesOnceOnTheNextFrame) {
     Day day(1);
     day.frame();
     day.noVisits();
-    GameManager::yes = true;
+    state::day(day.engine()).yes = true;
     EXPECT_EQ(oneShots(day, "yes"), 0);
     day.frame();
     EXPECT_EQ(oneShots(day, "yes"), 1);

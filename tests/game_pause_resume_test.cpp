@@ -1,6 +1,7 @@
 // What the game manager picks up again after the pause menu has hidden it.
 #include <gtest/gtest.h>
 
+#include "state/game_state.h"
 #include "tests/game_day_fixture.h"
 
 namespace {
@@ -12,7 +13,7 @@ using systems::GameSystemPause;
 
 void begin(Day& day) {
     day.frame();
-    systems::TimeSystem::lastTimeNum = 1e9f;
+    state::day(day.engine()).lastTimeNum = 1e9f;
     day.noVisits();
 }
 
@@ -21,7 +22,7 @@ TEST(GamePauseResume, APauseDuringAWakeUpLeavesHimAsleepUntilTheNextPress) {
     begin(day);
     day.press("Canvas/Buttons/Sleeping");
     day.press("Canvas/Buttons/Computer");
-    ASSERT_EQ(GameManager::btncnt, 1);
+    ASSERT_EQ(state::day(day.engine()).btncnt, 1);
     day.press("Canvas/Buttons/Pause");
     ASSERT_FALSE(day.shown("Game/GameManager"));
     day.seconds(3);
@@ -30,15 +31,15 @@ TEST(GamePauseResume, APauseDuringAWakeUpLeavesHimAsleepUntilTheNextPress) {
     day.frame();
     // The interrupted wake-up is dropped, not finished.
     EXPECT_EQ(day.gm().playingState(), PlayingState::Sleeping);
-    EXPECT_TRUE(GameManager::sleep);
-    EXPECT_EQ(GameManager::btncnt, 0);
-    EXPECT_TRUE(GameManager::laterespond);
-    EXPECT_FALSE(GameSystemPause::pauseBool);
+    EXPECT_TRUE(state::session(day.engine()).sleep);
+    EXPECT_EQ(state::day(day.engine()).btncnt, 0);
+    EXPECT_TRUE(state::session(day.engine()).laterespond);
+    EXPECT_FALSE(state::day(day.engine()).pauseBool);
     day.press("Canvas/Buttons/Drawing");
-    EXPECT_EQ(GameManager::btncnt, 1);
+    EXPECT_EQ(state::day(day.engine()).btncnt, 1);
     day.seconds(1.0);
     EXPECT_EQ(day.gm().playingState(), PlayingState::Drawing);
-    EXPECT_FALSE(GameManager::laterespond);
+    EXPECT_FALSE(state::session(day.engine()).laterespond);
 }
 
 TEST(GamePauseResume, APauseWithNothingToResumeIsSimplyOver) {
@@ -47,7 +48,7 @@ TEST(GamePauseResume, APauseWithNothingToResumeIsSimplyOver) {
     day.press("Canvas/Buttons/Pause");
     day.press("Canvas/PauseMenu/Continue");
     day.frame();
-    EXPECT_FALSE(GameSystemPause::pauseBool);
+    EXPECT_FALSE(state::day(day.engine()).pauseBool);
     EXPECT_EQ(day.gm().playingState(), PlayingState::Studying);
 }
 
@@ -55,15 +56,15 @@ TEST(GamePauseResume, OnALostDayTheSignalWaitsForTheNextDaysFirstFrame) {
     Day day(1);
     begin(day);
     day.gm().setGameover();
-    GameManager::visit0 = true;
-    GameSystemPause::pauseBool = true;
+    state::session(day.engine()).visit0 = true;
+    state::day(day.engine()).pauseBool = true;
     day.frames(10);
-    EXPECT_TRUE(GameSystemPause::pauseBool);
+    EXPECT_TRUE(state::day(day.engine()).pauseBool);
     EXPECT_FALSE(day.shown("Canvas/Notices/Click"));  // no sudden opening replayed
     day.press("Canvas/GameOver/Retry");
     day.frame();
-    EXPECT_FALSE(GameSystemPause::pauseBool);
-    GameManager::visit0 = false;
+    EXPECT_FALSE(state::day(day.engine()).pauseBool);
+    state::session(day.engine()).visit0 = false;
 }
 
 }  // namespace

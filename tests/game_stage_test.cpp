@@ -1,16 +1,9 @@
 // The per-stage difficulty: which row each stage number writes, and what it leaves alone.
 #include <gtest/gtest.h>
 
-#include "game/game_manager.h"
 #include "game/stage.h"
-#include "systems/father_event.h"
-#include "systems/mosquito.h"
-#include "tests/class_defaults.h"
 
 namespace {
-
-using game::GameManager;
-using game::Stage;
 
 struct Written {
     float spawnMin, spawnMax, doorMin, doorMax;
@@ -19,16 +12,13 @@ struct Written {
     int pushing, mosProb, catchMos;
 };
 
-Written written() {
-    return {GameManager::familySpawnMin, GameManager::familySpawnMax,
-            GameManager::doorTimeMin,    GameManager::doorTimeMax,
-            GameManager::characterNum,   GameManager::EventProb,
-            GameManager::eventTime,      systems::FatherEvent::pushingNum,
-            systems::Mosquito::mosProb,  systems::MosquitoSprite::catchMos};
+Written written(const state::Tuning& t) {
+    return {t.familySpawnMin, t.familySpawnMax, t.doorTimeMin, t.doorTimeMax, t.characterNum,
+            t.EventProb,      t.eventTime,      t.pushingNum,  t.mosProb,     t.catchMos};
 }
 
-void expectWritten(const Written& e) {
-    Written w = written();
+void expectWritten(const state::Tuning& t, const Written& e) {
+    Written w = written(t);
     EXPECT_FLOAT_EQ(w.spawnMin, e.spawnMin);
     EXPECT_FLOAT_EQ(w.spawnMax, e.spawnMax);
     EXPECT_FLOAT_EQ(w.doorMin, e.doorMin);
@@ -41,27 +31,29 @@ void expectWritten(const Written& e) {
     EXPECT_EQ(w.catchMos, e.catchMos);
 }
 
-void clearFlags() {
-    GameManager::stage2start = GameManager::stage3start = false;
-    GameManager::stage4start = GameManager::stage5start = false;
+void clearFlags(state::SessionState& session) {
+    session.stage2start = session.stage3start = false;
+    session.stage4start = session.stage5start = false;
 }
 
-std::string flags() {
+std::string flags(const state::SessionState& session) {
     std::string s;
-    for (bool f : {GameManager::stage2start, GameManager::stage3start, GameManager::stage4start,
-                   GameManager::stage5start})
+    for (bool f :
+         {session.stage2start, session.stage3start, session.stage4start, session.stage5start})
         s += f ? '1' : '0';
     return s;
 }
 
+// One session's tuning and flags, as the stage writes them when a day starts.
 class StageTable : public ::testing::Test {
   protected:
-    void TearDown() override { testing_support::resetAllClassDefaults(); }
     void setting(int stageNumber) {
-        Stage::stageDifficulty = stageNumber;
-        stage.DifficultySetting();
+        session.stageDifficulty = stageNumber;
+        game::applyDifficulty(stageNumber, tuning, session);
     }
-    Stage stage;
+    void expectWritten(const Written& e) { ::expectWritten(tuning, e); }
+    state::Tuning tuning;
+    state::SessionState session;
 };
 
 TEST_F(StageTable, EachStageWritesItsRowAndItsFirstVisitFlag) {
@@ -82,10 +74,10 @@ TEST_F(StageTable, EachStageWritesItsRowAndItsFirstVisitFlag) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stage);
-        clearFlags();
+        clearFlags(session);
         setting(c.stage);
         expectWritten(c.row);
-        EXPECT_EQ(flags(), c.flags);
+        EXPECT_EQ(flags(session), c.flags);
     }
 }
 
@@ -96,25 +88,25 @@ TEST_F(StageTable, ANumberWithoutARowLeavesEveryParameterAsItWas) {
         setting(number);
         expectWritten({5, 9, 3, 5, 4, 3, 5, 15, 3, 8});
     }
-    // Before any stage was chosen in the process: the class-wide defaults.
-    testing_support::resetAllClassDefaults();
+    // Before any stage was chosen in the session: the tuning's defaults.
+    tuning = state::Tuning{};
     setting(0);
     expectWritten({3, 10, 2, 3, 0, 0, 0, 0, 0, 0});
 }
 
 TEST_F(StageTable, FlagsAreOnlyEverSetNeverCleared) {
-    GameManager::stage3start = true;
+    session.stage3start = true;
     for (int number : {1, 2, 6, 7, 10, 0})
         setting(number);
-    EXPECT_EQ(flags(), "1100");
+    EXPECT_EQ(flags(session), "1100");
 }
 
 TEST_F(StageTable, TheEndlessModeStartsFromItsOwnRowWhateverTheDayBeforeLeft) {
     setting(5);
     // What an endless day's ramps might have left behind.
-    GameManager::familySpawnMax = 7;
-    GameManager::EventProb = 2;
-    systems::FatherEvent::pushingNum = 40;
+    tuning.familySpawnMax = 7;
+    tuning.EventProb = 2;
+    tuning.pushingNum = 40;
     setting(10);
     expectWritten({5, 15, 3, 5, 4, 3, 4, 10, 5, 5});
 }

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "challenges/gpgs_ids.h"
 #include "save/keys.h"
+#include "state/game_state.h"
+#include "state/gpgs_ids.h"
 #include "tests/game_day_fixture.h"
 
 namespace {
@@ -36,12 +37,12 @@ struct Player {
         promptSince = -1;
         if (!day.shown("Game/GameManager")) return;
         GameManager& gm = day.gm();
-        if (!GameManager::next && gm.state() == State::Playing)
+        if (!state::day(day.engine()).next && gm.state() == State::Playing)
             day.click("Canvas/Buttons/Studying");
         else if (gm.AnsweringWait && gm.state() == State::Studying)
             day.click("Canvas/Buttons/Answer");
-        else if (GameManager::next && gm.playingState() != PlayingState::Drawing &&
-                 GameManager::btncnt == 0)
+        else if (state::day(day.engine()).next && gm.playingState() != PlayingState::Drawing &&
+                 state::day(day.engine()).btncnt == 0)
             day.click("Canvas/Buttons/Drawing");
     }
 };
@@ -56,11 +57,11 @@ TEST(GameStoryDay, ACarefulPlayerClearsStageOneInNinetySteps) {
     bool wasNext = true;
     while (day.shown("Game/Clock") && day.now() < 300) {
         player.beforeFrame();
-        float last = TimeSystem::lastTimeNum;
+        float last = state::day(day.engine()).lastTimeNum;
         day.frame();
-        if (wasNext && !GameManager::next && !day.gm().visiting) ++visits;
-        wasNext = GameManager::next;
-        if (TimeSystem::lastTimeNum != last) texts.push_back(day.text(kTime));
+        if (wasNext && !state::day(day.engine()).next && !day.gm().visiting) ++visits;
+        wasNext = state::day(day.engine()).next;
+        if (state::day(day.engine()).lastTimeNum != last) texts.push_back(day.text(kTime));
         if (eveningFrom.empty() && day.shown("Room/Evening")) eveningFrom = day.text(kTime);
         if (nightFrom.empty() && day.shown("Room/Night")) nightFrom = day.text(kTime);
         ASSERT_NE(day.gm().state(), State::Gameover) << "lost at " << day.text(kTime);
@@ -81,8 +82,9 @@ TEST(GameStoryDay, ACarefulPlayerClearsStageOneInNinetySteps) {
     EXPECT_EQ(day.gm().state(), State::Clear);
     EXPECT_TRUE(day.shown("Canvas/ClearPanel"));
     EXPECT_EQ(save::read(day.prefs(), save::stageClear(1)), "Clear");
-    EXPECT_DOUBLE_EQ(day.services().progress(challenges::GPGSIds::achievement_stage1_clear), 100.0);
-    EXPECT_EQ(day.services().reportCount(challenges::GPGSIds::achievement_stage1_clear), 1);
+    EXPECT_DOUBLE_EQ(day.services().progress(state::gpgsIds(day.engine()).achievement_stage1_clear),
+                     100.0);
+    EXPECT_EQ(day.services().reportCount(state::gpgsIds(day.engine()).achievement_stage1_clear), 1);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "challenges/gpgs_ids.h"
 #include "save/keys.h"
+#include "state/game_state.h"
+#include "state/gpgs_ids.h"
 #include "tests/game_day_fixture.h"
 
 namespace {
@@ -17,18 +18,19 @@ using game_testing::Day;
 // The first frame, with the day clock held at 9:00 so that no meal prompt gets in the way.
 void begin(Day& day) {
     day.frame();
-    systems::TimeSystem::lastTimeNum = 1e9f;
+    state::day(day.engine()).lastTimeNum = 1e9f;
 }
 
 // Brings on visits until one begins with a knock; the boy studies through the sudden openings
 // in between, which are harmless to him.
 void knockNow(Day& day) {
     for (int i = 0; i < 64; ++i) {
-        ASSERT_TRUE(day.until([] { return GameManager::next; }, 60.0));
+        ASSERT_TRUE(day.until([&] { return state::day(day.engine()).next; }, 60.0));
         day.visitNow();
         day.frame();
         if (day.gm().AnsweringWait) return;
-        ASSERT_TRUE(day.until([&] { return GameManager::next && !day.doorOpen(); }, 60.0));
+        ASSERT_TRUE(
+            day.until([&] { return state::day(day.engine()).next && !day.doorOpen(); }, 60.0));
     }
     FAIL() << "no knock in 64 visits";
 }
@@ -36,12 +38,13 @@ void knockNow(Day& day) {
 // The same for a sudden opening: the frame on which the click sounds has just run.
 void suddenOpeningNow(Day& day) {
     for (int i = 0; i < 64; ++i) {
-        ASSERT_TRUE(day.until([] { return GameManager::next; }, 60.0));
+        ASSERT_TRUE(day.until([&] { return state::day(day.engine()).next; }, 60.0));
         day.visitNow();
         day.frame();
-        if (GameManager::visit0) return;
+        if (state::session(day.engine()).visit0) return;
         day.press("Canvas/Buttons/Answer");
-        ASSERT_TRUE(day.until([&] { return GameManager::next && !day.doorOpen(); }, 60.0));
+        ASSERT_TRUE(
+            day.until([&] { return state::day(day.engine()).next && !day.doorOpen(); }, 60.0));
     }
     FAIL() << "no sudden opening in 64 visits";
 }
@@ -97,10 +100,10 @@ TEST(GameVisits, AnAnswerFromOneSecondToTwoCostsThePhoneOnce) {
         EXPECT_NE(day.gm().state(), State::Gameover);
         EXPECT_TRUE(day.doorOpen());
         EXPECT_FALSE(day.shown("Canvas/Notices/Knock"));
-        EXPECT_EQ(systems::TimeSystem::warning, c.phoneTaken);
+        EXPECT_EQ(state::day(day.engine()).warning, c.phoneTaken);
         EXPECT_EQ(day.shown("Canvas/Buttons/Phone"), !c.phoneTaken);
         EXPECT_EQ(storedWarnings(day), c.phoneTaken ? 1 : 0);
-        const auto& id = challenges::GPGSIds::achievement_my_phone_was_stolen;
+        const auto& id = state::gpgsIds(day.engine()).achievement_my_phone_was_stolen;
         EXPECT_EQ(day.services().reportCount(id), c.phoneTaken ? 1 : 0);
         if (c.phoneTaken) {
             EXPECT_DOUBLE_EQ(day.services().progress(id), 0.0);
@@ -116,9 +119,10 @@ TEST(GameVisits, TheTakenPhoneStaysGoneAndASecondLateAnswerCostsNothing) {
     ASSERT_EQ(storedWarnings(day), 1);
 
     // The meal prompt brings the action buttons back, all but the phone.
-    ASSERT_TRUE(day.until([] { return GameManager::next && !systems::TimeSystem::mealTime; }, 60));
+    ASSERT_TRUE(day.until(
+        [&] { return state::day(day.engine()).next && !state::day(day.engine()).mealTime; }, 60));
     ASSERT_TRUE(day.until([&] { return !day.doorOpen(); }, 10));
-    systems::TimeSystem::mealTime = true;
+    state::day(day.engine()).mealTime = true;
     day.frame();
     ASSERT_TRUE(day.shown("Canvas/MealPrompt/Yes"));
     day.press("Canvas/MealPrompt/No");
@@ -128,7 +132,9 @@ TEST(GameVisits, TheTakenPhoneStaysGoneAndASecondLateAnswerCostsNothing) {
     knockNow(day);
     answerAfter(day, 100);
     EXPECT_EQ(storedWarnings(day), 1);
-    EXPECT_EQ(day.services().reportCount(challenges::GPGSIds::achievement_my_phone_was_stolen), 1);
+    EXPECT_EQ(
+        day.services().reportCount(state::gpgsIds(day.engine()).achievement_my_phone_was_stolen),
+        1);
 }
 
 TEST(GameVisits, TheDogNeverTakesThePhone) {
@@ -137,7 +143,7 @@ TEST(GameVisits, TheDogNeverTakesThePhone) {
     knockNow(day);
     day.gm().character = game::visitor::Dog;
     answerAfter(day, 90);
-    EXPECT_FALSE(systems::TimeSystem::warning);
+    EXPECT_FALSE(state::day(day.engine()).warning);
     EXPECT_TRUE(day.shown("Canvas/Buttons/Phone"));
     EXPECT_EQ(storedWarnings(day), 0);
 }
@@ -269,21 +275,21 @@ TEST(GameVisits, ASleeperWhoStartsWakingAtTheClickIsCaught) {
 TEST(GameVisits, StageTwoOpensWithTheMothersVisitAfterTheFirstClosing) {
     Day day(2, 17);
     begin(day);
-    ASSERT_TRUE(GameManager::stage2start);
+    ASSERT_TRUE(state::session(day.engine()).stage2start);
     firstVisitUntilTheDoorCloses(day);
     EXPECT_EQ(day.gm().character, game::visitor::Mother);
     EXPECT_TRUE(day.shown("Room/MomEvent"));
     EXPECT_TRUE(day.shown("Game/GameManager/MomEventSound"));
     EXPECT_TRUE(day.gm().visiting);
-    EXPECT_FALSE(GameManager::next);
+    EXPECT_FALSE(state::day(day.engine()).next);
     // She stays eventTime seconds, then the next visit counts from her leaving.
     float begun = day.now();
     ASSERT_TRUE(day.until([&] { return !day.gm().visiting; }, 10));
     EXPECT_NEAR(day.now() - begun, 3.0f, 1.0f / 64);
     EXPECT_FALSE(day.shown("Room/MomEvent"));
-    EXPECT_FALSE(GameManager::stage2start);
-    EXPECT_TRUE(GameManager::next);
-    EXPECT_FLOAT_EQ(GameManager::lastFamilySpawn, day.now());
+    EXPECT_FALSE(state::session(day.engine()).stage2start);
+    EXPECT_TRUE(state::day(day.engine()).next);
+    EXPECT_FLOAT_EQ(state::day(day.engine()).lastFamilySpawn, day.now());
 }
 
 TEST(GameVisits, PlayingDuringAVisitEventLosesTheDayButNotWithTheDog) {
@@ -309,7 +315,7 @@ TEST(GameVisits, StageThreeSendsOnlyTheSisterUntilHerVisitIsOver) {
     EXPECT_TRUE(day.shown("Room/SisterEvent"));
     EXPECT_TRUE(day.shown("Game/GameManager/SisterEventSound"));
     ASSERT_TRUE(day.until([&] { return !day.gm().visiting; }, 10));
-    EXPECT_FALSE(GameManager::stage3start);
+    EXPECT_FALSE(state::session(day.engine()).stage3start);
 }
 
 TEST(GameVisits, StageFourSendsTheFatherFirstAndHeDancesAfterClosing) {
@@ -326,8 +332,8 @@ TEST(GameVisits, StageFourSendsTheFatherFirstAndHeDancesAfterClosing) {
     EXPECT_FALSE(day.shown("Room/FatherDoor"));
     EXPECT_TRUE(day.shown("Room/FatherDance"));
     EXPECT_TRUE(day.gm().visiting);
-    EXPECT_FALSE(GameManager::next);
-    EXPECT_FALSE(GameManager::stage4start);
+    EXPECT_FALSE(state::day(day.engine()).next);
+    EXPECT_FALSE(state::session(day.engine()).stage4start);
     // Playing while he dances in the room loses the day.
     day.press("Canvas/Buttons/Phone");
     EXPECT_EQ(day.gm().state(), State::Gameover);
@@ -340,13 +346,14 @@ TEST(GameVisits, AStageThreeScriptLeftOverByALostDayOpensTheNextDayWhateverItsSt
     day.frame();
     day.gm().setGameover();
     day.frame();
-    ASSERT_TRUE(GameManager::stage3start);
+    ASSERT_TRUE(state::session(day.engine()).stage3start);
 
-    game::Stage::stageDifficulty = 1;
+    state::session(day.engine()).stageDifficulty = 1;
     day.press("Canvas/GameOver/Retry");
     begin(day);
     ASSERT_EQ(day.gm().state(), State::Studying);
-    EXPECT_EQ(GameManager::EventProb, 1);  // a stage-1 day: no visit events of its own
+    EXPECT_EQ(state::tuning(day.engine()).EventProb,
+              1);  // a stage-1 day: no visit events of its own
     firstVisitUntilTheDoorCloses(day);
     EXPECT_EQ(day.gm().character, game::visitor::Sister);
     EXPECT_TRUE(day.shown("Room/SisterEvent"));
@@ -355,17 +362,17 @@ TEST(GameVisits, AStageThreeScriptLeftOverByALostDayOpensTheNextDayWhateverItsSt
 TEST(GameVisits, AFruitFillsByOneTakesTwoOffTheStressAndShowsForTwoSeconds) {
     Day day(1, 31);
     begin(day);
-    for (int knock = 0; knock < 200 && !systems::Hungry::fruitTime; ++knock) {
+    for (int knock = 0; knock < 200 && !state::day(day.engine()).fruitTime; ++knock) {
         knockNow(day);
-        systems::Hungry::hungryNum = 5.0f;
-        systems::StressUI::StressNum = 5.0f;
+        state::day(day.engine()).hungryNum = 5.0f;
+        state::day(day.engine()).StressNum = 5.0f;
         day.press("Canvas/Buttons/Answer");
     }
-    ASSERT_TRUE(systems::Hungry::fruitTime) << "no fruit in 200 answered knocks";
-    EXPECT_FLOAT_EQ(systems::Hungry::hungryNum, 6.0f);
-    EXPECT_FLOAT_EQ(systems::StressUI::StressNum, 3.0f);
+    ASSERT_TRUE(state::day(day.engine()).fruitTime) << "no fruit in 200 answered knocks";
+    EXPECT_FLOAT_EQ(state::day(day.engine()).hungryNum, 6.0f);
+    EXPECT_FLOAT_EQ(state::day(day.engine()).StressNum, 3.0f);
     EXPECT_EQ(save::read(day.prefs(), save::kEatFruit), 1);
-    EXPECT_EQ(day.services().reportCount(challenges::GPGSIds::achievement_fruits), 1);
+    EXPECT_EQ(day.services().reportCount(state::gpgsIds(day.engine()).achievement_fruits), 1);
     EXPECT_TRUE(day.shown("Canvas/Notices/Fruit"));
     day.frames(127);
     EXPECT_TRUE(day.shown("Canvas/Notices/Fruit"));

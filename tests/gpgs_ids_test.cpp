@@ -1,4 +1,4 @@
-#include "challenges/gpgs_ids.h"
+#include "state/gpgs_ids.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -19,32 +19,32 @@
 #endif
 
 namespace fs = std::filesystem;
-using challenges::GPGSIds;
+using state::GPGSIds;
 
 namespace {
 
 const std::string kShippedFile = STUDYROOM_SOURCE_DATA_DIR "/game-services.json";
 
-std::vector<const std::string*> allIds() {
-    return {&GPGSIds::achievement_stage1_clear,
-            &GPGSIds::achievement_stage2_clear,
-            &GPGSIds::achievement_stage3_clear,
-            &GPGSIds::achievement_stage4_clear,
-            &GPGSIds::achievement_stage5_clear,
-            &GPGSIds::achievement_stage6_clear,
-            &GPGSIds::achievement_stage7_clear,
-            &GPGSIds::achievement_drawing,
-            &GPGSIds::achievement_computer,
-            &GPGSIds::achievement_pone,
-            &GPGSIds::achievement_zzz,
-            &GPGSIds::achievement_studying,
-            &GPGSIds::achievement_yummy,
-            &GPGSIds::achievement_pro_starver,
-            &GPGSIds::achievement_daddy,
-            &GPGSIds::achievement_fruits,
-            &GPGSIds::achievement_my_phone_was_stolen,
-            &GPGSIds::achievement_dog,
-            &GPGSIds::leaderboard_leaderboard};
+std::vector<const std::string*> allIds(const GPGSIds& ids) {
+    return {&ids.achievement_stage1_clear,
+            &ids.achievement_stage2_clear,
+            &ids.achievement_stage3_clear,
+            &ids.achievement_stage4_clear,
+            &ids.achievement_stage5_clear,
+            &ids.achievement_stage6_clear,
+            &ids.achievement_stage7_clear,
+            &ids.achievement_drawing,
+            &ids.achievement_computer,
+            &ids.achievement_pone,
+            &ids.achievement_zzz,
+            &ids.achievement_studying,
+            &ids.achievement_yummy,
+            &ids.achievement_pro_starver,
+            &ids.achievement_daddy,
+            &ids.achievement_fruits,
+            &ids.achievement_my_phone_was_stolen,
+            &ids.achievement_dog,
+            &ids.leaderboard_leaderboard};
 }
 
 nlohmann::json shipped() {
@@ -68,24 +68,24 @@ class GpgsIdsTest : public ::testing::Test {
 };
 
 TEST_F(GpgsIdsTest, ShippedFileGivesNineteenDistinctIdentifiersOfOneLength) {
-    GPGSIds::load(kShippedFile);
+    const GPGSIds ids = GPGSIds::load(kShippedFile);
     std::set<std::string> distinct;
-    for (const auto* id : allIds()) {
+    for (const auto* id : allIds(ids)) {
         EXPECT_FALSE(id->empty());
-        EXPECT_EQ(id->size(), GPGSIds::leaderboard_leaderboard.size());
+        EXPECT_EQ(id->size(), ids.leaderboard_leaderboard.size());
         distinct.insert(*id);
     }
     EXPECT_EQ(distinct.size(), 19u);
-    EXPECT_EQ(GPGSIds::achievement_dog, shipped()["achievement_dog"].get<std::string>());
+    EXPECT_EQ(ids.achievement_dog, shipped()["achievement_dog"].get<std::string>());
 }
 
 TEST_F(GpgsIdsTest, StageClearNamesTheStagesAchievement) {
-    GPGSIds::load(kShippedFile);
-    EXPECT_EQ(&GPGSIds::stageClear(1), &GPGSIds::achievement_stage1_clear);
-    EXPECT_EQ(&GPGSIds::stageClear(4), &GPGSIds::achievement_stage4_clear);
-    EXPECT_EQ(&GPGSIds::stageClear(7), &GPGSIds::achievement_stage7_clear);
-    EXPECT_THROW(GPGSIds::stageClear(0), std::out_of_range);
-    EXPECT_THROW(GPGSIds::stageClear(8), std::out_of_range);
+    const GPGSIds ids = GPGSIds::load(kShippedFile);
+    EXPECT_EQ(&ids.stageClear(1), &ids.achievement_stage1_clear);
+    EXPECT_EQ(&ids.stageClear(4), &ids.achievement_stage4_clear);
+    EXPECT_EQ(&ids.stageClear(7), &ids.achievement_stage7_clear);
+    EXPECT_THROW(ids.stageClear(0), std::out_of_range);
+    EXPECT_THROW(ids.stageClear(8), std::out_of_range);
 }
 
 struct BadCase {
@@ -157,14 +157,14 @@ TEST_F(GpgsIdsTest, EachFaultNamesTheFileAndTheField) {
 }
 
 TEST_F(GpgsIdsTest, FailedLoadKeepsTheIdentifiersItHad) {
-    GPGSIds::load(kShippedFile);
-    const std::string before = GPGSIds::achievement_dog;
+    GPGSIds ids = GPGSIds::load(kShippedFile);
+    const std::string before = ids.achievement_dog;
     const std::string path = write(edited([](nlohmann::json& j) {
         j["achievement_dog"] = "SRm7AcZZZZZZZZZZZZ";
         j["leaderboard_leaderboard"] = 7;
     }));
-    EXPECT_THROW(GPGSIds::load(path), core::ConfigError);
-    EXPECT_EQ(GPGSIds::achievement_dog, before);
+    EXPECT_THROW(ids = GPGSIds::load(path), core::ConfigError);
+    EXPECT_EQ(ids.achievement_dog, before);
 }
 
 TEST_F(GpgsIdsTest, AnyFileOfOneFormLoads) {
@@ -172,8 +172,8 @@ TEST_F(GpgsIdsTest, AnyFileOfOneFormLoads) {
     int n = 0;
     for (auto& item : j.items())
         item.value() = "grp.room." + std::to_string(10 + n++);
-    GPGSIds::load(write(j.dump()));
-    EXPECT_EQ(GPGSIds::leaderboard_leaderboard.substr(0, 9), "grp.room.");
+    const GPGSIds ids = GPGSIds::load(write(j.dump()));
+    EXPECT_EQ(ids.leaderboard_leaderboard.substr(0, 9), "grp.room.");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/session/session.h"
+#include "frontend/stage_unlock.h"
 #include "save/keys.h"
 #include "tests/game_session.h"
 
@@ -76,6 +77,34 @@ TEST(LockedStage, AnOpenStageOpensItsStoryWithoutAShake) {
     EXPECT_FALSE(menu.lockedSounds());
     EXPECT_TRUE(menu.at("Canvas/ScenarioCanvas").activeSelf());
     EXPECT_EQ(menu.at(path).position, home);
+}
+
+}  // namespace
+
+namespace {
+
+// The last stage's button, shut and then opened by the sixth stage's clear: the opened look is
+// the stage list's own picture and the caption shows, not only the press that gets through.
+TEST(LockedStage, TheSixthClearShowsTheLastStageOpen) {
+    struct Case {
+        const char* sixth;  // what the store holds under the sixth stage's key
+        bool open;
+    };
+    for (const Case& c : {Case{"", false}, Case{"Clear", true}}) {
+        SCOPED_TRACE(c.sixth);
+        app::SessionOptions o = testing_support::gameSessionOptions();
+        app::Session session(o);
+        save::write(session.prefs(), save::stageClear(6), c.sixth);
+        session.engine().loadSceneNow("StageSelect");
+        session.frames(2);
+        core::Engine& e = session.engine();
+        const core::Object* button = e.findPath("Canvas/Stages/Stage7");
+        const frontend::StageUnlock* unlock = e.findFirst<frontend::StageUnlock>();
+        ASSERT_TRUE(button && button->image() && unlock);
+        EXPECT_EQ(button->image()->sprite == unlock->lockImage.name, c.open)
+            << button->image()->sprite;
+        EXPECT_EQ(e.findPath("Canvas/Stages/Stage7/StageText")->activeSelf(), c.open);
+    }
 }
 
 }  // namespace

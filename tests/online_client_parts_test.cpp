@@ -8,13 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "challenges/gpgs_ids.h"
 #include "core/config_error.h"
 #include "core/log.h"
 #include "core/memory_storage.h"
 #include "services/online_ledger.h"
 #include "services/service_default.h"
 #include "services/service_url.h"
+#include "state/gpgs_ids.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ TEST(ServiceDefaultTest, TheServicesFileMayNameTheDefaultService) {
         nlohmann::json j = ids;
         if (!c.service.is_null()) j["service"] = c.service;
         std::ofstream(path) << j.dump(2);
-        EXPECT_NO_THROW(challenges::GPGSIds::load(path));
+        EXPECT_NO_THROW(state::GPGSIds::load(path));
         try {
             EXPECT_EQ(services::defaultServiceUrl(path), c.url);
             EXPECT_TRUE(c.ok);
@@ -162,7 +162,6 @@ TEST(ServiceDefaultTest, TheServicesFileMayNameTheDefaultService) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
         }
     }
-    challenges::GPGSIds::load(std::string(STUDYROOM_GAME_DATA_DIR) + "/game-services.json");
     fs::remove_all(dir);
 }
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "core/game_services.h"
 #include "core/log.h"
 #include "core/memory_storage.h"
+#include "services/game_services.h"
 #include "services/online_game_services.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "core/fixed_step.h"
 #include "core/presented_frame.h"
+#include "state/game_state.h"
 #include "tests/game_day_fixture.h"
 
 namespace {
@@ -55,19 +56,20 @@ class Player {
         GameManager& gm = day_.gm();
         if (gm.AnsweringWait && gm.state() == State::Studying) {
             day_.click("Canvas/Buttons/Answer");
-        } else if (!GameManager::next) {
+        } else if (!state::day(day_.engine()).next) {
             if (gm.state() == State::Playing) day_.click("Canvas/Buttons/Studying");
-        } else if (GameManager::btncnt == 0) {
+        } else if (state::day(day_.engine()).btncnt == 0) {
             day_.click(choice(gm));
         }
     }
 
   private:
     const char* choice(const GameManager& gm) const {
-        if (systems::StressUI::StressNum < 3.0f) return "Canvas/Buttons/Studying";
-        if (gm.playingState() == PlayingState::PlayingComputer && systems::Angry::angryNum < 6.0f)
+        if (state::day(day_.engine()).StressNum < 3.0f) return "Canvas/Buttons/Studying";
+        if (gm.playingState() == PlayingState::PlayingComputer &&
+            state::day(day_.engine()).angryNum < 6.0f)
             return "Canvas/Buttons/Computer";
-        if (systems::Angry::angryNum < 1.0f) return "Canvas/Buttons/Computer";
+        if (state::day(day_.engine()).angryNum < 1.0f) return "Canvas/Buttons/Computer";
         return "Canvas/Buttons/Drawing";
     }
 
@@ -80,9 +82,9 @@ Standing standing(Day& day) {
     s.state = day.gm().state();
     s.activity = day.gm().playingState();
     s.clock = day.text("Canvas/HUD/ClockPanel/Time");
-    s.stress = systems::StressUI::StressNum;
-    s.hunger = systems::Hungry::hungryNum;
-    s.anger = systems::Angry::angryNum;
+    s.stress = state::day(day.engine()).StressNum;
+    s.hunger = state::day(day.engine()).hungryNum;
+    s.anger = state::day(day.engine()).angryNum;
     if (auto* l = day.at("Game/Systems/LaughingSystem").get<systems::Laughing>())
         s.laughing = l->laughingNum;
     s.steps = day.engine().frameCount();

@@ -1,20 +1,11 @@
-// The registry as the one description of a component: class-wide fields are restored from it.
+// The registry as the one description of a component: class-wide fields are views onto the
+// state of one session, so two sessions never see each other's values.
 #include <gtest/gtest.h>
 
 #include "core/registry.h"
-#include "tests/class_defaults.h"
+#include "tests/game_session.h"
 
 namespace {
-
-// A component written before the registry restored class fields: its own reset still runs.
-struct OldWay : core::Component {
-    inline static int registered = 4;
-    inline static int unregistered = 9;
-    static void resetClassDefaults() { unregistered = 9; }
-    static void describe(core::Registry& r) {
-        r.add<OldWay>("OldWay").classField("registered", &OldWay::registered);
-    }
-};
 
 core::Value changed(const core::Value& v) {
     if (auto* b = std::get_if<bool>(&v)) return !*b;
@@ -25,34 +16,31 @@ core::Value changed(const core::Value& v) {
     return v;
 }
 
-TEST(Registry, ResetRestoresEveryClassFieldOfTheGame) {
-    const core::Registry& game = testing_support::gameRegistry();
+TEST(Registry, EveryClassFieldOfTheGameIsOneSessionsOwn) {
+    app::Session first(testing_support::gameSessionOptions());
+    app::Session second(testing_support::gameSessionOptions());
     std::vector<std::pair<std::string, const core::ClassFieldInfo*>> fields;
     std::vector<std::string> before;
-    for (const core::TypeInfo* t : game.types())
+    for (const core::TypeInfo* t : first.registry().types())
         for (auto& f : t->classFields) {
             fields.emplace_back(t->name + "." + f.name, &f);
-            before.push_back(core::valueToString(f.get()));
+            before.push_back(core::valueToString(f.get(first.engine())));
         }
-    ASSERT_FALSE(fields.empty());
+    ASSERT_GT(fields.size(), 40u);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         auto& [name, f] = fields[i];
-        ASSERT_TRUE(f->set(changed(f->get()))) << name;
-        ASSERT_NE(core::valueToString(f->get()), before[i]) << name;
+        ASSERT_TRUE(f->set(first.engine(), changed(f->get(first.engine())))) << name;
+        ASSERT_NE(core::valueToString(f->get(first.engine())), before[i]) << name;
     }
-    game.resetClassDefaults();
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        EXPECT_EQ(core::valueToString(fields[i].second->get()), before[i]) << fields[i].first;
-}
-
-TEST(Registry, ATypesOwnResetStillRunsAfterItsFieldsAreRestored) {
-    core::Registry r;
-    OldWay::describe(r);
-    OldWay::registered = 5;
-    OldWay::unregistered = 1;
-    r.resetClassDefaults();
-    EXPECT_EQ(OldWay::registered, 4);
-    EXPECT_EQ(OldWay::unregistered, 9);
+    // The second session's registry describes the same fields; they read its own values.
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto dot = fields[i].first.find('.');
+        const core::TypeInfo* t = second.registry().type(fields[i].first.substr(0, dot));
+        ASSERT_NE(t, nullptr) << fields[i].first;
+        const core::ClassFieldInfo* f = t->classField(fields[i].first.substr(dot + 1));
+        ASSERT_NE(f, nullptr) << fields[i].first;
+        EXPECT_EQ(core::valueToString(f->get(second.engine())), before[i]) << fields[i].first;
+    }
 }
 
 }  // namespace

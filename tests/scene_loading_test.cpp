@@ -13,6 +13,11 @@ using testing_support::EngineFixture;
 
 enum class Mood : std::int32_t { Calm = 0, Cross = 1 };
 
+// The holders' class-wide value, one per engine.
+struct HoldersShared {
+    int total = 0;
+};
+
 struct Holder : core::Component {
     core::ObjectRef target;
     core::PartRef<core::TextLabel> caption;
@@ -25,7 +30,6 @@ struct Holder : core::Component {
     int lives = 3;
     bool awakeSeen = false;
     inline static int created = 0;
-    inline static int total = 0;
     void awake() override {
         awakeSeen = true;
         ++created;
@@ -47,7 +51,7 @@ struct Holder : core::Component {
             .field("speed", &Holder::speed)
             .field("lives", &Holder::lives)
             .state("count", &Holder::count)
-            .classField("total", &Holder::total)
+            .classField("total", &HoldersShared::total)
             .method("press", &Holder::press);
     }
 };

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/register_frontend.h"
 #include "frontend/screen_fitting.h"
-#include "game/register_game.h"
 #include "tests/engine_fixture.h"
 
 namespace {

@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "app/session/session.h"
-#include "core/game_services.h"
 #include "core/log.h"
 #include "core/prefs.h"
 #include "platform/sqlite/sqlite_storage.h"
 #include "save/keys.h"
+#include "services/game_services.h"
 #include "tests/game_session.h"
 #include "tests/program_run.h"
 #include "tests/store_files.h"

@@ -7,9 +7,9 @@
 
 #include "game/register_game.h"
 #include "save/keys.h"
+#include "state/game_state.h"
 #include "story/dialogue.h"
 #include "story/tutorial.h"
-#include "tests/class_defaults.h"
 #include "tests/engine_fixture.h"
 
 namespace {
@@ -33,7 +33,6 @@ void writeDestinations(testing_support::EngineFixture& fx) {
 
 struct Story : testing_support::EngineFixture {
     explicit Story(const std::string& table) : EngineFixture(game::registerGame) {
-        testing_support::resetAllClassDefaults();
         writeFile("scenario.csv", table);
         writeScene("Canvas", kCanvasScene);
         writeDestinations(*this);
@@ -41,7 +40,7 @@ struct Story : testing_support::EngineFixture {
         step();
         player = engine->findFirst<story::dialogue>();
     }
-    ~Story() { testing_support::resetAllClassDefaults(); }
+    ~Story() {}
     void touch() {
         player->buttonclick();
         step();
@@ -55,7 +54,7 @@ const std::string kHeader = "stage,order,character,dialogue,dialogueEng\n";
 
 TEST(StoryDialogue, AStrangerSpeaksInTheOthersBubbleAndMovesNoPortrait) {
     Story s(kHeader + "S3,1,여동생,오빠!,Hey!\nS3,2,할머니,얘들아,Kids\nS3,3,나,네,Yes\n");
-    story::dialogue::SceneNum = 3;
+    state::session(*s.engine).SceneNum = 3;
     s.touch();
     EXPECT_TRUE(s.shown("Canvas/Sister"));
     EXPECT_FALSE(s.shown("Canvas/Boy"));
@@ -80,7 +79,7 @@ TEST(StoryDialogue, ExtraRowsAreNeverShownAndOtherStagesAreIgnored) {
         table += "S7," + std::to_string(i) + ",엄마,줄" + std::to_string(i) + ",line" +
                  std::to_string(i) + "\n";
     Story s(table);
-    story::dialogue::SceneNum = 7;
+    state::session(*s.engine).SceneNum = 7;
     for (int i = 0; i < 10; ++i)
         s.touch();
     EXPECT_EQ(s.text(), "줄10");
@@ -92,7 +91,7 @@ TEST(StoryDialogue, ExtraRowsAreNeverShownAndOtherStagesAreIgnored) {
 
 TEST(StoryDialogue, AStoryThatRunsDryLeavesInsteadOfShowingNothing) {
     Story s(kHeader + "S2,1,나,하나,One\nS2,2,엄마,둘,Two\n");
-    story::dialogue::SceneNum = 2;
+    state::session(*s.engine).SceneNum = 2;
     s.touch();
     s.touch();
     EXPECT_EQ(s.text(), "둘");
@@ -109,7 +108,7 @@ TEST(StoryDialogue, AMissingTableIsLoggedAndTheStoryStillLeads) {
     s.engine->loadSceneNow("Again");
     s.step();
     s.player = s.engine->findFirst<story::dialogue>();
-    story::dialogue::SceneNum = 1;
+    state::session(*s.engine).SceneNum = 1;
     s.touch();
     EXPECT_EQ(s.engine->sceneName(), "Tutorial");
     EXPECT_NE(s.log.has("'scenario' has no rows"), false);

@@ -12,7 +12,6 @@
 #include "app/driver/program.h"
 #include "game/register_game.h"
 #include "story/tutorial_table.h"
-#include "tests/class_defaults.h"
 
 namespace {
 
@@ -33,9 +32,7 @@ Outcome start(const std::string& gameData) {
     setup.registerTypes = game::registerGame;
     setup.checkGameData = story::checkStoryData;
     std::ostringstream out, err;
-    testing_support::resetAllClassDefaults();
     Outcome r{app::runProgram(o, setup, out, err), err.str()};
-    testing_support::resetAllClassDefaults();
     return r;
 }
 

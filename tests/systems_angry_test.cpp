@@ -2,6 +2,7 @@
 // hiding themselves, and the angry look they give the boy.
 #include <gtest/gtest.h>
 
+#include "state/game_state.h"
 #include "tests/systems_fixture.h"
 
 namespace {
@@ -35,10 +36,11 @@ struct Gauge {
 };
 
 float& level(GaugeDay& d, Which w) {
-    return w == Which::Anger ? Angry::angryNum : d.laughing->laughingNum;
+    return w == Which::Anger ? state::day(d.engine()).angryNum : d.laughing->laughingNum;
 }
-float& lastStep(Which w) {
-    return w == Which::Anger ? Angry::lastangryTime : Laughing::lastlaughingTime;
+float& lastStep(GaugeDay& d, Which w) {
+    return w == Which::Anger ? state::day(d.engine()).lastangryTime
+                             : state::day(d.engine()).lastlaughingTime;
 }
 core::Object& bar(GaugeDay& d, Which w) {
     return w == Which::Anger ? *d.angry->angry.object() : *d.laughing->laughing.object();
@@ -53,10 +55,10 @@ void startActivity(GaugeDay& d, Which w, PlayingState s) {
 }
 // Frames until the gauge's next step (its last-step time moves).
 bool nextStep(GaugeDay& d, Which w) {
-    float last = lastStep(w);
+    float last = lastStep(d, w);
     for (int i = 0; i < 60; ++i) {
         d.step();
-        if (lastStep(w) != last) return true;
+        if (lastStep(d, w) != last) return true;
     }
     return false;
 }
@@ -149,12 +151,12 @@ INSTANTIATE_TEST_SUITE_P(BothGauges, SystemsGauges,
 TEST(SystemsGauges, ABarOnAnObjectThatStaysShownDrainsWhileItsGaugeIsHidden) {
     GaugeDay d;
     d.begin();
-    Angry::angryNum = 5.0f;
+    state::day(d.engine()).angryNum = 5.0f;
     d.runFor(1.0f);
     EXPECT_FALSE(d.angry->angry.object()->shown());
     // Sixty drains of 0.03 against ten steps of 0.15 in a second at 60 frames a second.
-    EXPECT_NEAR(Angry::angryNum, 5.0f - 1.8f + 1.5f, 0.2f);
-    EXPECT_LT(Angry::angryNum, 5.0f);
+    EXPECT_NEAR(state::day(d.engine()).angryNum, 5.0f - 1.8f + 1.5f, 0.2f);
+    EXPECT_LT(state::day(d.engine()).angryNum, 5.0f);
 }
 
 TEST(SystemsGauges, TheBoyLooksAngryFromAnAngerOfSevenOn) {
@@ -175,7 +177,7 @@ TEST(SystemsGauges, TheBoyLooksAngryFromAnAngerOfSevenOn) {
     d.step();
     bool sawCalm = false, sawAngry = false;
     for (int frame = 0; frame < 1000 && d.gm->state() != State::Gameover; ++frame) {
-        float levelSeen = Angry::angryNum;
+        float levelSeen = state::day(d.engine()).angryNum;
         d.step();
         if (d.gm->state() == State::Gameover) break;
         bool angryNow = angryLook.animator()->getBool("AngryComputer");
@@ -197,7 +199,7 @@ TEST(SystemsGauges, TheAngryLookStartsAtExactlySeven) {
     d.begin();
     d.gm->setPlayingComputer();
     for (float level : {6.99f, 7.0f, 6.99f}) {
-        Angry::angryNum = level;
+        state::day(d.engine()).angryNum = level;
         d.step();
         EXPECT_EQ(angryLook.animator()->getBool("AngryComputer"), level >= 7.0f) << level;
     }

@@ -1,6 +1,7 @@
 // The father's dance: its tune, the pushes that end it, and what it hands back to the visits.
 #include <gtest/gtest.h>
 
+#include "state/game_state.h"
 #include "tests/systems_fixture.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct DanceDay : SystemsDay {
     // What the door closing after the father's visit does.
     void fatherComesIn() {
         father->setActive(true);
-        GameManager::next = false;
+        state::day(engine()).next = false;
         gm->visiting = true;
     }
     core::Object* music = nullptr;
@@ -59,7 +60,7 @@ TEST(SystemsFather, TheRarerTuneComesUpAboutOnceInTenDances) {
 TEST(SystemsFather, TheTenthPushEndsTheDanceAndTheNextKnockCountsFromThen) {
     DanceDay d;
     d.begin();
-    FatherEvent::pushingNum = 10;
+    state::tuning(d.engine()).pushingNum = 10;
     d.fatherComesIn();
     d.step();
     for (int push = 1; push <= 9; ++push) {
@@ -67,13 +68,13 @@ TEST(SystemsFather, TheTenthPushEndsTheDanceAndTheNextKnockCountsFromThen) {
         ASSERT_TRUE(d.father->shown()) << "push " << push;
         EXPECT_EQ(d.dance->cnt, push);
     }
-    EXPECT_FALSE(GameManager::next);
+    EXPECT_FALSE(state::day(d.engine()).next);
     d.runFor(0.5f);
     d.touch(*d.father);
     EXPECT_FALSE(d.father->shown());
     EXPECT_EQ(d.dance->cnt, 0);
-    EXPECT_FLOAT_EQ(GameManager::lastFamilySpawn, d.now());
-    EXPECT_TRUE(GameManager::next);
+    EXPECT_FLOAT_EQ(state::day(d.engine()).lastFamilySpawn, d.now());
+    EXPECT_TRUE(state::day(d.engine()).next);
     EXPECT_FALSE(d.gm->visiting);
     EXPECT_FALSE(d.club->shown());
     EXPECT_FALSE(d.goosoo->shown());
@@ -84,7 +85,7 @@ TEST(SystemsFather, TheTenthPushEndsTheDanceAndTheNextKnockCountsFromThen) {
 TEST(SystemsFather, EveryVisitStartsTheCountAfresh) {
     DanceDay d;
     d.begin();
-    FatherEvent::pushingNum = 10;
+    state::tuning(d.engine()).pushingNum = 10;
     d.fatherComesIn();
     d.step();
     for (int i = 0; i < 4; ++i)
@@ -97,12 +98,12 @@ TEST(SystemsFather, EveryVisitStartsTheCountAfresh) {
 TEST(SystemsFather, AfterFourEndlessDifficultyIncreasesHeNeedsTwentyTwoPushes) {
     DanceDay d;
     d.object("Stage").add<game::Stage>();
-    game::Stage::stageDifficulty = 10;
+    state::session(d.engine()).stageDifficulty = 10;
     d.begin();  // the game manager has the stage write the endless mode's row
-    ASSERT_EQ(FatherEvent::pushingNum, 10);
+    ASSERT_EQ(state::tuning(d.engine()).pushingNum, 10);
     for (int i = 0; i < 4; ++i)
-        systems::TimeSystem::difficultyRamp();
-    ASSERT_EQ(FatherEvent::pushingNum, 22);
+        state::difficultyRamp(state::tuning(d.engine()));
+    ASSERT_EQ(state::tuning(d.engine()).pushingNum, 22);
     d.fatherComesIn();
     d.step();
     for (int push = 1; push <= 21; ++push)
@@ -110,7 +111,7 @@ TEST(SystemsFather, AfterFourEndlessDifficultyIncreasesHeNeedsTwentyTwoPushes) {
     EXPECT_TRUE(d.father->shown());
     d.touch(*d.father);
     EXPECT_FALSE(d.father->shown());
-    EXPECT_TRUE(GameManager::next);
+    EXPECT_TRUE(state::day(d.engine()).next);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/playing_type.h"
 #include "game/register_game.h"
 #include "game/stage.h"
+#include "state/game_state.h"
 #include "systems/angry.h"
 #include "systems/father_event.h"
 #include "systems/game_system_pause.h"
@@ -14,29 +15,20 @@
 #include "systems/mosquito.h"
 #include "systems/stress_ui.h"
 #include "systems/time_system.h"
-#include "tests/class_defaults.h"
 #include "tests/engine_fixture.h"
 
 namespace testing_support {
-
-inline void resetDayDefaults() {
-    testing_support::resetAllClassDefaults();
-}
 
 // A game day built in code: a game manager whose family never comes to the door (so only the
 // system under test moves), and whatever objects the test adds after it in scene order.
 struct SystemsDay {
     SystemsDay() : fixture(game::registerGame) {
-        resetDayDefaults();
-        game::GameManager::familySpawnMin = 1e6f;
-        game::GameManager::familySpawnMax = 1e6f;
+        state::tuning(engine()).familySpawnMin = 1e6f;
+        state::tuning(engine()).familySpawnMax = 1e6f;
         manager = &engine().createObject("Manager");
         gm = &manager->add<game::GameManager>();
     }
-    ~SystemsDay() {
-        fixture.engine->shutdown();
-        resetDayDefaults();
-    }
+    ~SystemsDay() { fixture.engine->shutdown(); }
 
     core::Engine& engine() { return *fixture.engine; }
     float now() { return engine().time(); }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "state/game_state.h"
 #include "tests/systems_fixture.h"
 
 namespace {
@@ -42,26 +43,26 @@ TEST(SystemsHunger, AnUnfedDayStarvesOnTheSeventhHungerStepThirtyFiveSecondsIn) 
     HungerDay d;
     d.begin();
     float dayStart = d.now();
-    EXPECT_FLOAT_EQ(Hungry::hungryNum, 10.0f);
+    EXPECT_FLOAT_EQ(state::day(d.engine()).hungryNum, 10.0f);
     EXPECT_FLOAT_EQ(d.hunger->hungry->max, 10.0f);
     int steps = 0;
-    float last = Hungry::lastHungryTime;
+    float last = state::day(d.engine()).lastHungryTime;
     while (d.gm->state() != State::Gameover && d.now() < dayStart + 60) {
         d.step();
-        if (Hungry::lastHungryTime != last) {
+        if (state::day(d.engine()).lastHungryTime != last) {
             ++steps;
-            last = Hungry::lastHungryTime;
+            last = state::day(d.engine()).lastHungryTime;
         }
     }
     ASSERT_EQ(d.gm->state(), State::Gameover);
     EXPECT_EQ(steps, 7);
-    EXPECT_NEAR(Hungry::hungryNum, -0.5f, 1e-5f);
+    EXPECT_NEAR(state::day(d.engine()).hungryNum, -0.5f, 1e-5f);
     // Each step comes on the first frame at or after its five seconds.
     EXPECT_GE(d.now() - dayStart, 35.0f);
     EXPECT_LT(d.now() - dayStart, 35.0f + 8 * SystemsDay::kFrame);
     // No step after the loss.
     d.runFor(6.0f);
-    EXPECT_NEAR(Hungry::hungryNum, -0.5f, 1e-5f);
+    EXPECT_NEAR(state::day(d.engine()).hungryNum, -0.5f, 1e-5f);
 }
 
 struct ComaCase {
@@ -75,15 +76,15 @@ TEST_P(SystemsFoodComa, AMealAtEightOverfillsToElevenAndSleepsSevenSecondsWithou
     const ComaCase& c = GetParam();
     HungerDay d;
     d.begin();
-    systems::TimeSystem::warning = c.phoneTaken;
+    state::day(d.engine()).warning = c.phoneTaken;
     if (c.phoneTaken) d.actions[0]->setActive(false);
-    Hungry::hungryNum = 8.0f;
-    Hungry::hungryNum += 5.0f;  // the meal
+    state::day(d.engine()).hungryNum = 8.0f;
+    state::day(d.engine()).hungryNum += 5.0f;  // the meal
     d.step();
     float comaStart = d.now();
-    EXPECT_FLOAT_EQ(Hungry::hungryNum, 11.0f);
+    EXPECT_FLOAT_EQ(state::day(d.engine()).hungryNum, 11.0f);
     EXPECT_FLOAT_EQ(d.hunger->hungry->value(), 10.0f);
-    EXPECT_TRUE(Hungry::fullSleep);
+    EXPECT_TRUE(state::day(d.engine()).fullSleep);
     EXPECT_EQ(d.shownButtons(), 0);
     EXPECT_EQ(d.gm->playingState(), PlayingState::Sleeping);
     while (d.now() < comaStart + 7.0f - 0.05f) {
@@ -93,7 +94,7 @@ TEST_P(SystemsFoodComa, AMealAtEightOverfillsToElevenAndSleepsSevenSecondsWithou
     d.runFor(0.1f);
     EXPECT_EQ(d.shownButtons(), c.buttonsBack);
     EXPECT_EQ(d.actions[0]->shown(), !c.phoneTaken);
-    EXPECT_FALSE(Hungry::fullSleep);
+    EXPECT_FALSE(state::day(d.engine()).fullSleep);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phone, SystemsFoodComa,
@@ -102,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Phone, SystemsFoodComa,
 TEST(SystemsHunger, OverfullnessRestartsTheComaEveryFrameUntilTheNextHungerStep) {
     HungerDay d;
     d.begin();
-    Hungry::hungryNum = 13.0f;
+    state::day(d.engine()).hungryNum = 13.0f;
     d.step();
-    float stepDue = Hungry::lastHungryTime + d.hunger->hungryTime;
+    float stepDue = state::day(d.engine()).lastHungryTime + d.hunger->hungryTime;
     float lastComa = d.hunger->fullSleeptime;
     int comas = 1;
     while (d.now() < stepDue) {
@@ -114,11 +115,11 @@ TEST(SystemsHunger, OverfullnessRestartsTheComaEveryFrameUntilTheNextHungerStep)
             lastComa = d.hunger->fullSleeptime;
         }
     }
-    EXPECT_FLOAT_EQ(Hungry::hungryNum, 9.5f);
+    EXPECT_FLOAT_EQ(state::day(d.engine()).hungryNum, 9.5f);
     EXPECT_GT(comas, 200) << "one coma per frame at 11.0";
     // The buttons come back seven seconds after the first coma, the later ones only repeat it.
     d.runFor(7.0f - 5.0f + 0.1f);
-    EXPECT_FALSE(Hungry::fullSleep);
+    EXPECT_FALSE(state::day(d.engine()).fullSleep);
     EXPECT_EQ(d.shownButtons(), 6);
 }
 
@@ -139,43 +140,45 @@ TEST_P(SystemsFruit, AFruitNeverStartsAComaAndAMealOnTopOfItDoes) {
     const AfterFruit& c = GetParam();
     HungerDay d;
     d.begin();
-    Hungry::hungryNum = 9.5f;
-    Hungry::hungryNum += 1.0f;  // the fruit
-    Hungry::fruitTime = true;
-    float stepDue = Hungry::lastHungryTime + d.hunger->hungryTime;
+    state::day(d.engine()).hungryNum = 9.5f;
+    state::day(d.engine()).hungryNum += 1.0f;  // the fruit
+    state::day(d.engine()).fruitTime = true;
+    float stepDue = state::day(d.engine()).lastHungryTime + d.hunger->hungryTime;
     // It overfills to the top and stays there, awake, frame after frame.
     for (int i = 0; i < 30; ++i) {
         d.step();
-        ASSERT_FLOAT_EQ(Hungry::hungryNum, 11.0f) << "frame " << i;
-        ASSERT_FALSE(Hungry::fullSleep) << "frame " << i;
+        ASSERT_FLOAT_EQ(state::day(d.engine()).hungryNum, 11.0f) << "frame " << i;
+        ASSERT_FALSE(state::day(d.engine()).fullSleep) << "frame " << i;
         ASSERT_EQ(d.shownButtons(), 6) << "frame " << i;
     }
     ASSERT_LT(d.now(), stepDue);
     if (c.snack) {
-        Hungry::hungryNum = Hungry::hungryNum < 9.0f ? Hungry::hungryNum + 1.0f : 10.0f;
+        state::day(d.engine()).hungryNum = state::day(d.engine()).hungryNum < 9.0f
+                                               ? state::day(d.engine()).hungryNum + 1.0f
+                                               : 10.0f;
     } else {
-        Hungry::hungryNum += c.add;
-        if (c.fruit) Hungry::fruitTime = true;
+        state::day(d.engine()).hungryNum += c.add;
+        if (c.fruit) state::day(d.engine()).fruitTime = true;
     }
     d.step();
     d.step();
-    EXPECT_EQ(Hungry::fullSleep, c.coma) << c.what;
+    EXPECT_EQ(state::day(d.engine()).fullSleep, c.coma) << c.what;
     EXPECT_EQ(d.shownButtons(), c.coma ? 0 : 6) << c.what;
-    EXPECT_FLOAT_EQ(Hungry::hungryNum, c.fullness) << c.what;
+    EXPECT_FLOAT_EQ(state::day(d.engine()).hungryNum, c.fullness) << c.what;
     // A meal after the snack's 10.0 overfills as any meal does.
     if (c.snack) {
-        Hungry::hungryNum += 5.0f;
+        state::day(d.engine()).hungryNum += 5.0f;
         d.step();
-        EXPECT_TRUE(Hungry::fullSleep) << c.what;
+        EXPECT_TRUE(state::day(d.engine()).fullSleep) << c.what;
     }
     // The next hunger step brings him below the top; nothing of the fruit lingers.
     if (!c.coma && !c.snack) {
         d.runFor(stepDue - d.now() + 0.05f);
-        EXPECT_FLOAT_EQ(Hungry::hungryNum, 9.5f) << c.what;
-        EXPECT_FALSE(Hungry::fullSleep) << c.what;
-        Hungry::hungryNum += 5.0f;
+        EXPECT_FLOAT_EQ(state::day(d.engine()).hungryNum, 9.5f) << c.what;
+        EXPECT_FALSE(state::day(d.engine()).fullSleep) << c.what;
+        state::day(d.engine()).hungryNum += 5.0f;
         d.step();
-        EXPECT_TRUE(Hungry::fullSleep) << c.what << ": a meal after the fruit's day";
+        EXPECT_TRUE(state::day(d.engine()).fullSleep) << c.what << ": a meal after the fruit's day";
     }
 }
 
@@ -231,7 +234,7 @@ TEST(SystemsSnack, ASnackShowsEveryFiveSecondsForTwoSecondsInsideTheRectangle) {
         }
         if (!is && was) hides.push_back(d.now());
         was = is;
-        Hungry::hungryNum = 10.0f;  // keeps the boy fed through the whole test
+        state::day(d.engine()).hungryNum = 10.0f;  // keeps the boy fed through the whole test
     }
     ASSERT_EQ(shows.size(), 6u);
     EXPECT_NEAR(shows[0] - dayStart, 5.0f, 2 * SystemsDay::kFrame);
@@ -256,14 +259,14 @@ TEST_P(SystemsSnackEaten, ASnackAddsOneButNeverOverfillsAndItsSoundPlaysFromTheS
     SnackDay d;
     d.begin();
     d.item->setActive(true);
-    Hungry::hungryNum = c.before;
+    state::day(d.engine()).hungryNum = c.before;
     d.engine().queueTouch(*d.item);
     d.fixture.step(SystemsDay::kFrame);
-    EXPECT_FLOAT_EQ(Hungry::hungryNum, c.after);
+    EXPECT_FLOAT_EQ(state::day(d.engine()).hungryNum, c.after);
     EXPECT_FALSE(d.item->shown());
-    EXPECT_FALSE(Hungry::fullSleep) << "a snack never sends him to sleep";
+    EXPECT_FALSE(state::day(d.engine()).fullSleep) << "a snack never sends him to sleep";
     EXPECT_EQ(d.oneShots(d.snack->clip), 1);
-    EXPECT_FALSE(Snack::snackClick);
+    EXPECT_FALSE(state::day(d.engine()).snackClick);
     d.step(2);
     EXPECT_EQ(d.oneShots(d.snack->clip), 1);
 }
@@ -280,9 +283,9 @@ TEST(SystemsSnack, AfterTheDayIsLostNoSnackAppearsAndAVisibleOneIsHidden) {
     d.gm->setGameover();
     d.step();
     EXPECT_FALSE(d.item->shown());
-    float lastSnack = Snack::lastSnack;
+    float lastSnack = state::day(d.engine()).lastSnack;
     d.runFor(11.0f);
-    EXPECT_EQ(Snack::lastSnack, lastSnack);
+    EXPECT_EQ(state::day(d.engine()).lastSnack, lastSnack);
     EXPECT_FALSE(d.item->shown());
 }
 

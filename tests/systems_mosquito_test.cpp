@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "state/game_state.h"
 #include "tests/systems_fixture.h"
 
 namespace {
@@ -31,7 +32,7 @@ struct MosquitoDay : SystemsDay {
         mosquito->audioSource.reset(&spawner);
         mosquito->audioClip = engine().clip("swat");
         // Out of reach unless a test says otherwise (the stage table sets it in a real day).
-        MosquitoSprite::catchMos = 1000;
+        state::tuning(engine()).catchMos = 1000;
     }
     // Runs until the mosquito shows itself; false if it does not within the time.
     bool waitForAppearance(float seconds = 5.0f) {
@@ -51,18 +52,18 @@ struct MosquitoDay : SystemsDay {
 
 TEST(SystemsMosquito, ADayStartsWithoutAMosquito) {
     MosquitoDay d;
-    Mosquito::going = true;
-    Mosquito::mosNum = 1;
+    state::day(d.engine()).going = true;
+    state::day(d.engine()).mosNum = 1;
     d.buzz->setActive(true);
     d.begin();
-    EXPECT_FALSE(Mosquito::going);
-    EXPECT_EQ(Mosquito::mosNum, 0);
+    EXPECT_FALSE(state::day(d.engine()).going);
+    EXPECT_EQ(state::day(d.engine()).mosNum, 0);
     EXPECT_FALSE(d.buzz->shown());
     EXPECT_GE(d.mosquito->mostime, 1.0f);
     EXPECT_LE(d.mosquito->mostime, 3.0f);
     d.runFor(10.0f);
     EXPECT_FALSE(d.mos->shown());
-    EXPECT_FALSE(StressUI::mosActive);
+    EXPECT_FALSE(state::day(d.engine()).mosActive);
 }
 
 TEST(SystemsMosquito, ArmedLateItAppearsAtOnceThenOneSecondInEveryTwoToFourInsideTheRectangle) {
@@ -70,11 +71,11 @@ TEST(SystemsMosquito, ArmedLateItAppearsAtOnceThenOneSecondInEveryTwoToFourInsid
     d.begin();
     d.gm->setDrawing();  // holds the stress while it buzzes, so the day lasts
     d.runFor(6.0f);
-    Mosquito::going = true;
+    state::day(d.engine()).going = true;
     d.step();
     EXPECT_TRUE(d.mos->shown()) << "the first appearance is overdue";
     EXPECT_TRUE(d.buzz->shown());
-    EXPECT_TRUE(StressUI::mosActive);
+    EXPECT_TRUE(state::day(d.engine()).mosActive);
     std::vector<float> shows, hides;
     bool was = true;
     shows.push_back(d.now());
@@ -108,29 +109,29 @@ TEST(SystemsMosquito, ArmedLateItAppearsAtOnceThenOneSecondInEveryTwoToFourInsid
 
 TEST(SystemsMosquito, TheCatchingTouchEndsTheEventAndItsSoundStillPlays) {
     MosquitoDay d;
-    MosquitoSprite::catchMos = 5;
+    state::tuning(d.engine()).catchMos = 5;
     d.begin();
     d.gm->setDrawing();
-    Mosquito::going = true;
+    state::day(d.engine()).going = true;
     for (int touch = 1; touch <= 5; ++touch) {
         ASSERT_TRUE(d.waitForAppearance()) << "appearance for touch " << touch;
         d.touch(*d.mos);
         if (touch < 5) {
-            EXPECT_TRUE(Mosquito::going);
+            EXPECT_TRUE(state::day(d.engine()).going);
             EXPECT_EQ(d.sprite->cnt, touch) << "touches count across appearances";
             // Let this appearance end, so the next touch comes at another one.
             while (d.mos->shown())
                 d.step();
         }
     }
-    EXPECT_FALSE(Mosquito::going);
+    EXPECT_FALSE(state::day(d.engine()).going);
     EXPECT_FALSE(d.mos->shown());
     EXPECT_FALSE(d.buzz->shown());
-    EXPECT_FALSE(StressUI::mosActive);
+    EXPECT_FALSE(state::day(d.engine()).mosActive);
     EXPECT_EQ(d.sprite->cnt, 0);
     d.step();
     EXPECT_EQ(d.oneShots(d.mosquito->audioClip), 5);
-    EXPECT_FALSE(MosquitoSprite::mosTouch);
+    EXPECT_FALSE(state::session(d.engine()).mosTouch);
     d.runFor(6.0f);
     EXPECT_FALSE(d.mos->shown()) << "no appearance after the catch";
 }
@@ -138,39 +139,39 @@ TEST(SystemsMosquito, TheCatchingTouchEndsTheEventAndItsSoundStillPlays) {
 TEST(SystemsMosquito, ABuzzingMosquitoAddsToEveryStressStepUntilCaught) {
     MosquitoDay d;
     d.begin();
-    MosquitoSprite::catchMos = 1;
-    Mosquito::going = true;
+    state::tuning(d.engine()).catchMos = 1;
+    state::day(d.engine()).going = true;
     d.step();
     auto stepDelta = [&] {
-        float last = StressUI::lastStressTime;
-        float before = StressUI::StressNum;
-        while (StressUI::lastStressTime == last)
+        float last = state::day(d.engine()).lastStressTime;
+        float before = state::day(d.engine()).StressNum;
+        while (state::day(d.engine()).lastStressTime == last)
             d.step();
-        return StressUI::StressNum - before;
+        return state::day(d.engine()).StressNum - before;
     };
     stepDelta();
     EXPECT_NEAR(stepDelta(), 0.1f, 1e-5f) << "studying 0.075 plus the buzz";
     ASSERT_TRUE(d.waitForAppearance());
     d.touch(*d.mos);
-    ASSERT_FALSE(Mosquito::going);
+    ASSERT_FALSE(state::day(d.engine()).going);
     EXPECT_NEAR(stepDelta(), 0.075f, 1e-5f);
 }
 
 TEST(SystemsMosquito, ALostDaySilencesTheBuzzAndStopsTheAppearances) {
     MosquitoDay d;
     d.begin();
-    Mosquito::going = true;
+    state::day(d.engine()).going = true;
     d.step();
     ASSERT_TRUE(d.buzz->shown());
     d.gm->setGameover();
     d.step();
     EXPECT_FALSE(d.buzz->shown());
     d.runFor(2.0f);
-    float lastmos = Mosquito::lastmos;
+    float lastmos = state::day(d.engine()).lastmos;
     d.runFor(6.0f);
-    EXPECT_EQ(Mosquito::lastmos, lastmos);
+    EXPECT_EQ(state::day(d.engine()).lastmos, lastmos);
     EXPECT_FALSE(d.mos->shown());
-    EXPECT_TRUE(Mosquito::going) << "the event itself is not over";
+    EXPECT_TRUE(state::day(d.engine()).going) << "the event itself is not over";
 }
 
 }  // namespace

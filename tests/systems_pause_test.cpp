@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "state/game_state.h"
 #include "tests/systems_fixture.h"
 
 namespace {
@@ -80,7 +81,7 @@ struct PauseDay : SystemsDay {
     }
     void open() { menuObject->setActive(true); }
     void resume() {
-        GameSystemPause::playContinue = true;
+        state::session(engine()).playContinue = true;
         step();
     }
     int shownButtons() const {
@@ -115,14 +116,14 @@ TEST(SystemsPause, OpeningHidesTheSystemsButtonsAndItemsAndRaisesEveryResumeFlag
     d.mos->setActive(true);
     d.step();
     d.open();
-    EXPECT_TRUE(GameSystemPause::pauseBool);
-    EXPECT_TRUE(GameSystemPause::hungrypauseBool);
-    EXPECT_TRUE(GameSystemPause::challengepause);
+    EXPECT_TRUE(state::day(d.engine()).pauseBool);
+    EXPECT_TRUE(state::session(d.engine()).hungrypauseBool);
+    EXPECT_TRUE(state::session(d.engine()).challengepause);
     EXPECT_FALSE(d.anySystemShown());
     EXPECT_EQ(d.shownButtons(), 0);
     EXPECT_FALSE(d.snackItem->shown());
     EXPECT_FALSE(d.mos->shown());
-    EXPECT_FLOAT_EQ(GameSystemPause::pauseTime1, d.now());
+    EXPECT_FLOAT_EQ(state::session(d.engine()).pauseTime1, d.now());
     EXPECT_TRUE(d.continueButton->shown());
     EXPECT_TRUE(d.mainButton->shown());
     EXPECT_TRUE(d.restartButton->shown());
@@ -134,22 +135,24 @@ struct Timer {
 };
 
 TEST(SystemsPause, ContinueMovesEveryTimerOfTheDayByThePausedTime) {
-    const std::vector<Timer> timers = {
-        {"lastFamilySpawn", &GameManager::lastFamilySpawn},
-        {"t1", &GameManager::t1},
-        {"doorOpeningTime", &GameManager::doorOpeningTime},
-        {"lastHungryTime", &Hungry::lastHungryTime},
-        {"lastMealTime", &TimeSystem::lastMealTime},
-        {"lastTimeNum", &TimeSystem::lastTimeNum},
-        {"lastDifficultyUp", &TimeSystem::lastDifficultyUp},
-        {"lastSnack", &Snack::lastSnack},
-        {"lastmos", &Mosquito::lastmos},
-        {"lastangryTime", &Angry::lastangryTime},
-        {"lastlaughingTime", &Laughing::lastlaughingTime},
-        {"lastStressTime", &StressUI::lastStressTime},
-    };
     PauseDay d;
     d.begin();
+    state::DayState& day = state::day(d.engine());
+    state::SessionState& session = state::session(d.engine());
+    const std::vector<Timer> timers = {
+        {"lastFamilySpawn", &day.lastFamilySpawn},
+        {"t1", &session.t1},
+        {"doorOpeningTime", &day.doorOpeningTime},
+        {"lastHungryTime", &day.lastHungryTime},
+        {"lastMealTime", &session.lastMealTime},
+        {"lastTimeNum", &day.lastTimeNum},
+        {"lastDifficultyUp", &day.lastDifficultyUp},
+        {"lastSnack", &day.lastSnack},
+        {"lastmos", &day.lastmos},
+        {"lastangryTime", &day.lastangryTime},
+        {"lastlaughingTime", &day.lastlaughingTime},
+        {"lastStressTime", &day.lastStressTime},
+    };
     d.step();
     d.open();
     std::vector<float> before;
@@ -159,9 +162,9 @@ TEST(SystemsPause, ContinueMovesEveryTimerOfTheDayByThePausedTime) {
     }
     d.runFor(10.0f);
     d.resume();
-    float paused = GameSystemPause::pauseTime2 - GameSystemPause::pauseTime1;
+    float paused = state::session(d.engine()).pauseTime2 - state::session(d.engine()).pauseTime1;
     EXPECT_NEAR(paused, 10.0f, 2 * SystemsDay::kFrame);
-    EXPECT_FLOAT_EQ(GameSystemPause::pauseTime2, d.now());
+    EXPECT_FLOAT_EQ(state::session(d.engine()).pauseTime2, d.now());
     for (std::size_t i = 0; i < timers.size(); ++i)
         EXPECT_FLOAT_EQ(*timers[i].value, before[i] + paused) << timers[i].name;
 }
@@ -170,13 +173,13 @@ TEST(SystemsPause, APauseThatSeemsToEndBeforeItBeganMovesNothing) {
     PauseDay d;
     d.begin();
     d.open();
-    GameSystemPause::pauseTime1 = d.now() + 50.0f;
-    float stressTime = StressUI::lastStressTime;
-    float knock = GameManager::lastFamilySpawn;
+    state::session(d.engine()).pauseTime1 = d.now() + 50.0f;
+    float stressTime = state::day(d.engine()).lastStressTime;
+    float knock = state::day(d.engine()).lastFamilySpawn;
     d.runFor(1.0f);
     d.resume();
-    EXPECT_EQ(StressUI::lastStressTime, stressTime);
-    EXPECT_EQ(GameManager::lastFamilySpawn, knock);
+    EXPECT_EQ(state::day(d.engine()).lastStressTime, stressTime);
+    EXPECT_EQ(state::day(d.engine()).lastFamilySpawn, knock);
 }
 
 TEST(SystemsPause, NoGaugeMovesWhileTheMenuIsOpen) {
@@ -184,15 +187,16 @@ TEST(SystemsPause, NoGaugeMovesWhileTheMenuIsOpen) {
     d.begin();
     d.gm->setPlayingComputer();
     d.runFor(1.0f);
-    Mosquito::going = true;
+    state::day(d.engine()).going = true;
     d.step();
     d.open();
-    const float stress = StressUI::StressNum, hunger = Hungry::hungryNum, anger = Angry::angryNum,
+    const float stress = state::day(d.engine()).StressNum,
+                hunger = state::day(d.engine()).hungryNum, anger = state::day(d.engine()).angryNum,
                 laughter = d.laughing->laughingNum;
     d.runFor(10.0f);
-    EXPECT_EQ(StressUI::StressNum, stress);
-    EXPECT_EQ(Hungry::hungryNum, hunger);
-    EXPECT_EQ(Angry::angryNum, anger);
+    EXPECT_EQ(state::day(d.engine()).StressNum, stress);
+    EXPECT_EQ(state::day(d.engine()).hungryNum, hunger);
+    EXPECT_EQ(state::day(d.engine()).angryNum, anger);
     EXPECT_EQ(d.laughing->laughingNum, laughter);
     EXPECT_FALSE(d.snackItem->shown());
     EXPECT_FALSE(d.mos->shown());
@@ -208,15 +212,15 @@ struct Due {
 TEST(SystemsPause, EachTimerFallsDueThePausedTimeLaterThanItWouldHave) {
     PauseDay d;
     d.begin();
-    d.gm->setDrawing();      // a day that is not lost meanwhile
-    Mosquito::going = true;  // no sprite in this day, so nothing catches it
+    d.gm->setDrawing();                   // a day that is not lost meanwhile
+    state::day(d.engine()).going = true;  // no sprite in this day, so nothing catches it
     d.runFor(2.5f);
     d.mosquito->mostime = 4.0f;
     const std::vector<Due> dues = {
-        {"stress step", &StressUI::lastStressTime, d.stress->StressUpTime},
-        {"hunger step", &Hungry::lastHungryTime, d.hunger->hungryTime},
-        {"snack", &Snack::lastSnack, d.snack->snacktime},
-        {"mosquito", &Mosquito::lastmos, d.mosquito->mostime},
+        {"stress step", &state::day(d.engine()).lastStressTime, d.stress->StressUpTime},
+        {"hunger step", &state::day(d.engine()).lastHungryTime, d.hunger->hungryTime},
+        {"snack", &state::day(d.engine()).lastSnack, d.snack->snacktime},
+        {"mosquito", &state::day(d.engine()).lastmos, d.mosquito->mostime},
     };
     std::vector<float> wouldBe;
     for (auto& due : dues)
@@ -224,7 +228,7 @@ TEST(SystemsPause, EachTimerFallsDueThePausedTimeLaterThanItWouldHave) {
     d.open();
     d.runFor(10.0f);
     d.resume();
-    float paused = GameSystemPause::pauseTime2 - GameSystemPause::pauseTime1;
+    float paused = state::session(d.engine()).pauseTime2 - state::session(d.engine()).pauseTime1;
     std::vector<float> firedAt(dues.size(), -1.0f);
     std::vector<float> last;
     for (auto& due : dues)
@@ -252,7 +256,7 @@ TEST(SystemsPause, ContinueShowsEverythingAgainClosesTheMenuAndHidesTheFruitNoti
     d.runFor(1.0f);
     d.resume();
     EXPECT_FALSE(d.menuObject->shown());
-    EXPECT_FALSE(GameSystemPause::playContinue);
+    EXPECT_FALSE(state::session(d.engine()).playContinue);
     for (auto& s : d.systems)
         EXPECT_TRUE(s->shown()) << s->name();
     EXPECT_EQ(d.shownButtons(), 7);
@@ -261,13 +265,13 @@ TEST(SystemsPause, ContinueShowsEverythingAgainClosesTheMenuAndHidesTheFruitNoti
     EXPECT_FALSE(d.snackItem->shown());
     EXPECT_FALSE(d.mos->shown());
     // The resume flags are their owners' to clear.
-    EXPECT_TRUE(GameSystemPause::challengepause);
+    EXPECT_TRUE(state::session(d.engine()).challengepause);
 }
 
 TEST(SystemsPause, WithThePhoneTakenAwayContinueBringsBackEveryButtonButThePhone) {
     PauseDay d;
     d.begin();
-    TimeSystem::warning = true;
+    state::day(d.engine()).warning = true;
     d.allButtons[0]->setActive(false);
     d.open();
     d.runFor(1.0f);
@@ -280,7 +284,7 @@ TEST(SystemsPause, ContinueDuringAComaWithFourSecondsLeftKeepsTheButtonsHiddenFo
     PauseDay d;
     d.begin();
     d.hunger->startRoutine(d.hunger->fullsleep(7.0f));
-    ASSERT_TRUE(Hungry::fullSleep);
+    ASSERT_TRUE(state::day(d.engine()).fullSleep);
     d.runFor(3.0f);
     float pausedAt = d.now();
     float left = 7.0f - (pausedAt - d.hunger->fullSleeptime);
@@ -292,8 +296,8 @@ TEST(SystemsPause, ContinueDuringAComaWithFourSecondsLeftKeepsTheButtonsHiddenFo
     d.step();
     float resumedAt = d.now();
     EXPECT_EQ(d.shownButtons(), 1) << "only Pause is not an action button";
-    EXPECT_TRUE(Hungry::fullSleep);
-    EXPECT_FALSE(GameSystemPause::hungrypauseBool);
+    EXPECT_TRUE(state::day(d.engine()).fullSleep);
+    EXPECT_FALSE(state::session(d.engine()).hungrypauseBool);
     EXPECT_NEAR(d.hunger->lasttime, left, 1e-4f);
     while (d.now() < resumedAt + left - 0.1f) {
         d.step();
@@ -301,7 +305,7 @@ TEST(SystemsPause, ContinueDuringAComaWithFourSecondsLeftKeepsTheButtonsHiddenFo
     }
     d.runFor(0.2f);
     EXPECT_EQ(d.shownButtons(), 7);
-    EXPECT_FALSE(Hungry::fullSleep);
+    EXPECT_FALSE(state::day(d.engine()).fullSleep);
 }
 
 TEST(SystemsPause, AResumeFlagWithoutAComaIsClearedAndStartsNothing) {
@@ -311,8 +315,8 @@ TEST(SystemsPause, AResumeFlagWithoutAComaIsClearedAndStartsNothing) {
     d.runFor(1.0f);
     d.resume();
     d.step();
-    EXPECT_FALSE(GameSystemPause::hungrypauseBool);
-    EXPECT_FALSE(Hungry::fullSleep);
+    EXPECT_FALSE(state::session(d.engine()).hungrypauseBool);
+    EXPECT_FALSE(state::day(d.engine()).fullSleep);
     EXPECT_EQ(d.shownButtons(), 7);
 }
 

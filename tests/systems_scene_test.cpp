@@ -9,6 +9,7 @@
 
 #include "app/session/session.h"
 #include "game/playing_type.h"
+#include "state/game_state.h"
 #include "tests/game_session.h"
 #include "tests/systems_fixture.h"
 
@@ -20,12 +21,10 @@ using game::PlayingType;
 class SystemsScene : public ::testing::Test {
   protected:
     SystemsScene() : session_(options()) {
-        testing_support::resetDayDefaults();
-        game::Stage::stageDifficulty = 5;
+        state::session(engine()).stageDifficulty = 5;
         engine().loadSceneNow("InGame");
         session_.step();
     }
-    ~SystemsScene() override { testing_support::resetDayDefaults(); }
 
     static app::SessionOptions options() { return testing_support::gameSessionOptions(); }
     core::Engine& engine() { return session_.engine(); }

@@ -11,6 +11,7 @@
 #include "app/session/session.h"
 #include "core/random.h"
 #include "save/keys.h"
+#include "state/game_state.h"
 #include "tests/game_session.h"
 #include "tests/systems_fixture.h"
 
@@ -73,21 +74,13 @@ void readStored(const core::Prefs& prefs, Stored& s, bool withStages) {
 
 // The class-wide clock times of the day: each is set to the present time or moved forward by a
 // pause, never back, also across days.
-std::vector<float*> timers() {
-    return {&GameManager::lastFamilySpawn,
-            &GameManager::t1,
-            &GameManager::doorOpeningTime,
-            &Hungry::lastHungryTime,
-            &TimeSystem::lastMealTime,
-            &TimeSystem::lastTimeNum,
-            &TimeSystem::lastDifficultyUp,
-            &Snack::lastSnack,
-            &Mosquito::lastmos,
-            &Angry::lastangryTime,
-            &Laughing::lastlaughingTime,
-            &StressUI::lastStressTime,
-            &GameSystemPause::pauseTime1,
-            &GameSystemPause::pauseTime2};
+std::vector<float*> timers(core::Engine& engine) {
+    state::DayState& day = state::day(engine);
+    state::SessionState& session = state::session(engine);
+    return {&day.lastFamilySpawn,  &session.t1,        &day.doorOpeningTime,  &day.lastHungryTime,
+            &session.lastMealTime, &day.lastTimeNum,   &day.lastDifficultyUp, &day.lastSnack,
+            &day.lastmos,          &day.lastangryTime, &day.lastlaughingTime, &day.lastStressTime,
+            &session.pauseTime1,   &session.pauseTime2};
 }
 
 // How a day of the soak came to its end.
@@ -96,13 +89,11 @@ enum class Outcome { Lost, Cleared, Left, Unfinished, Broken };
 class Soak {
   public:
     Soak() : session_(options()), bot_(20240917) {
-        testing_support::resetDayDefaults();
         session_.recording().setCapacity(64);
         readStored(session_.prefs(), stored_, true);
-        for (float* t : timers())
+        for (float* t : timers(engine()))
             lastTimers_.push_back(*t);
     }
-    ~Soak() { testing_support::resetDayDefaults(); }
 
     static app::SessionOptions options() {
         app::SessionOptions o = testing_support::gameSessionOptions();
@@ -113,7 +104,7 @@ class Soak {
     // One day; Broken as soon as a promise is broken (the failure has been reported).
     Outcome day(int n) {
         int stage = bot_.range(0, 8) == 0 ? 10 : bot_.range(1, 8);
-        game::Stage::stageDifficulty = stage;
+        state::session(engine()).stageDifficulty = stage;
         engine().loadSceneNow("InGame");
         collectTargets();
         laughing_.reset(engine().findFirst<Laughing>());
@@ -189,7 +180,7 @@ class Soak {
     void lookAtTheDoor() {
         GameManager& gm = *gm_;
         auto activity = gm.playingState();
-        if (!GameManager::next) {
+        if (!state::day(engine()).next) {
             // Answering while playing would open the door on him: study first.
             if (activity != game::PlayingState::Studying)
                 clickIfShown("Canvas/Buttons/Studying");
@@ -200,18 +191,21 @@ class Soak {
             float laughter = laughing_ ? laughing_->laughingNum : 0.0f;
             bool computer = activity == game::PlayingState::PlayingComputer;
             bool phone = activity == game::PlayingState::PlayingPhone;
-            if ((computer && Angry::angryNum > 5) || (phone && laughter > 5))
+            if ((computer && state::day(engine()).angryNum > 5) || (phone && laughter > 5))
                 clickIfShown("Canvas/Buttons/Drawing");
-            else if (!computer && !phone && StressUI::StressNum > 4 && Angry::angryNum < 3)
+            else if (!computer && !phone && state::day(engine()).StressNum > 4 &&
+                     state::day(engine()).angryNum < 3)
                 clickIfShown("Canvas/Buttons/Computer");
-            else if (!computer && !phone && StressUI::StressNum > 4 && laughter < 3)
+            else if (!computer && !phone && state::day(engine()).StressNum > 4 && laughter < 3)
                 clickIfShown("Canvas/Buttons/Phone");
         }
         touchIfShown("Room/FatherDance");
         if (bot_.range(0, 8) == 0) touchIfShown("Room/World/Mosquito");
-        if (Hungry::hungryNum < 9 && bot_.range(0, 8) == 0) touchIfShown("Room/World/Snack");
+        if (state::day(engine()).hungryNum < 9 && bot_.range(0, 8) == 0)
+            touchIfShown("Room/World/Snack");
         if (bot_.range(0, 20) == 0)
-            clickIfShown(Hungry::hungryNum <= 5 ? "Canvas/MealPrompt/Yes" : "Canvas/MealPrompt/No");
+            clickIfShown(state::day(engine()).hungryNum <= 5 ? "Canvas/MealPrompt/Yes"
+                                                             : "Canvas/MealPrompt/No");
     }
 
     void act() {
@@ -230,7 +224,7 @@ class Soak {
             // The wary player never naps (waking up takes longer than a door takes to open) and
             // plays nothing while someone is at the door or in the room.
             if (wary_ && (pick->name() == "Sleeping" ||
-                          (!GameManager::next && pick->get<PlayingType>() &&
+                          (!state::day(engine()).next && pick->get<PlayingType>() &&
                            pick->get<PlayingType>()->playingType <= Playing::Sleeping)))
                 return;
             engine().queueClick(*pick);
@@ -251,16 +245,17 @@ class Soak {
 
         // Stress may pass 10 by one step (studying under the buzz, +0.1) before the full bar is
         // read; a fruit takes 2.0 off, which only a studying boy keeps below 0.
-        if (StressUI::StressNum > 10.1f + kEps || StressUI::StressNum < -2.0f - kEps) {
-            ADD_FAILURE() << where() << ": stress " << StressUI::StressNum;
+        if (state::day(engine()).StressNum > 10.1f + kEps ||
+            state::day(engine()).StressNum < -2.0f - kEps) {
+            ADD_FAILURE() << where() << ": stress " << state::day(engine()).StressNum;
             return false;
         }
         // The per-frame drain stops below 0, a step fills 0.15 and a full bar ends the rises.
         float laughter = laughing_ ? laughing_->laughingNum : 0.0f;
-        for (float level : {Angry::angryNum, laughter})
+        for (float level : {state::day(engine()).angryNum, laughter})
             if (level < -0.03f - kEps || level > 10.15f + kEps) {
-                ADD_FAILURE() << where() << ": anger " << Angry::angryNum << ", laughter "
-                              << laughter;
+                ADD_FAILURE() << where() << ": anger " << state::day(engine()).angryNum
+                              << ", laughter " << laughter;
                 return false;
             }
         // Fullness: at most 11 once the hunger gauge has had its update (a meal or a fruit may
@@ -269,9 +264,9 @@ class Soak {
         bool shownNow = hungry && hungry->shown();
         bool ranThisFrame = shownNow && hungerShown_;
         hungerShown_ = shownNow;
-        if ((ranThisFrame && Hungry::hungryNum > 11.0f + kEps) ||
-            Hungry::hungryNum < -1.5f - kEps) {
-            ADD_FAILURE() << where() << ": fullness " << Hungry::hungryNum;
+        if ((ranThisFrame && state::day(engine()).hungryNum > 11.0f + kEps) ||
+            state::day(engine()).hungryNum < -1.5f - kEps) {
+            ADD_FAILURE() << where() << ": fullness " << state::day(engine()).hungryNum;
             return false;
         }
         for (core::Slider* bar :
@@ -326,7 +321,7 @@ class Soak {
     bool wary_ = false;
     bool hungerShown_ = false;
     Stored stored_, now_;
-    const std::vector<float*> timers_ = timers();
+    const std::vector<float*> timers_ = timers(session_.engine());
     std::vector<float> lastTimers_;
 };
 

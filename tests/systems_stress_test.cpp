@@ -1,6 +1,7 @@
 // The stress gauge: its steps per activity, the mosquito's extra, the floor and the full bar.
 #include <gtest/gtest.h>
 
+#include "state/game_state.h"
 #include "tests/systems_fixture.h"
 
 namespace {
@@ -18,10 +19,10 @@ struct StressDay : SystemsDay {
     }
     // Runs frames until the next stress step has happened; returns false if none came.
     bool nextStep() {
-        float last = StressUI::lastStressTime;
+        float last = state::day(engine()).lastStressTime;
         for (int i = 0; i < 60; ++i) {
             step();
-            if (StressUI::lastStressTime != last) return true;
+            if (state::day(engine()).lastStressTime != last) return true;
         }
         return false;
     }
@@ -50,22 +51,22 @@ struct StressDay : SystemsDay {
 TEST(SystemsStress, StudyingAloneFromTheStartFillsTheGaugeInSixtySevenStepsThenLosesTheDay) {
     StressDay d;
     d.begin();
-    EXPECT_FLOAT_EQ(StressUI::StressNum, 5.0f);
+    EXPECT_FLOAT_EQ(state::day(d.engine()).StressNum, 5.0f);
     EXPECT_FLOAT_EQ(d.stress->Stress->max, 10.0f);
     for (int steps = 1; steps <= 67; ++steps) {
         ASSERT_TRUE(d.nextStep()) << "step " << steps;
         ASSERT_NE(d.gm->state(), State::Gameover) << "lost early, at step " << steps;
         if (steps == 66) {
-            EXPECT_LT(StressUI::StressNum, 10.0f);
+            EXPECT_LT(state::day(d.engine()).StressNum, 10.0f);
         }
     }
-    EXPECT_NEAR(StressUI::StressNum, 10.025f, 1e-3f);
+    EXPECT_NEAR(state::day(d.engine()).StressNum, 10.025f, 1e-3f);
     // The bar is read before the step, so the loss comes on the frame after the 67th step.
     d.step();
     ASSERT_EQ(d.gm->state(), State::Gameover);
-    float level = StressUI::StressNum;
+    float level = state::day(d.engine()).StressNum;
     d.runFor(1.0f);
-    EXPECT_EQ(StressUI::StressNum, level) << "a lost day freezes the level";
+    EXPECT_EQ(state::day(d.engine()).StressNum, level) << "a lost day freezes the level";
     EXPECT_FLOAT_EQ(d.stress->Stress->value(), 10.0f);
 }
 
@@ -83,12 +84,12 @@ TEST_P(SystemsStressRates, EachStepMovesTheLevelByItsActivityRatePlusTheBuzz) {
     d.begin();
     d.act(c.activity);
     ASSERT_EQ(d.gm->playingState(), c.activity);
-    StressUI::mosActive = c.mosquito;
+    state::day(d.engine()).mosActive = c.mosquito;
     ASSERT_TRUE(d.nextStep());
-    float before = StressUI::StressNum;
+    float before = state::day(d.engine()).StressNum;
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(d.nextStep());
-    EXPECT_NEAR(StressUI::StressNum - before, 20 * c.perStep, 1e-4f);
+    EXPECT_NEAR(state::day(d.engine()).StressNum - before, 20 * c.perStep, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByActivity, SystemsStressRates,
@@ -117,9 +118,9 @@ TEST_P(SystemsStressFloor, RestingStopsAtZeroButStudyingClimbsFromANegativeLevel
     d.begin();
     d.act(c.activity);
     ASSERT_TRUE(d.nextStep());
-    StressUI::StressNum = c.from;
+    state::day(d.engine()).StressNum = c.from;
     ASSERT_TRUE(d.nextStep());
-    EXPECT_NEAR(StressUI::StressNum, c.after, 1e-6f);
+    EXPECT_NEAR(state::day(d.engine()).StressNum, c.after, 1e-6f);
     EXPECT_GE(d.stress->Stress->value(), 0.0f);
 }
 
@@ -135,27 +136,27 @@ TEST(SystemsStress, EveryDayStartsAtFiveEvenAfterADayLostAtTen) {
     {
         StressDay lost;
         lost.begin();
-        StressUI::StressNum = 10.0f;
+        state::day(lost.engine()).StressNum = 10.0f;
         lost.step(2);
         ASSERT_EQ(lost.gm->state(), State::Gameover);
     }
     // The class-wide level outlives the lost day; only the next day's first frame resets it.
     StressDay next;
-    StressUI::StressNum = 10.0f;
-    StressUI::mosActive = true;
+    state::day(next.engine()).StressNum = 10.0f;
+    state::day(next.engine()).mosActive = true;
     next.begin();
-    EXPECT_FLOAT_EQ(StressUI::StressNum, 5.0f);
-    EXPECT_FALSE(StressUI::mosActive);
+    EXPECT_FLOAT_EQ(state::day(next.engine()).StressNum, 5.0f);
+    EXPECT_FALSE(state::day(next.engine()).mosActive);
     EXPECT_NE(next.gm->state(), State::Gameover);
 }
 
 TEST(SystemsStress, AHiddenGaugeStandsStill) {
     StressDay d;
     d.begin();
-    float level = StressUI::StressNum;
+    float level = state::day(d.engine()).StressNum;
     d.stress->object().setActive(false);
     d.runFor(2.0f);
-    EXPECT_EQ(StressUI::StressNum, level);
+    EXPECT_EQ(state::day(d.engine()).StressNum, level);
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need (only those missing).
+# Installs the Debian packages the game and its tests need (only those missing):
+#   tools/setup.sh         everything: the game, its tests, the browser build, the service
+#   tools/setup.sh play    only what building the game and opening its window needs
 set -euo pipefail
 
+play_packages=(
+  build-essential cmake ninja-build pkg-config
+  nlohmann-json3-dev libsqlite3-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-nanum
+)
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   nlohmann-json3-dev libsqlite3-dev
@@ -14,6 +21,7 @@ packages=(
 )
 # The browser test's playwright-core comes from npm; a node that brings its own npm needs none.
 command -v npm >/dev/null || packages+=(npm)
+if [[ "${1:-}" == play ]]; then packages=("${play_packages[@]}"); fi
 
 missing=()
 for p in "${packages[@]}"; do

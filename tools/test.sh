@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the formatting and the sprites, then sets up, builds and runs every test: the normal
+# Checks the formatting, the sprites and that no mutable static state is left, then sets up, builds and runs every test: the normal
 # build, the browser build (Emscripten, under node and in chromium), the sanitizer build, and the
 # portability build of the engine and game libraries with clang 14 on libc++. JOBS=N limits the
 # parallel jobs (default: every processor).
@@ -15,6 +15,9 @@ echo "== formatting (clang-format, the repository's .clang-format)"
 
 echo "== sprites (what the game's SVG loader draws)"
 python3 -B "$root/tools/check_sprites.py"
+
+echo "== no mutable static state outside a session (the allowed list in the script)"
+python3 -B "$root/tools/check_statics.py" "$root"
 
 echo "== build and test (g++)"
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

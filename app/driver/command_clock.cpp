@@ -9,7 +9,7 @@
 #include "app/driver/numbers.h"
 #include "app/driver/script_run.h"
 #include "core/engine.h"
-#include "core/game_services.h"
+#include "services/game_services.h"
 
 namespace app {
 

@@ -6,8 +6,8 @@
 #include "app/driver/reflexes.h"
 #include "app/driver/script_run.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/input.h"
+#include "services/game_services.h"
 
 namespace app {
 

@@ -25,7 +25,7 @@ class Set : public Command {
     Outcome run(ScriptRun& r) const override {
         bool fits;
         if (name_.classField) {
-            fits = name_.classField->set(value_);
+            fits = name_.classField->set(r.engine(), value_);
         } else {
             core::Component* c = r.engine().findFirstOfType(name_.type);
             if (!c)
@@ -102,7 +102,7 @@ class Print : public Command {
 class Dump : public Command {
   public:
     Outcome run(ScriptRun& r) const override {
-        r.out() << formatState(sceneState(r.engine())) << '\n';
+        r.out() << dumpText(r.engine()) << '\n';
         return {};
     }
 };

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "core/engine.h"
 #include "core/registry.h"
 
@@ -194,11 +196,15 @@ Json sceneState(const core::Engine& engine) {
         if (t->classFields.empty()) continue;
         Json fields = Json::object();
         for (auto& f : t->classFields)
-            fields[f.name] = valueToJson(f.get());
+            fields[f.name] = valueToJson(f.get(engine));
         classes[t->name] = std::move(fields);
     }
     j["classes"] = std::move(classes);
     return j;
+}
+
+std::string dumpText(const core::Engine& engine) {
+    return formatState(sceneState(engine));
 }
 
 }  // namespace app

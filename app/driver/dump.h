@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+// Only the library's declarations: a caller that wants the text alone (dumpText) compiles
+// without the whole JSON library.
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/value.h"
 
@@ -22,5 +24,8 @@ nlohmann::ordered_json valueToJson(const core::Value& v);
 
 // Indented for reading and diffing, with short lists of plain values on one line.
 std::string formatState(const nlohmann::ordered_json& state);
+
+// The scene state as formatState writes it: what the driver's dump prints.
+std::string dumpText(const core::Engine& engine);
 
 }  // namespace app

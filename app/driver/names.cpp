@@ -88,7 +88,7 @@ ValueRead readValue(const ValueName& name, const core::Engine& engine) {
     ValueRead r;
     if (name.classField) {
         r.ok = true;
-        r.value = name.classField->get();
+        r.value = name.classField->get(engine);
         return r;
     }
     const core::Component* c = engine.findFirstOfType(name.type);

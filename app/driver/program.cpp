@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/driver/script_driver.h"
+#include "app/options.h"
 #include "app/session/session.h"
 #include "core/config_error.h"
 #include "core/scene_loader.h"
@@ -16,29 +17,11 @@ namespace app {
 namespace {
 
 SessionOptions sessionOptions(const Options& o, const ProgramSetup& setup) {
-    SessionOptions s;
+    SessionOptions s = sessionOptionsOf(o);
     s.gameData = setup.gameData;
-    s.saveDir = o.dataDir;
-    if (s.saveDir.empty()) s.noSaveDir = "no save folder is known (HOME is not set)";
-    s.seed = o.seed;
-    s.language = o.language;
-    s.step = o.step;
-    s.screenWidth = o.screenWidth;
-    s.screenHeight = o.screenHeight;
     s.registerTypes = setup.registerTypes;
     s.service = o.service;
     return s;
-}
-
-// --stage writes the class-wide stage number the way a script's set would.
-bool applyStage(Session& session, int stage, std::ostream& err, const std::string& name) {
-    const core::TypeInfo* t = session.registry().type("Stage");
-    const core::ClassFieldInfo* f = t ? t->classField("stageDifficulty") : nullptr;
-    if (!f || !f->set(core::Value{static_cast<std::int64_t>(stage)})) {
-        err << name << ": --stage: this game has no class-wide Stage.stageDifficulty\n";
-        return false;
-    }
-    return true;
 }
 
 int runHeadless(Session& session, const Options& o, std::ostream& out, std::ostream& err,
@@ -88,7 +71,6 @@ int runProgram(const Options& o, const ProgramSetup& setup, std::ostream& out, s
     if (o.seedFromTime)
         session->log().line("seed " + std::to_string(o.seed) + " (from the clock; --seed " +
                             std::to_string(o.seed) + " replays this run)");
-    if (o.stage && !applyStage(*session, *o.stage, err, setup.name)) return 2;
     if (!o.headless) {
         if (setup.runWindow) return setup.runWindow(*session, o);
         err << setup.name << ": this build has no window; run it with --headless --script FILE "

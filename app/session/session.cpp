@@ -8,12 +8,12 @@
 #include "app/session/saving_off_notice.h"
 #include "app/session/user_name.h"
 #include "challenges/catalogue.h"
-#include "challenges/gpgs_ids.h"
 #include "challenges/language.h"
 #include "core/memory_storage.h"
 #include "frontend/game_day_volumes.h"
 #include "frontend/language_rule.h"
 #include "save/keys.h"
+#include "state/gpgs_ids.h"
 #ifdef STUDYROOM_WEB
 #include "platform/web/file_slots.h"
 #else
@@ -21,6 +21,7 @@
 #endif
 #include "services/online_game_services.h"
 #include "services/service_default.h"
+#include "state/game_state.h"
 #include "systems/time_system.h"
 
 namespace app {
@@ -29,6 +30,19 @@ namespace {
 // The one wait at exit for another program that holds the store, shared by every kind of record.
 constexpr std::chrono::milliseconds kExitLockWait{2000};
 }  // namespace
+
+SessionOptions sessionOptionsOf(const Options& o) {
+    SessionOptions s;
+    s.saveDir = o.dataDir;
+    if (s.saveDir.empty()) s.noSaveDir = "no save folder is known (HOME is not set)";
+    s.seed = o.seed;
+    s.language = o.language;
+    s.step = o.step;
+    s.screenWidth = o.screenWidth;
+    s.screenHeight = o.screenHeight;
+    s.stage = o.stage;
+    return s;
+}
 
 Session::Session(SessionOptions options)
     : options_(std::move(options)), fixedDisplay_(options_.screenWidth, options_.screenHeight) {
@@ -51,7 +65,7 @@ Session::Session(SessionOptions options)
         if (!storage_->inMemory()) log_.openFile(options_.saveDir + "/studyroom.log");
     }
     savingOff_ = storage_->savingOff();
-    challenges::GPGSIds::load(options_.gameData + "/game-services.json");
+    state::GPGSIds ids = state::GPGSIds::load(options_.gameData + "/game-services.json");
     prefs_ = std::make_unique<core::Prefs>(*storage_, log_);
     frontend::storeFirstLaunchVolumes(*prefs_);
     services_ = std::make_unique<core::LocalGameServices>(*storage_, log_, systemUserName());
@@ -78,6 +92,8 @@ Session::Session(SessionOptions options)
     ctx.systemLanguage = options_.language;
     ctx.seed = options_.seed;
     engine_ = std::make_unique<core::Engine>(std::move(ctx));
+    if (options_.stage) state::session(*engine_).stageDifficulty = *options_.stage;
+    state::gpgsIds(*engine_) = ids;
     // Headless, a one-time sound "plays" for as long as its recipe says. The recipes were
     // written for the window; a game data folder without them just counts a second per clip.
     if (options_.recipeLengths) {
@@ -96,7 +112,7 @@ Session::Session(SessionOptions options)
     std::vector<core::AchievementInfo> achievements;
     for (const challenges::Challenge& c : challenges::catalogue())
         achievements.push_back(
-            {*c.achievement, std::string(c.nameKorean), std::string(c.nameEnglish)});
+            {ids.*c.achievement, std::string(c.nameKorean), std::string(c.nameEnglish)});
     services_->setAchievementList(std::move(achievements));
     // The leaderboard shows the best time as the endless day's clock shows it, in the language
     // the game's own labels are in.

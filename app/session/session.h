@@ -6,17 +6,18 @@
 #include <optional>
 #include <string>
 
+#include "app/options.h"
 #include "core/display.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/log.h"
 #include "core/prefs.h"
 #include "core/ref.h"
 #include "core/registry.h"
-#include "core/services_overlay.h"
 #include "core/storage.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/synth/sound_bank.h"
+#include "services/game_services.h"
+#include "services/services_overlay.h"
 
 namespace services {
 class OnlineGameServices;
@@ -52,7 +53,14 @@ struct SessionOptions {
     // The online game service's address; "" takes the services file's default, "none" plays on
     // the device's own service only.
     std::string service;
+    // The stage the session starts with (--stage); the menu may pick another later.
+    std::optional<int> stage;
 };
+
+// What the flags say about the session, the same for every front end (the desktop program, the
+// node program, the page): its seed, device language, step, screen, player's folder and the
+// stage it starts with. The caller adds the game's data and types, and its own store or display.
+SessionOptions sessionOptionsOf(const Options& o);
 
 // Everything one run of the game needs, wired together: log, store, services, registry and
 // engine. The window and the script driver both start from here.

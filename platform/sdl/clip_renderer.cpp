@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <numeric>
+#include <system_error>
 
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
+#include "core/strict_json.h"
 #include "platform/synth/music.h"
 #include "platform/synth/synth.h"
 
@@ -20,10 +19,13 @@ namespace {
 synth::Pcm renderClip(const std::string& dataDir, const std::string& name) {
     for (bool music : {false, true}) {
         std::string path = dataDir + (music ? "/music/" : "/sounds/") + name + ".json";
-        std::ifstream in(path, std::ios::binary);
-        if (!in) continue;
-        nlohmann::json recipe = nlohmann::json::parse(in);
-        return music ? synth::renderMusic(recipe, path) : synth::renderSound(recipe, path);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        // The strict reader, as the sound bank reads the same file: a key twice or a file too
+        // deep is refused, never half read.
+        const core::JsonDocument recipe = core::readJsonFile(path);
+        return music ? synth::renderMusic(recipe.root(), path)
+                     : synth::renderSound(recipe.root(), path);
     }
     return {};
 }

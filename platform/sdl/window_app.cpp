@@ -9,7 +9,6 @@
 
 #include "core/engine.h"
 #include "core/fixed_step.h"
-#include "core/game_services.h"
 #include "core/log.h"
 #include "core/presented_frame.h"
 #include "core/scene_loader.h"
@@ -20,6 +19,7 @@
 #include "platform/sdl/sdl_handles.h"
 #include "platform/sdl/synthetic_events.h"
 #include "platform/sdl/window_display.h"
+#include "services/game_services.h"
 
 namespace platform::sdl {
 

@@ -1,5 +1,5 @@
 // The page's side of the game: the canvas, the font, the sprites, WebAudio and the browser's
-// storage, for the module's C++ (platform/web/page/*.cpp) to call through StudyRoomPage.
+// storage, for the module's C++ (app/page/*.cpp) to call through StudyRoomPage.
 // Plain script on purpose: no modules, no build step.
 'use strict';
 

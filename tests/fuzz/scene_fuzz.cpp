@@ -21,7 +21,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/log.h"
 #include "core/memory_storage.h"
 #include "core/prefs.h"
@@ -29,6 +28,7 @@
 #include "core/scene_loader.h"
 #include "game/register_game.h"
 #include "platform/headless/recording_audio.h"
+#include "services/game_services.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "challenges/gpgs_ids.h"
 #include "core/config_error.h"
+#include "state/gpgs_ids.h"
 #include "story/csv_reader.h"
 #include "story/story_table.h"
 #include "story/tutorial_table.h"
@@ -203,7 +203,7 @@ int main() {
          [](const std::string& text, const std::string& path, bool& refused) {
              std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
              try {
-                 challenges::GPGSIds::load(path);
+                 state::GPGSIds::load(path);
              } catch (const core::ConfigError& e) {
                  refused = true;
                  return judge({e.what()}, path);

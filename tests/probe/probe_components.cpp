@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "core/prefs.h"
 #include "core/registry.h"
+#include "state/session_state.h"
 
 namespace probe {
 
@@ -15,7 +16,7 @@ void Counter::start() {
 
 void Counter::press() {
     count += step;
-    total += step;
+    engine().state<ProbeShared>().total += step;
     if (label) label->setText("count " + std::to_string(count));
     engine().log().line("PRESSED " + std::to_string(count));
     engine().prefs().setInt("Probe.count", count);
@@ -24,13 +25,13 @@ void Counter::press() {
 
 void KindButton::OnBtnClick() {
     ++clicks;
-    lastKind = kind;
+    engine().state<ProbeShared>().lastKind = kind;
     if (auto* c = counter.get()) c->press();
 }
 
 void Touchy::onTouch() {
     ++touches;
-    ++touched;
+    ++engine().state<ProbeShared>().touched;
     if (picture) picture->sprite = touches % 2 ? altFace.name : face.name;
 }
 
@@ -43,7 +44,7 @@ core::Routine Blinker::blink() {
     for (int i = 0; i < 4; ++i) {
         co_await wait(interval);
         if (auto* t = target.get()) t->setActive(!t->activeSelf());
-        ++blinks;
+        ++engine().state<ProbeShared>().blinks;
     }
     phase = Phase::Done;
 }
@@ -59,19 +60,19 @@ void Filler::update() {
 }
 
 void Device::awake() {
-    language = engine().systemLanguage();
+    engine().state<ProbeShared>().language = engine().systemLanguage();
 }
 
 void Device::update() {
     if (engine().keyDown(core::Key::S)) {
-        ++keyPresses;
+        ++engine().state<ProbeShared>().keyPresses;
         engine().log().line("KEY S");
     }
 }
 
 void Dice::update() {
     roll = engine().random().range(0, 1000);
-    sum += roll;
+    engine().state<ProbeShared>().sum += roll;
 }
 
 void registerProbe(core::Registry& r) {
@@ -89,29 +90,29 @@ void registerProbe(core::Registry& r) {
         .state("count", &Counter::count)
         .property<int>("doubled", [](const Counter& c) { return c.count * 2; })
         .method("press", &Counter::press)
-        .classField("total", &Counter::total)
-        .classField("scale", &Counter::scale)
-        .classField("ready", &Counter::ready)
-        .classField("tag", &Counter::tag);
+        .classField("total", &ProbeShared::total)
+        .classField("scale", &ProbeShared::scale)
+        .classField("ready", &ProbeShared::ready)
+        .classField("tag", &ProbeShared::tag);
     r.add<KindButton>("KindButton")
         .field("kind", &KindButton::kind)
         .field("counter", &KindButton::counter)
         .state("clicks", &KindButton::clicks)
         .method("OnBtnClick", &KindButton::OnBtnClick)
-        .classField("lastKind", &KindButton::lastKind);
+        .classField("lastKind", &ProbeShared::lastKind);
     r.add<Touchy>("Touchy")
         .field("picture", &Touchy::picture)
         .field("face", &Touchy::face)
         .field("altFace", &Touchy::altFace)
         .state("touches", &Touchy::touches)
-        .classField("touched", &Touchy::touched);
+        .classField("touched", &ProbeShared::touched);
     r.add<Blinker>("Blinker")
         .field("target", &Blinker::target)
         .field("face", &Blinker::face)
         .field("interval", &Blinker::interval)
         .field("kind", &Blinker::kind)
         .state("phase", &Blinker::phase)
-        .classField("blinks", &Blinker::blinks);
+        .classField("blinks", &ProbeShared::blinks);
     r.add<Filler>("Filler")
         .field("gauge", &Filler::gauge)
         .field("rate", &Filler::rate)
@@ -119,9 +120,9 @@ void registerProbe(core::Registry& r) {
         .property<bool>(
             "full", [](const Filler& f) { return f.gauge && f.gauge->value() >= f.gauge->max; });
     r.add<Device>("Device")
-        .classField("keyPresses", &Device::keyPresses)
-        .classField("language", &Device::language);
-    r.add<Dice>("Dice").state("roll", &Dice::roll).classField("sum", &Dice::sum);
+        .classField("keyPresses", &ProbeShared::keyPresses)
+        .classField("language", &ProbeShared::language);
+    r.add<Dice>("Dice").state("roll", &Dice::roll).classField("sum", &ProbeShared::sum);
     r.add<Viewer>("Viewer")
         .field("camera", &Viewer::camera)
         .field("scroll", &Viewer::scroll)
@@ -131,7 +132,7 @@ void registerProbe(core::Registry& r) {
         .field("music", &Viewer::music);
     r.add<StageSettings>("Stage")
         .state("rounds", &StageSettings::rounds)
-        .classField("stageDifficulty", &StageSettings::stageDifficulty);
+        .classField("stageDifficulty", &state::SessionState::stageDifficulty);
 }
 
 }  // namespace probe

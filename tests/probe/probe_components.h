@@ -21,6 +21,20 @@ namespace probe {
 enum class ProbeKind { Answer = 0, Skip = 1, Retry = 2 };
 enum class Phase { Idle = 0, Waiting = 1, Done = 2 };
 
+// The probe's class-wide values, one of each per session.
+struct ProbeShared {
+    int total = 0;
+    float scale = 0.5f;
+    bool ready = false;
+    std::string tag = "probe";
+    ProbeKind lastKind = ProbeKind::Skip;
+    int touched = 0;
+    int blinks = 0;
+    int keyPresses = 0;
+    std::string language;
+    long long sum = 0;
+};
+
 // A score label: press() adds step, shows it, logs it and stores it.
 class Counter : public core::Component {
   public:
@@ -33,11 +47,6 @@ class Counter : public core::Component {
     int step = 1;
 
     int count = 0;
-
-    inline static int total = 0;
-    inline static float scale = 0.5f;
-    inline static bool ready = false;
-    inline static std::string tag = "probe";
 };
 
 // A button of a kind; its click presses the counter it names.
@@ -49,8 +58,6 @@ class KindButton : public core::Component {
     core::Ref<Counter> counter;
 
     int clicks = 0;
-
-    inline static ProbeKind lastKind = ProbeKind::Skip;
 };
 
 // A touchable picture that swaps its sprite on every touch.
@@ -62,8 +69,6 @@ class Touchy : public core::Component {
     core::SpriteName face, altFace;
 
     int touches = 0;
-
-    inline static int touched = 0;
 };
 
 // Shows and hides its target on a timed routine, four times, then rests; the animator shows
@@ -79,8 +84,6 @@ class Blinker : public core::Component {
     ProbeKind kind = ProbeKind::Answer;  // a kind on an object that is no button
 
     Phase phase = Phase::Idle;
-
-    inline static int blinks = 0;
 
   private:
     core::Routine blink();
@@ -102,9 +105,6 @@ class Device : public core::Component {
   public:
     void awake() override;
     void update() override;
-
-    inline static int keyPresses = 0;
-    inline static std::string language;
 };
 
 // A draw of the random source every frame.
@@ -113,8 +113,6 @@ class Dice : public core::Component {
     void update() override;
 
     int roll = -1;
-
-    inline static long long sum = 0;
 };
 
 // Holds references of the remaining kinds: camera, scroll view, lists.
@@ -133,8 +131,6 @@ class Viewer : public core::Component {
 class StageSettings : public core::Component {
   public:
     int rounds = 0;
-
-    inline static int stageDifficulty = 1;
 };
 
 void registerProbe(core::Registry& registry);

@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     app::Options defaults;
     defaults.scene = "Probe";
     defaults.stageScene = "Probe";
+    // The probe's days are stage 1 unless --stage says otherwise.
+    defaults.stage = 1;
     app::ParsedOptions parsed = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc),
                                                   app::Environment::process(), defaults);
     if (parsed.outcome == app::ParsedOptions::Outcome::Help) {

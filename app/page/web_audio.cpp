@@ -1,4 +1,4 @@
-#include "platform/web/page/web_audio.h"
+#include "app/page/web_audio.h"
 
 #include <emscripten.h>
 

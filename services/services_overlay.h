@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/game_services.h"
-#include "core/local_board.h"
 #include "core/ref.h"
+#include "services/game_services.h"
+#include "services/local_board.h"
 
 namespace core {
 

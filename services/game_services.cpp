@@ -1,4 +1,4 @@
-#include "core/game_services.h"
+#include "services/game_services.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "challenges/gpgs_ids.h"
+#include "state/gpgs_ids.h"
 
 #include <array>
 #include <cctype>
@@ -8,35 +8,16 @@
 #include <vector>
 
 #include "core/config_error.h"
+#include "core/engine.h"
 #include "core/strict_json.h"
 
-namespace challenges {
-
-std::string GPGSIds::achievement_stage1_clear;
-std::string GPGSIds::achievement_stage2_clear;
-std::string GPGSIds::achievement_stage3_clear;
-std::string GPGSIds::achievement_stage4_clear;
-std::string GPGSIds::achievement_stage5_clear;
-std::string GPGSIds::achievement_stage6_clear;
-std::string GPGSIds::achievement_stage7_clear;
-std::string GPGSIds::achievement_drawing;
-std::string GPGSIds::achievement_computer;
-std::string GPGSIds::achievement_pone;
-std::string GPGSIds::achievement_zzz;
-std::string GPGSIds::achievement_studying;
-std::string GPGSIds::achievement_yummy;
-std::string GPGSIds::achievement_pro_starver;
-std::string GPGSIds::achievement_daddy;
-std::string GPGSIds::achievement_fruits;
-std::string GPGSIds::achievement_my_phone_was_stolen;
-std::string GPGSIds::achievement_dog;
-std::string GPGSIds::leaderboard_leaderboard;
+namespace state {
 
 namespace {
 
 struct Field {
     std::string_view name;
-    std::string* value;
+    std::string GPGSIds::*value;
 };
 
 // The stage achievements come first, in stage order (stageClear relies on it).
@@ -138,19 +119,25 @@ void checkDistinct(const std::string& path, const core::JsonDocument& doc, const
 
 }  // namespace
 
-void GPGSIds::load(const std::string& path) {
+GPGSIds GPGSIds::load(const std::string& path) {
     const core::JsonDocument doc = core::readJsonFile(path);
     const Values values = readValues(path, doc.root());
     checkForms(path, doc, values);
     checkDistinct(path, doc, values);
+    GPGSIds ids;
     for (std::size_t i = 0; i < kFields.size(); ++i)
-        *kFields[i].value = values[i];
+        ids.*kFields[i].value = values[i];
+    return ids;
 }
 
-const std::string& GPGSIds::stageClear(int n) {
+const std::string& GPGSIds::stageClear(int n) const {
     if (n < 1 || n > 7)
         throw std::out_of_range("GPGSIds::stageClear: no stage " + std::to_string(n));
-    return *kFields[static_cast<std::size_t>(n - 1)].value;
+    return this->*kFields[static_cast<std::size_t>(n - 1)].value;
 }
 
-}  // namespace challenges
+GPGSIds& gpgsIds(const core::Engine& engine) {
+    return engine.state<GPGSIds>();
+}
+
+}  // namespace state

@@ -1,4 +1,4 @@
-#include "platform/web/page/page.h"
+#include "app/page/page.h"
 
 #include <emscripten.h>
 
@@ -6,14 +6,15 @@
 #include <iostream>
 #include <string>
 
+#include "app/options.h"
+#include "app/page/browser_slots.h"
 #include "app/session/session.h"
 #include "core/engine.h"
-#include "core/game_services.h"
 #include "core/input.h"
 #include "core/object.h"
 #include "core/scene_loader.h"
 #include "game/register_game.h"
-#include "platform/web/page/browser_slots.h"
+#include "services/game_services.h"
 
 // clang-format off
 EM_JS(int, page_fast_steps, (), { return StudyRoomPage.fastSteps(); });
@@ -32,13 +33,12 @@ constexpr const char* kGameData = "/data";
 constexpr double kSoundBudgetMs = 4.0;
 
 app::SessionOptions sessionOptions(const app::Options& o, PageDisplay& display) {
-    app::SessionOptions s;
+    app::SessionOptions s = app::sessionOptionsOf(o);
     s.gameData = kGameData;
     // Not a folder: the store is the browser's, and the log has no file.
     s.saveDir = "browser";
     s.openStore = [](const std::string&, core::Log& log) { return openBrowserStorage(log); };
-    s.seed = o.seed;
-    s.language = o.language;
+    s.noSaveDir.clear();
     s.registerTypes = game::registerGame;
     s.display = &display;
     s.service = o.service;
@@ -67,11 +67,6 @@ Page::~Page() {
 
 bool Page::start() {
     core::Engine& engine = session_->engine();
-    if (options_.stage) {
-        const core::TypeInfo* t = session_->registry().type("Stage");
-        const core::ClassFieldInfo* f = t ? t->classField("stageDifficulty") : nullptr;
-        if (f) f->set(core::Value{static_cast<std::int64_t>(*options_.stage)});
-    }
     try {
         engine.loadSceneNow(options_.scene);
     } catch (const core::SceneError& e) {

@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "app/options.h"
+#include "app/page/canvas_renderer.h"
+#include "app/page/page_display.h"
+#include "app/page/web_audio.h"
 #include "core/fixed_step.h"
 #include "core/math.h"
 #include "core/ref.h"
-#include "platform/web/page/canvas_renderer.h"
-#include "platform/web/page/page_display.h"
-#include "platform/web/page/web_audio.h"
 
 namespace app {
 class Session;

@@ -1,4 +1,4 @@
-#include "platform/web/page/page_display.h"
+#include "app/page/page_display.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "core/local_board.h"
+#include "services/local_board.h"
 
 #include <algorithm>
 #include <charconv>

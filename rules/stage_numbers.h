@@ -1,6 +1,6 @@
 #pragma once
 
-namespace game {
+namespace rules {
 
 // The numbers every part of the game agrees on about stages: the day, the menus, the story and
 // the saved keys all count the same seven story stages and one endless mode.
@@ -11,4 +11,4 @@ inline constexpr int kEndlessStage = 10;
 // The stage whose clear opens the endless mode.
 inline constexpr int kEndlessUnlockStage = 5;
 
-}  // namespace game
+}  // namespace rules

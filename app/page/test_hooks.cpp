@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <string>
 
+#include "app/page/page.h"
 #include "app/session/session.h"
 #include "core/engine.h"
 #include "core/object.h"
 #include "core/prefs.h"
 #include "core/registry.h"
 #include "platform/common/looks.h"
-#include "platform/web/page/page.h"
 
 using platform::web::Page;
 
@@ -76,7 +76,8 @@ EMSCRIPTEN_KEEPALIVE int studyroom_test_set(Page* page, const char* className, c
     const core::ClassFieldInfo* f = t ? t->classField(field) : nullptr;
     // A whole number is written as the driver's `set` writes one, so whole-number fields take it.
     const bool whole = std::trunc(value) == value && std::fabs(value) < 9.0e15;
-    return f && f->set(whole ? core::Value{static_cast<std::int64_t>(value)} : core::Value{value})
+    return f && f->set(page->session().engine(),
+                       whole ? core::Value{static_cast<std::int64_t>(value)} : core::Value{value})
                ? 1
                : 0;
 }

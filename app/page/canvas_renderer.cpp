@@ -1,4 +1,4 @@
-#include "platform/web/page/canvas_renderer.h"
+#include "app/page/canvas_renderer.h"
 
 #include <emscripten.h>
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/local_board.h"
 #include "core/log.h"
 #include "core/retry_backoff.h"
 #include "core/storage.h"
+#include "services/local_board.h"
 
 namespace core {
 

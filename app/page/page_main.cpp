@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "platform/web/page/page.h"
+#include "app/page/page.h"
 
 namespace {
 

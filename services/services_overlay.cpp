@@ -1,4 +1,4 @@
-#include "core/services_overlay.h"
+#include "services/services_overlay.h"
 
 #include <algorithm>
 #include <cstdio>

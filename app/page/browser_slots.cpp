@@ -1,4 +1,4 @@
-#include "platform/web/page/browser_slots.h"
+#include "app/page/browser_slots.h"
 
 #include <emscripten.h>
 
