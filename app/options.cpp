@@ -43,7 +43,7 @@ std::string languageFromEnvironment(const Environment& env) {
 std::string usage(const std::string& program, const Options& defaults) {
     return "usage: " + program +
            " [flags]\n"
-           "  --headless          run without a window (needs --script or --frames)\n"
+           "  --headless          run without a window (needs --script, --frames or --replay)\n"
            "  --script FILE       run the commands of FILE, one per line (- reads standard input)\n"
            "  --frames N          headless without a script: run N frames, then exit\n"
            "  --seed N            seed of the one random source (default: from the time)\n"
@@ -58,6 +58,9 @@ std::string usage(const std::string& program, const Options& defaults) {
            " with --stage)\n"
            "  --stage N           the stage number before the first scene loads\n"
            "  --screen WxH        headless screen size in pixels (default 1920x1080)\n"
+           "  --record FILE       write each day played to FILE (then FILE-2, FILE-3, ...)\n"
+           "  --replay FILE       play a recorded day back (headless: check its outcome, exit 0\n"
+           "                      when it matches, 3 when not, 1 or 2 for a refused file)\n"
            "  --service URL       the online game service, like http://host:8080 (default: the\n"
            "                      one game-services.json names, if any; none: the device's own\n"
            "                      service only)\n"
@@ -126,6 +129,12 @@ std::string readFlag(const std::string& flag, const std::string& value, Options&
     } else if (flag == "--screen") {
         if (!parseScreen(value, o.screenWidth, o.screenHeight))
             return "--screen needs WIDTHxHEIGHT in pixels, like 1920x1080, not '" + value + "'";
+    } else if (flag == "--record") {
+        if (value.empty()) return "--record needs a file name";
+        o.record = value;
+    } else if (flag == "--replay") {
+        if (value.empty()) return "--replay needs a replay file";
+        o.replay = value;
     } else {
         return "unknown flag '" + flag + "'";
     }
@@ -134,7 +143,7 @@ std::string readFlag(const std::string& flag, const std::string& value, Options&
 
 bool takesValue(const std::string& flag) {
     for (const char* f : {"--script", "--seed", "--step", "--data-dir", "--lang", "--scene",
-                          "--stage", "--frames", "--screen", "--service"})
+                          "--stage", "--frames", "--screen", "--record", "--replay", "--service"})
         if (flag == f) return true;
     return false;
 }
@@ -182,8 +191,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const Environme
     }
     if (o.frames && !o.script.empty()) return fail("--frames and --script exclude each other");
     if (o.frames && !o.headless) return fail("--frames needs --headless");
-    if (o.headless && o.script.empty() && !o.frames)
-        return fail("--headless needs --script FILE or --frames N");
+    if (!o.replay.empty() && (o.frames || !o.script.empty()))
+        return fail("--replay plays a recorded day; it takes no --script or --frames");
+    if (o.headless && o.script.empty() && !o.frames && o.replay.empty())
+        return fail("--headless needs --script FILE, --frames N or --replay FILE");
 
     if (o.stage && !sceneGiven) o.scene = o.stageScene;
     if (!seedGiven) {

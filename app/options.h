@@ -24,6 +24,10 @@ struct Options {
     std::optional<int> stage;
     std::optional<long long> frames;
     int screenWidth = 1920, screenHeight = 1080;
+    // Each day played is written here (then FILE-2, FILE-3, ...); "" records to memory only.
+    std::string record;
+    // A recorded day to play back instead of playing; "" none.
+    std::string replay;
     // The online game service's address; "" takes the services file's default, "none" plays on
     // the device's own service only.
     std::string service;

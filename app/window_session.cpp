@@ -5,12 +5,15 @@
 #include "app/window_session.h"
 
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/options.h"
+#include "app/session/playback.h"
 #include "app/session/session.h"
 #include "core/scene_loader.h"
 #include "platform/sdl/window_app.h"
+#include "replay/format.h"
 
 namespace app {
 
@@ -29,15 +32,42 @@ int runWindow(Session& session, const Options& options) {
     engine.setAudio(window.audio());
     engine.setDisplay(window.display());
     int status = 1;
+    replay::ReadResult recorded;
+    std::optional<Playback> playback;
+    if (!options.replay.empty()) {
+        recorded = replay::readReplayFile(options.replay);
+        std::string why = recorded.replay ? replay::checkVersion(*recorded.replay) : recorded.error;
+        if (!why.empty()) {
+            std::cerr << "studyroom: refused: " << why << '\n';
+            return recorded.replay ? 1 : 2;
+        }
+        playback.emplace(session, *recorded.replay);
+        window.setPlayback([&playback](double seconds) { playback->advance(seconds); },
+                           [&playback](const std::string& key) { playback->key(key); });
+    }
+    // R keeps the last day's replay as a file in the data folder.
+    window.setOtherKeys([&session](const std::string& key) {
+        if (key == "R") session.saveLatestReplay();
+    });
     try {
-        engine.loadSceneNow(options.scene);
+        if (playback) {
+            if (std::string why = playback->start(); !why.empty()) {
+                std::cerr << "studyroom: refused: " << why << '\n';
+                return 1;
+            }
+        } else {
+            engine.loadSceneNow(options.scene);
+        }
         status = window.run(engine);
+        if (status == 0 && playback && playback->finished() && !playback->matched()) status = 3;
     } catch (const core::SceneError& e) {
         std::cerr << "studyroom: cannot load the scene:\n";
         for (const auto& f : e.faults())
             std::cerr << "  " << f << '\n';
     }
-    // The scene goes before the window that plays and draws it.
+    // The day under way is recorded as it stood when the window closed, then the scene goes
+    // before the window that plays and draws it.
+    session.finishRecording();
     engine.shutdown();
     engine.setAudio(session.recording());
     engine.setDisplay(session.fixedDisplay());

@@ -10,3 +10,9 @@ if(STUDYROOM_WITH_SDL AND STUDYROOM_TESTS AND TARGET studyroom)
   add_test(NAME headless.no_window_libraries
     COMMAND ${CMAKE_SOURCE_DIR}/tests/headless_program.sh $<TARGET_FILE:studyroom>)
 endif()
+# A day recorded in the window plays back headless to the same outcome.
+if(STUDYROOM_WITH_SDL AND STUDYROOM_TESTS AND TARGET studyroom)
+  add_test(NAME window.replay
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/window_replay.sh $<TARGET_FILE:studyroom> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(window.replay PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endif()

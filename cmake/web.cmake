@@ -20,7 +20,7 @@ target_link_libraries(studyroom_online PUBLIC studyroom_core)
 
 file(GLOB DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/driver/*.cpp ${CMAKE_SOURCE_DIR}/app/session/*.cpp)
 add_library(studyroom_driver STATIC ${DRIVER_SOURCES})
-target_link_libraries(studyroom_driver PUBLIC studyroom_game studyroom_platform studyroom_online)
+target_link_libraries(studyroom_driver PUBLIC studyroom_replay studyroom_game studyroom_platform studyroom_online)
 
 # The desktop's window module and its loader are no part of this build.
 set(APP_SOURCES ${CMAKE_SOURCE_DIR}/app/main.cpp ${CMAKE_SOURCE_DIR}/app/options.cpp)

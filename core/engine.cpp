@@ -44,6 +44,11 @@ void Engine::shutdown() {
 // ---------------------------------------------------------------- frame
 
 void Engine::step(double dt) {
+    struct InFrame {
+        bool& flag;
+        explicit InFrame(bool& f) : flag(f) { flag = true; }
+        ~InFrame() { flag = false; }
+    } inFrame(inFrame_);
     // (1) clock
     time_ += dt;
     dt_ = static_cast<float>(dt);
@@ -452,11 +457,13 @@ void Engine::loadSceneNow(std::string_view name) {
     // Parse and check the new scene before the old one goes, so a broken file never leaves
     // the player on an empty screen.
     auto fresh = SceneLoader(*this).load(name);
+    if (observer_ && !sceneRoots_.empty()) observer_->sceneLeaving();
     auto old = std::move(sceneRoots_);
     sceneRoots_.clear();
     for (auto& r : old)
         destroyTree(*r);
     old.clear();
+    if (observer_) observer_->sceneArriving(name);
     sceneName_.assign(name.data(), name.size());
     treeChanged();
     for (auto& r : fresh) {
@@ -543,15 +550,88 @@ Object* Engine::findPath(std::string_view path) const {
 // ---------------------------------------------------------------- input
 
 void Engine::queueClick(Object& button) {
+    if (observer_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Click;
+        if (pathOf(button, e.target)) tell(e);
+    }
     input_.push_back({QueuedInput::Click, Ref<Object>(&button)});
 }
 
 void Engine::queueTouch(Object& target) {
+    if (observer_) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Touch;
+        if (pathOf(target, e.target)) tell(e);
+    }
     input_.push_back({QueuedInput::Touch, Ref<Object>(&target)});
 }
 
 void Engine::queueKey(Key k) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.key = k;
+    tell(e);
     queuedKeys_.push_back(k);
+}
+
+void Engine::queueInput(const InputEvent& e) {
+    switch (e.kind) {
+        case InputEvent::Kind::Pointer:
+            pointerAt(e.point);
+            break;
+        case InputEvent::Kind::Click:
+            if (Object* o = objectAt(e.target)) queueClick(*o);
+            break;
+        case InputEvent::Kind::Touch:
+            if (Object* o = objectAt(e.target)) queueTouch(*o);
+            break;
+        case InputEvent::Kind::Key:
+            queueKey(e.key);
+            break;
+    }
+}
+
+bool Engine::pathOf(const Object& o, ObjectPath& out) const {
+    // Walk up once to find the depth, then fill the indices from the leaf.
+    std::size_t depth = 0;
+    const Object* root = &o;
+    for (; root->parent(); root = root->parent())
+        ++depth;
+    if (depth + 1 > ObjectPath::kMaxDepth || o.destroyed_) return false;
+    auto rootIndex = [root](const std::vector<std::unique_ptr<Object>>& roots) -> long {
+        for (std::size_t i = 0; i < roots.size(); ++i)
+            if (roots[i].get() == root) return static_cast<long>(i);
+        return -1;
+    };
+    long r = rootIndex(sceneRoots_);
+    out.kept = r < 0;
+    if (r < 0) r = rootIndex(keptRoots_);
+    if (r < 0) return false;
+    out.depth = static_cast<std::uint8_t>(depth + 1);
+    out.index[0] = static_cast<std::uint16_t>(r);
+    std::size_t at = depth;
+    for (const Object* c = &o; c->parent(); c = c->parent(), --at) {
+        const auto& siblings = c->parent()->children();
+        std::size_t i = 0;
+        while (i < siblings.size() && siblings[i].get() != c)
+            ++i;
+        if (i == siblings.size() || i > 0xffff) return false;
+        out.index[at] = static_cast<std::uint16_t>(i);
+    }
+    return true;
+}
+
+Object* Engine::objectAt(const ObjectPath& path) const {
+    if (path.depth == 0 || path.depth > ObjectPath::kMaxDepth) return nullptr;
+    const auto& roots = path.kept ? keptRoots_ : sceneRoots_;
+    if (path.index[0] >= roots.size()) return nullptr;
+    Object* o = roots[path.index[0]].get();
+    for (std::size_t i = 1; i < path.depth; ++i) {
+        if (path.index[i] >= o->children().size()) return nullptr;
+        o = o->children()[path.index[i]].get();
+    }
+    return o->destroyed_ ? nullptr : o;
 }
 
 void Engine::takeKey(Key k) {
@@ -566,6 +646,17 @@ Object* Engine::pointerAt(Vec2 p) {
     // The topmost thing under the pointer takes it, as on a phone: pictures on top (a panel, the
     // dim behind a prompt) shield what lies below them. A hit on a button's icon or caption
     // counts for the button that holds it.
+    InputEvent e;
+    e.kind = InputEvent::Kind::Pointer;
+    e.point = p;
+    tell(e);
+    // The click or touch the press becomes is part of the press, not an input of its own.
+    struct Nested {
+        bool& flag;
+        bool was;
+        explicit Nested(bool& f) : flag(f), was(f) { flag = true; }
+        ~Nested() { flag = was; }
+    } nested(inPointer_);
     lastPointer_ = p;
     Object* top = nullptr;
     visitShown([&](Object& o) {

@@ -12,6 +12,7 @@
 #include "core/display.h"
 #include "core/frame_pool.h"
 #include "core/input.h"
+#include "core/input_event.h"
 #include "core/log.h"
 #include "core/object.h"
 #include "core/random.h"
@@ -54,6 +55,11 @@ class Engine {
     std::int64_t frameCount() const { return frames_; }
     // Runs one frame that advances the clock by dt seconds.
     void step(double dt);
+    // A replayed day starts where its recording did: the clock and the frame count.
+    void resumeClock(double time, std::int64_t frames) {
+        time_ = time;
+        frames_ = frames;
+    }
 
     // --- scenes
     // Replaces the current scene at the end of the current (or next) frame.
@@ -106,6 +112,16 @@ class Engine {
     Object* pointerAt(Vec2 virtualPoint);
     // Where the last pointer press landed, for what depends on the spot (a slider's track).
     Vec2 lastPointer() const { return lastPointer_; }
+    void setLastPointer(Vec2 p) { lastPointer_ = p; }
+    // Tells the observer (or nobody, with nullptr) of outside input and scene changes.
+    void setObserver(EngineObserver* o) { observer_ = o; }
+    // The object's place in the tree; false when it is in none (destroyed, or deeper than a
+    // path holds).
+    bool pathOf(const Object& o, ObjectPath& out) const;
+    // The object at a place, or nullptr when the tree has none there.
+    Object* objectAt(const ObjectPath& path) const;
+    // Queues what the event says, as the call it stands for would.
+    void queueInput(const InputEvent& e);
     const std::string& systemLanguage() const { return ctx_.systemLanguage; }
 
     // --- services
@@ -135,6 +151,11 @@ class Engine {
     const std::string& clipName(Clip c) const;
     int newAudioSourceId() { return nextAudioSource_++; }
     void trackDelayedAudio(AudioSource& s);
+
+    // The front end's way to keep the last day's replay as a file (the end-of-day panels'
+    // button): the file's path, or "" when there is no day or it could not be written.
+    void setReplaySaver(std::function<std::string()> save) { replaySaver_ = std::move(save); }
+    std::string saveReplay() const { return replaySaver_ ? replaySaver_() : std::string(); }
 
     // Runs at the end of every frame after the deferred work (prefs flush, service callbacks).
     void addEndOfFrameHook(std::function<void()> hook) { endHooks_.push_back(std::move(hook)); }
@@ -201,6 +222,12 @@ class Engine {
     std::vector<Key> queuedKeys_;
     std::uint32_t keysDown_ = 0;
     Vec2 lastPointer_{};
+    EngineObserver* observer_ = nullptr;
+    bool inFrame_ = false;  // input queued now comes from the game itself
+    bool inPointer_ = false;
+    void tell(const InputEvent& e) {
+        if (observer_ && !inFrame_ && !inPointer_) observer_->inputQueued(e);
+    }
 
     std::vector<Component*> pass_;  // the components of one touched object
     // Scene order of the shown, enabled components that have not started, and of those that
@@ -229,6 +256,7 @@ class Engine {
     int nextAudioSource_ = 0;
     std::vector<AudioSource*> delayedAudio_;
     std::vector<std::function<void()>> endHooks_;
+    std::function<std::string()> replaySaver_;
     std::vector<std::function<void()>> inputHooks_;
     bool shuttingDown_ = false;
 };

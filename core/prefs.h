@@ -34,6 +34,8 @@ class Prefs {
     std::string getString(std::string_view key, std::string_view def = {}) const;
     bool has(std::string_view key) const;
     std::optional<StoredValue> get(std::string_view key) const;
+    // Every key with its value, in key order (a replay keeps what a day starts from).
+    const std::map<std::string, StoredValue, std::less<>>& values() const { return values_; }
 
     // Writing a key replaces its value and its type.
     void setInt(std::string_view key, std::int32_t v);

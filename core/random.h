@@ -17,6 +17,17 @@ class Random {
     float range(float a, float b);
 
     std::uint32_t next();
+
+    // The whole generator: a replayed day draws what its recording drew.
+    struct State {
+        std::uint64_t state = 0, inc = 0;
+    };
+    State save() const { return {state_, inc_}; }
+    // The increment of a PCG stream is always odd; an even one is made odd.
+    void restore(State s) {
+        state_ = s.state;
+        inc_ = s.inc | 1u;
+    }
     // The mapping of one raw draw onto [a, b]: 0 gives a, the largest draw gives b.
     static float realFromBits(std::uint32_t bits, float a, float b);
 

@@ -13,6 +13,7 @@
 #include "frontend/local_labels.h"
 #include "frontend/menu_markers.h"
 #include "frontend/music_volume.h"
+#include "frontend/save_replay_button.h"
 #include "frontend/screen_fitting.h"
 #include "frontend/slider_control.h"
 #include "frontend/stage_unlock.h"
@@ -28,6 +29,7 @@ void registerFrontend(core::Registry& registry) {
     MainUI::describe(registry);
     InGameUI::describe(registry);
     BackKey::describe(registry);
+    SaveReplayButton::describe(registry);
 
     LanguageOption::describe(registry);
     DoorOpenLocal::describe(registry);

@@ -35,7 +35,7 @@ bool writeAll(int fd, const std::string& s) {
     std::string line = std::to_string(o.datasetIndex) + '|' + std::to_string(index) + '\t';
     try {
         DayResult r = playDay(plan, shared);
-        if (o.scripts) {
+        if (o.scripts == "all" || o.scripts == r.outcome) {
             const std::string folder = o.out + (o.datasetIndex ? "/compare" : "");
             const std::string path = scriptPath(folder, plan);
             std::ofstream f(path, std::ios::binary);
@@ -57,7 +57,7 @@ int runWorker(const SimulateOptions& o) {
     DayRules rules;
     rules.gameData = o.dataset;
     rules.capSeconds = o.capSeconds;
-    rules.keepInputs = o.scripts;
+    rules.keepInputs = !o.scripts.empty();
     // Plain data, no game state: read once here, it is the same for every day forked below.
     try {
         rules.sounds =

@@ -161,6 +161,7 @@ TEST(LabOptionsTest, BadFlagsAreRefusedWithAReason) {
         {{"--days", "3", "--out", "x", "--jobs", "0"}, "--jobs"},
         {{"--days", "3", "--out", "x", "--data"}, "--data"},
         {{"--days", "3", "--out", "x", "--fast"}, "'--fast'"},
+        {{"--days", "3", "--out", "x", "--scripts", "some"}, "--scripts takes all, lost or clear"},
     };
     for (const Case& c : cases) {
         const lab::ParsedSimulate p = lab::parseSimulate(c.args);
@@ -214,7 +215,12 @@ TEST(LabRunTest, TheSameSeedsGiveTheSameFilesWhateverTheWorkers) {
         a.insert(a.end(), {"--out", (t.path / out).string(), "--jobs", jobs});
         return a;
     };
-    const ProgramRun one = run(with("one", "1"), t.path);
+    // A day saved by an earlier run in the same folder does not pass for one of this run's.
+    fs::create_directories(t.path / "one" / "days");
+    std::ofstream(t.path / "one" / "days" / "stage1-careful-40.txt") << "frames 1\n";
+    std::vector<std::string> oneArgs = with("one", "1");
+    oneArgs.insert(oneArgs.end(), {"--scripts", "lost"});
+    const ProgramRun one = run(oneArgs, t.path);
     ASSERT_EQ(one.status, 0) << one.err;
     const ProgramRun three = run(with("three", "3"), t.path);
     ASSERT_EQ(three.status, 0) << three.err;
@@ -234,6 +240,11 @@ TEST(LabRunTest, TheSameSeedsGiveTheSameFilesWhateverTheWorkers) {
     for (std::size_t i = 1; i < days.size(); ++i) {
         const auto d = lab::parseDayRow(days[i]);
         ASSERT_TRUE(d) << days[i];
+        // Saving the lost days as scripts saved those and no others.
+        const fs::path script = t.path / "one" / "days" /
+                                ("stage" + std::to_string(d->stage) + "-" + d->policy + "-" +
+                                 std::to_string(d->seed) + ".txt");
+        EXPECT_EQ(fs::exists(script), d->outcome == "lost") << days[i];
         if (d->outcome == "clear") ++cleared;
         if (d->outcome == "lost") {
             ++lost;
@@ -244,6 +255,7 @@ TEST(LabRunTest, TheSameSeedsGiveTheSameFilesWhateverTheWorkers) {
             EXPECT_EQ(d->outcome == "lost", d->score.has_value()) << days[i];
         }
     }
+    EXPECT_FALSE(fs::exists(t.path / "one" / "days" / "stage1-careful-40.txt"));
     EXPECT_GT(cleared, 0);
     EXPECT_GT(lost, 0);
 
@@ -259,7 +271,7 @@ TEST(LabRunTest, EverySavedDayPlaysTheSameThroughTheScriptDriver) {
     TempDir t;
     const fs::path out = t.path / "run";
     const ProgramRun sim = run({"--simulate", "--days", "2", "--stages", "2,5,10", "--out",
-                                out.string(), "--scripts", "--first-seed", "7"},
+                                out.string(), "--scripts", "all", "--first-seed", "7"},
                                t.path);
     ASSERT_EQ(sim.status, 0) << sim.err;
     const std::vector<std::string> days = lines(readFile(out / "days.csv"));

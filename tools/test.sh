@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the formatting, the sprites and that no mutable static state is left, then sets up, builds and runs every test: the normal
 # build, the browser build (Emscripten, under node and in chromium), the sanitizer build, and the
-# portability build of the engine and game libraries with clang 14 on libc++. JOBS=N limits the
+# portability build of the headless program with clang 14 on libc++, whose replays of days
+# recorded by the normal build must match. JOBS=N limits the
 # parallel jobs (default: every processor).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -34,8 +35,14 @@ cmake --build "$root/build/asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
 
-echo "== engine and game libraries with clang 14 and libc++"
-CXX=clang++-14 cmake -S "$root" -B "$root/build/clang14" -G Ninja -DSTUDYROOM_LIBS_ONLY=ON \
+echo "== the headless program with clang 14 and libc++: recorded days play back alike"
+# The engine and game libraries are what the browser's compiler builds; the headless program
+# around them shows that a day comes out the same with this compiler and library.
+CXX=clang++-14 cmake -S "$root" -B "$root/build/clang14" -G Ninja -DSTUDYROOM_WITH_SDL=OFF \
+  -DSTUDYROOM_NETWORK=OFF \
+  -DSTUDYROOM_TESTS=OFF -DSTUDYROOM_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-stdlib=libc++" -DCMAKE_EXE_LINKER_FLAGS="-stdlib=libc++" >/dev/null
-cmake --build "$root/build/clang14" -j "$jobs"
+cmake --build "$root/build/clang14" -j "$jobs" --target studyroom
+"$root/tools/replay_cross_test.sh" "$root/build/test/studyroom_replay_days" \
+  "$root/build/test/studyroom" "$root/build/clang14/studyroom"
 echo "all tests passed"

@@ -33,6 +33,13 @@ if [ "$failed" != 0 ]; then
   echo "web: a driver script came out differently with the node build" >&2
   exit 1
 fi
+# Days recorded by the desktop build play back to the same outcomes under node.
+recorder="$(dirname "$native")/studyroom_replay_days"
+if [ -x "$recorder" ]; then
+  "$root/tools/replay_cross_test.sh" "$recorder" "$native" "$node_program"
+else
+  echo "web: replay check skipped, no $recorder beside $native"
+fi
 
 chromium="${STUDYROOM_CHROMIUM:-/usr/bin/chromium}"
 if [ ! -x "$chromium" ]; then

@@ -12,6 +12,7 @@
 #include "app/driver/names.h"
 #include "app/driver/numbers.h"
 #include "app/driver/script_run.h"
+#include "app/session/session.h"
 #include "core/engine.h"
 #include "core/prefs.h"
 
@@ -23,6 +24,7 @@ class Set : public Command {
   public:
     Set(ValueName name, core::Value v) : name_(std::move(name)), value_(std::move(v)) {}
     Outcome run(ScriptRun& r) const override {
+        r.session().recorder().changedFromOutside("set " + name_.text);
         bool fits;
         if (name_.classField) {
             fits = name_.classField->set(r.engine(), value_);
@@ -48,6 +50,7 @@ class PrefSet : public Command {
   public:
     PrefSet(std::string key, core::Value v) : key_(std::move(key)), value_(std::move(v)) {}
     Outcome run(ScriptRun& r) const override {
+        r.session().recorder().changedFromOutside("pref set " + key_);
         core::Prefs& p = r.engine().prefs();
         if (auto* i = std::get_if<std::int64_t>(&value_))
             p.setInt(key_, static_cast<std::int32_t>(*i));

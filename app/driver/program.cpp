@@ -1,5 +1,6 @@
 #include "app/driver/program.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -8,9 +9,12 @@
 
 #include "app/driver/script_driver.h"
 #include "app/options.h"
+#include "app/session/replay_day.h"
 #include "app/session/session.h"
 #include "core/config_error.h"
 #include "core/scene_loader.h"
+#include "replay/day_state.h"
+#include "replay/format.h"
 
 namespace app {
 
@@ -20,8 +24,61 @@ SessionOptions sessionOptions(const Options& o, const ProgramSetup& setup) {
     SessionOptions s = sessionOptionsOf(o);
     s.gameData = setup.gameData;
     s.registerTypes = setup.registerTypes;
+    s.recordPath = o.record;
     s.service = o.service;
     return s;
+}
+
+// One replay file checked: 0 when the day plays back to its recorded outcome, 3 when it does
+// not, 2 for a file that is no readable replay, 1 for one this build cannot play.
+int checkReplayFile(const std::string& path, const ProgramSetup& setup, std::ostream& out,
+                    std::ostream& err, const std::string& prefix) {
+    replay::ReadResult read = replay::readReplayFile(path);
+    if (!read.replay) {
+        err << setup.name << ": refused: " << read.error << '\n';
+        return 2;
+    }
+    DayCheck check = replayDay(*read.replay, setup.gameData, setup.registerTypes);
+    switch (check.verdict) {
+        case DayCheck::Verdict::Refused:
+            err << setup.name << ": refused: " << prefix << check.message << '\n';
+            return 1;
+        case DayCheck::Verdict::Matches:
+            out << prefix << "matches: " << replay::describe(check.replayed) << '\n';
+            return 0;
+        case DayCheck::Verdict::Differs:
+            out << prefix << "differs: " << replay::describe(check.replayed) << '\n'
+                << check.message;
+            return 3;
+    }
+    return 1;
+}
+
+// --headless --replay FILE, or a folder of them (each file in name order): a refusal decides
+// the status before a difference does.
+int checkReplay(const Options& o, const ProgramSetup& setup, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.replay, ec))
+        return checkReplayFile(o.replay, setup, out, err, "");
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(o.replay, ec))
+        if (entry.is_regular_file(ec)) files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    int refused = 0, differs = 0, matches = 0, status = 0;
+    for (const std::string& f : files) {
+        int s = checkReplayFile(f, setup, out, err, f + ": ");
+        if (s == 0) ++matches;
+        if (s == 3) ++differs;
+        if (s == 1 || s == 2) {
+            ++refused;
+            if (status == 0 || status == 3) status = s;
+        } else if (s == 3 && status == 0) {
+            status = 3;
+        }
+    }
+    out << files.size() << " replays: " << matches << " match, " << differs << " differ, "
+        << refused << " refused\n";
+    return files.empty() ? 2 : status;
 }
 
 int runHeadless(Session& session, const Options& o, std::ostream& out, std::ostream& err,
@@ -61,9 +118,21 @@ int runProgram(const Options& o, const ProgramSetup& setup, std::ostream& out, s
             return 1;
         }
     }
+    if (o.headless && !o.replay.empty()) return checkReplay(o, setup, out, err);
+    SessionOptions so = sessionOptions(o, setup);
+    if (!o.replay.empty()) {
+        // The window plays the day back on the device language and the step it was played on.
+        replay::ReadResult read = replay::readReplayFile(o.replay);
+        if (!read.replay) {
+            err << setup.name << ": refused: " << read.error << '\n';
+            return 2;
+        }
+        so.language = read.replay->language;
+        so.step = read.replay->step;
+    }
     std::unique_ptr<Session> session;
     try {
-        session = std::make_unique<Session>(sessionOptions(o, setup));
+        session = std::make_unique<Session>(std::move(so));
     } catch (const core::ConfigError& e) {
         err << setup.name << ": " << e.what() << '\n';
         return 1;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <exception>
 #include <optional>
 
+#include "app/session/day_files.h"
 #include "app/session/saving_off_notice.h"
 #include "app/session/user_name.h"
 #include "challenges/catalogue.h"
@@ -12,6 +14,7 @@
 #include "core/memory_storage.h"
 #include "frontend/game_day_volumes.h"
 #include "frontend/language_rule.h"
+#include "replay/format.h"
 #include "save/keys.h"
 #include "state/gpgs_ids.h"
 #ifdef STUDYROOM_WEB
@@ -131,10 +134,37 @@ Session::Session(SessionOptions options)
         displays.version = [&online] { return online.answers(); };
         overlay_->setOnline(std::move(displays));
     }
+    shelf_ = std::make_unique<ReplayShelf>(*storage_, log_);
+    engine_->setReplaySaver([this] { return saveLatestReplay(); });
+    recorder_ = std::make_unique<replay::Recorder>(
+        *engine_, registry_, *prefs_, options_.step,
+        [this](const replay::Replay& day, const std::string& changed) {
+            if (changed.empty() && options_.keepReplays) shelf_->keep(day);
+            if (options_.recordPath.empty()) return;
+            if (!changed.empty()) {
+                log_.line("replay: the day was changed from outside its inputs (" + changed +
+                          "); it is not written");
+                return;
+            }
+            std::string path = dayFileName(options_.recordPath, ++daysRecorded_);
+            std::string why;
+            if (writeWhole(path, replay::writeReplay(day), why))
+                log_.line("replay: " + std::string(replay::endingName(day.outcome.ending)) +
+                          " day written to " + path);
+            else
+                log_.line("replay: " + why);
+        });
     engine_->addEndOfFrameHook([this] {
         prefs_->endOfFrame();
         client().pump();
         overlay_->refresh();
+        recorder_->endOfFrame();
+        if (term_ && term_->arrived()) {
+            log_.line("terminated: the day under way and the store are saved first");
+            finishRecording();
+            flush();
+            term_->endProcess();
+        }
         // A store can stop saving mid-session (its file was replaced); the player is told then.
         if (savingOff_.empty() && storage_->inMemory() && !storage_->savingOff().empty()) {
             savingOff_ = storage_->savingOff();
@@ -142,6 +172,7 @@ Session::Session(SessionOptions options)
         }
         showNoticeText();
     });
+    if (!options_.recordPath.empty()) term_.emplace();
     if (!savingOff_.empty()) showSavingOff();
 }
 
@@ -151,6 +182,8 @@ core::GameServicesClient& Session::client() {
 }
 
 Session::~Session() {
+    finishRecording();
+    recorder_.reset();
     // Components may write keys as they go; destroy the scene first, then save. The save at
     // exit may wait a moment for another program that holds the store; a frame never does.
     overlay_.reset();
@@ -174,6 +207,35 @@ void Session::showSavingOff() {
     text.color = {1.0f, 0.85f, 0.3f, 1};
     notice_ = core::Ref<core::Object>(&notice);
     showNoticeText();
+}
+
+std::string Session::saveLatestReplay() {
+    std::optional<std::string> text = shelf_->latest();
+    if (!text) {
+        log_.line("replay: no day has been played yet");
+        return {};
+    }
+    if (options_.saveDir.empty()) {
+        log_.line("replay: there is no data folder to save the replay in");
+        return {};
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string path = options_.saveDir + "/replay-" + stamp + ".rep";
+    std::string why;
+    if (!writeWhole(path, *text, why)) {
+        log_.line("replay: " + why);
+        return {};
+    }
+    log_.line("replay: the last day saved to " + path);
+    return path;
+}
+
+void Session::finishRecording() {
+    if (recorder_) recorder_->finishUnfinished();
 }
 
 // In the language the game's labels show: the language rule over the device's language and the

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/session/replay_shelf.h"
+#include "app/session/term_signal.h"
 #include "core/display.h"
 #include "core/engine.h"
 #include "core/log.h"
@@ -18,6 +20,7 @@
 #include "platform/synth/sound_bank.h"
 #include "services/game_services.h"
 #include "services/services_overlay.h"
+#include "replay/recorder.h"
 
 namespace services {
 class OnlineGameServices;
@@ -50,6 +53,11 @@ struct SessionOptions {
     // Opens the player's store in saveDir; empty: the build's own (SQLite on the desktop, a
     // folder of files in the node build). The page brings the browser's storage this way.
     std::function<std::unique_ptr<core::Storage>(const std::string& saveDir, core::Log&)> openStore;
+    // Every day is recorded; with a path each one is also written there when it ends (FILE,
+    // FILE-2, ...), and at exit the day under way.
+    std::string recordPath;
+    // The store keeps the last days' replays (a re-play of a day for checking keeps none).
+    bool keepReplays = true;
     // The online game service's address; "" takes the services file's default, "none" plays on
     // the device's own service only.
     std::string service;
@@ -99,6 +107,13 @@ class Session {
     // Writes what is pending, waiting a bounded time for another program that holds the store
     // (the exit).
     void flush();
+    replay::Recorder& recorder() { return *recorder_; }
+    // The day under way ends as unfinished and is written (exit, a signal).
+    void finishRecording();
+    ReplayShelf& replays() { return *shelf_; }
+    // The last day's replay as a file in the player's data folder (the window's R key): its
+    // path, or "" when there is no day yet or no folder (the log says why).
+    std::string saveLatestReplay();
 
   private:
     void showSavingOff();
@@ -117,6 +132,12 @@ class Session {
     core::FixedDisplay fixedDisplay_;
     std::unique_ptr<core::Engine> engine_;
     std::unique_ptr<core::ServicesOverlay> overlay_;
+    std::unique_ptr<ReplayShelf> shelf_;
+    std::unique_ptr<replay::Recorder> recorder_;
+    int daysRecorded_ = 0;
+    // Held while days are written to a file: a termination request then first writes the day
+    // under way and the store.
+    std::optional<TermSignal> term_;
     core::Ref<core::Object> notice_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/key_map.h"
 
+#include <string>
+
 namespace platform::sdl {
 
 namespace {
@@ -29,7 +31,8 @@ core::Key keyOf(SDL_Keycode code) {
 
 SDL_Keycode keycodeOf(std::string_view name) {
     core::Key k = core::keyFromName(name);
-    if (k == core::Key::None) return SDLK_UNKNOWN;
+    // Keys the game has no use for (a replay's controls) by SDL's own names.
+    if (k == core::Key::None) return SDL_GetKeyFromName(std::string(name).c_str());
     for (const Pair& p : kKeys)
         if (p.key == k) return p.code;
     return SDLK_UNKNOWN;

@@ -14,7 +14,8 @@ std::string trim(const std::string& s) {
 }
 
 bool validKey(const std::string& k) {
-    for (const char* name : {"S", "M", "F11", "Escape", "Space", "Enter"})
+    for (const char* name :
+         {"S", "M", "F11", "Escape", "Space", "Enter", "Right", "1", "2", "4", "8"})
         if (k == name) return true;
     return false;
 }

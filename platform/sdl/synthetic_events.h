@@ -9,7 +9,8 @@ namespace platform::sdl {
 // Scripted input for testing the window without a person at it. Steps are separated by ";":
 //   wait N        let N frames pass
 //   click X Y     press and release the left mouse button at window point (X, Y)
-//   key NAME      press and release a key: S, M, F11, Escape, Space or Enter
+//   key NAME      press and release a key: S, M, F11, Escape, Space or Enter (the game's), or
+//                 Right, 1, 2, 4, 8 (a replay's controls)
 //   resize W H    make the window W x H, as a player dragging its border would
 //   shot FILE     save the coming frame exactly as the window draws it, as a PNG; the steps
 //                 after it start with the frame after

@@ -105,6 +105,9 @@ struct WindowApp::Impl {
     std::optional<std::chrono::steady_clock::time_point> firstFrame;
     std::function<void()> beforeFrame;
     std::function<void(bool)> gameWork;
+    std::function<void(double)> playbackAdvance;
+    std::function<void(const std::string&)> playbackKey;
+    std::function<void(const std::string&)> otherKey;
 };
 
 bool WindowApp::Impl::open() {
@@ -241,6 +244,7 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
             mustShow = kSettleFrames;
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (playbackAdvance) break;  // a replay plays its own presses
             if (e.button.button == SDL_BUTTON_LEFT) press(e.button.x, e.button.y, engine);
             break;
         case SDL_MOUSEMOTION:
@@ -263,7 +267,8 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
                     engine.queueKey(core::Key::Escape);
                 break;
             }
-            if (e.key.repeat) break;
+            // Held, the right arrow of a replay keeps stepping.
+            if (e.key.repeat && !(playbackKey && e.key.keysym.sym == SDLK_RIGHT)) break;
             core::Key k = keyOf(e.key.keysym.sym);
             if (k == core::Key::F11) {
                 fullscreen = !fullscreen;
@@ -272,8 +277,12 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
             } else if (k == core::Key::M) {
                 muted = !muted;
                 audio->setMasterVolume(muted ? 0.0f : 1.0f);
+            } else if (playbackKey) {
+                playbackKey(SDL_GetKeyName(e.key.keysym.sym));
             } else if (k != core::Key::None) {
                 engine.queueKey(k);
+            } else if (otherKey) {
+                otherKey(SDL_GetKeyName(e.key.keysym.sym));
             }
             break;
         }
@@ -370,7 +379,10 @@ int WindowApp::Impl::run(core::Engine& engine) {
         if (config.fixedStep > 0) dt = config.fixedStep;
         if (gameWork) gameWork(true);
         try {
-            core::stepPresentedFrame(gameClock, engine, dt);
+            if (playbackAdvance)
+                playbackAdvance(dt);
+            else
+                core::stepPresentedFrame(gameClock, engine, dt);
         } catch (const core::SceneError& e) {
             // The broken scene was refused before the current one went: the player stays where
             // they are and the log says what is wrong with the file.
@@ -434,6 +446,16 @@ int WindowApp::run(core::Engine& engine) {
 
 void WindowApp::setBeforeFrame(std::function<void()> hook) {
     impl_->beforeFrame = std::move(hook);
+}
+
+void WindowApp::setPlayback(std::function<void(double)> advance,
+                            std::function<void(const std::string&)> onKey) {
+    impl_->playbackAdvance = std::move(advance);
+    impl_->playbackKey = std::move(onKey);
+}
+
+void WindowApp::setOtherKeys(std::function<void(const std::string&)> onKey) {
+    impl_->otherKey = std::move(onKey);
 }
 
 void WindowApp::setGameWorkHook(std::function<void(bool)> hook) {

@@ -62,6 +62,16 @@ class WindowApp {
     // allocations there).
     void setGameWorkHook(std::function<void(bool)> hook);
 
+    // Plays back instead of playing: each picture hands the real seconds since the last one to
+    // `advance`, which runs the game's steps itself, and a key goes to `onKey` by its SDL name
+    // ("Space", "Right", "2") instead of to the game; the mouse does nothing. F11 and M keep
+    // their meaning.
+    void setPlayback(std::function<void(double)> advance,
+                     std::function<void(const std::string&)> onKey);
+
+    // A key the game has no use for, by its SDL name ("R"), while playing.
+    void setOtherKeys(std::function<void(const std::string&)> onKey);
+
     // When the first frame reached the screen, for start-up measurements.
     std::optional<std::chrono::steady_clock::time_point> firstFrameShown() const;
 

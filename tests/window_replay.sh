@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# A day played in the desktop window (synthetic mouse and key events through the window's own
+# event path, under a virtual X server) and recorded with --record plays back headless to the
+# very outcome the window reached, and in the window again; the same file with one input moved
+# does not; a window terminated in the middle of a day writes it first.
+# Usage: window_replay.sh STUDYROOM_BINARY [SOURCE_ROOT]. Exit 77 (skipped) without xvfb-run.
+set -euo pipefail
+
+binary="$1"
+root="${2:-$(cd "$(dirname "$0")/.." && pwd)}"
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "window_replay: xvfb-run is not installed; skipped"
+  exit 77
+fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Where the day's buttons sit in the 1280 x 720 window, from the scene.
+read -r study drawing phone computer pause < <(python3 - "$root/data/scenes/InGame.json" <<'PY'
+import json, sys
+scene = json.load(open(sys.argv[1]))
+def pos_of(obj):
+    if "pos" in obj:
+        return obj["pos"]
+    styles = obj.get("style", [])
+    for name in ([styles] if isinstance(styles, str) else styles)[::-1]:
+        if "pos" in scene["styles"].get(name, {}):
+            return scene["styles"][name]["pos"]
+    return [0, 0]
+def find(objs, path, base=(0, 0)):
+    for o in objs:
+        if o["name"] == path[0]:
+            p = pos_of(o)
+            at = (base[0] + p[0], base[1] + p[1])
+            return at if len(path) == 1 else find(o.get("children", []), path[1:], at)
+    raise SystemExit("no object " + "/".join(path))
+out = []
+for name in ["Studying", "Drawing", "Phone", "Computer", "Pause"]:
+    x, y = find(scene["objects"], ["Canvas", "Buttons", name])
+    out.append("%d,%d" % (round(x * 1280 / 1920), round(y * 720 / 1080)))
+print(" ".join(out))
+PY
+)
+at() { echo "${1%,*} ${1#*,}"; }
+
+# Plays with the buttons, pauses and goes on with the Escape key, then waits for the family.
+export STUDYROOM_WINDOW_EVENTS="wait 10; click $(at "$drawing"); wait 30; click $(at "$phone"); \
+wait 40; click $(at "$study"); wait 20; click $(at "$computer"); wait 25; key Escape; wait 10; \
+key Escape; wait 10; click $(at "$drawing"); wait 200; click $(at "$study"); wait 100; quit"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+status=0
+xvfb-run -a -s "-screen 0 1920x1080x24" "$binary" --data-dir "$work/save" --seed 5 --stage 3 \
+  --record "$work/day.rep" >"$work/window.txt" 2>&1 || status=$?
+if [[ $status -ne 0 ]]; then
+  cat "$work/window.txt"
+  echo "window_replay: the game exited with $status"
+  exit 1
+fi
+if [[ ! -s "$work/day.rep" ]]; then
+  cat "$work/window.txt"
+  echo "window_replay: the window wrote no replay"
+  exit 1
+fi
+pointers="$(grep -c '"pointer"' "$work/day.rep" || true)"
+keys="$(grep -c '"key"' "$work/day.rep" || true)"
+if [[ "$pointers" -lt 6 || "$keys" -lt 2 ]]; then
+  echo "window_replay: the replay kept $pointers presses and $keys keys, not the 6 and 2 played"
+  exit 1
+fi
+
+status=0
+"$binary" --headless --replay "$work/day.rep" >"$work/replay.txt" 2>&1 || status=$?
+if [[ $status -ne 0 ]] || ! grep -q '^matches: ' "$work/replay.txt"; then
+  cat "$work/replay.txt"
+  # Terminated in the middle of a day, the window first writes it, unfinished, and it plays back.
+export STUDYROOM_WINDOW_EVENTS="wait 20; click $(at "$drawing"); wait 100000"
+# The game writes its own process id, so exactly it is terminated, not the X server around it.
+xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'echo $$ >"$0"; exec "$@"' "$work/game.pid" \
+  "$binary" --data-dir "$work/save2" --seed 6 --stage 1 --record "$work/term.rep" \
+  >"$work/term.txt" 2>&1 &
+runner=$!
+for _ in $(seq 1 100); do
+  [[ -s "$work/game.pid" && -s "$work/save2/studyroom.log" ]] && break
+  sleep 0.1
+done
+# Well inside the 95 seconds of a story day.
+sleep 2
+kill -TERM "$(cat "$work/game.pid")"
+wait "$runner" || true
+if ! tail -n 1 "$work/term.rep" 2>/dev/null | grep -q '"ending":"unfinished"'; then
+  cat "$work/term.txt"
+  echo "window_replay: a terminated window left no unfinished day"
+  exit 1
+fi
+status=0
+"$binary" --headless --replay "$work/term.rep" >"$work/term-replay.txt" 2>&1 || status=$?
+if [[ $status -ne 0 ]]; then
+  cat "$work/term-replay.txt"
+  echo "window_replay: the terminated day played back with status $status"
+  exit 1
+fi
+
+echo "window_replay: the window's day played back headless with status $status"
+  exit 1
+fi
+
+# Played back in the window at eight times the speed, paused and stepped on the way, the day
+# comes out as recorded and the window says so.
+export STUDYROOM_WINDOW_EVENTS="wait 10; key 8; wait 5; key Space; wait 5; key Right; key Right; \
+wait 5; key Space; wait 400; quit"
+status=0
+xvfb-run -a -s "-screen 0 1920x1080x24" "$binary" --data-dir "$work/save3" \
+  --replay "$work/day.rep" >"$work/playback.txt" 2>&1 || status=$?
+if [[ $status -ne 0 ]] || ! grep -q '^replay: matches: ' "$work/playback.txt"; then
+  cat "$work/playback.txt"
+  echo "window_replay: the window played the day back with status $status"
+  exit 1
+fi
+
+# A press one step later: a press that falls in the same tick of the gauges changes nothing, so
+# the presses are tried from the last back until one does; every one must play back (0 or 3).
+moved_ok=""
+for nth in $(seq 1 "$pointers"); do
+  python3 - "$work/day.rep" "$work/moved.rep" "$nth" <<'PY'
+import json, sys
+lines = open(sys.argv[1]).read().splitlines()
+left = int(sys.argv[3])
+for i in range(len(lines) - 2, 0, -1):
+    entry = json.loads(lines[i])
+    if entry[1] == "pointer":
+        left -= 1
+        if left == 0:
+            entry[0] += 1
+            lines[i] = json.dumps(entry, separators=(",", ":"))
+            break
+open(sys.argv[2], "w").write("\n".join(lines) + "\n")
+PY
+  status=0
+  "$binary" --headless --replay "$work/moved.rep" >"$work/moved.txt" 2>&1 || status=$?
+  if [[ $status -ne 0 && $status -ne 3 ]]; then
+    cat "$work/moved.txt"
+    echo "window_replay: a press moved by one step played back with status $status"
+    exit 1
+  fi
+  if [[ $status -eq 3 ]]; then
+    moved_ok="press $nth from the end"
+    break
+  fi
+done
+if [[ -z "$moved_ok" ]]; then
+  echo "window_replay: no press moved by one step changed the outcome"
+  exit 1
+fi
+# Terminated in the middle of a day, the window first writes it, unfinished, and it plays back.
+export STUDYROOM_WINDOW_EVENTS="wait 20; click $(at "$drawing"); wait 100000"
+xvfb-run -a -s "-screen 0 1920x1080x24" "$binary" --data-dir "$work/save2" --seed 6 --stage 1 \
+  --record "$work/term.rep" >"$work/term.txt" 2>&1 &
+runner=$!
+for _ in $(seq 1 100); do
+  grep -q "click" "$work/save2/studyroom.log" 2>/dev/null && break
+  sleep 0.1
+done
+sleep 1
+# The game itself, not the virtual X server around it.
+pkill -TERM -P "$runner" -f -- "--record $work/term.rep" 2>/dev/null || true
+game="$(pgrep -f -- "--record $work/term.rep" | grep -vx "$runner" | head -n 1 || true)"
+[[ -n "$game" ]] && kill -TERM "$game" 2>/dev/null || true
+wait "$runner" || true
+if ! tail -n 1 "$work/term.rep" 2>/dev/null | grep -q '"ending":"unfinished"'; then
+  cat "$work/term.txt"
+  echo "window_replay: a terminated window left no unfinished day"
+  exit 1
+fi
+status=0
+"$binary" --headless --replay "$work/term.rep" >"$work/term-replay.txt" 2>&1 || status=$?
+if [[ $status -ne 0 ]]; then
+  cat "$work/term-replay.txt"
+  echo "window_replay: the terminated day played back with status $status"
+  exit 1
+fi
+
+echo "window_replay: the window's day ($(wc -l <"$work/day.rep") lines) plays back headless; with $moved_ok moved by a step it does not"
