@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 
@@ -104,12 +106,17 @@ void appendText(std::string& out, const std::string& text) {
 
 // The shortest text that reads back as the same double, always with a point or an exponent so
 // that it reads back as a real, not an int.
+// (The browser's library has no to_chars for reals, so the digits come from the fewest that
+// read back, as in every build.)
 void appendReal(std::string& out, double value) {
     char buf[32];
-    auto done = std::to_chars(buf, buf + sizeof buf, value);
-    std::string_view digits(buf, static_cast<std::size_t>(done.ptr - buf));
-    out += digits;
-    if (digits.find_first_of(".e") == std::string_view::npos) out += ".0";
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, value);
+        if (std::strtod(buf, nullptr) == value) break;
+    }
+    std::string_view text(buf);
+    out += text;
+    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
 
 }  // namespace
