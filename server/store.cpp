@@ -139,6 +139,37 @@ bool Store::keepBest(SqlConnection& c, const BoardKey& key, const std::string& p
     }
 }
 
+std::optional<Answered> Store::answered(const std::string& player, const std::string& id) {
+    auto c = pool_.lend();
+    return answeredReport(*c, player, id);
+}
+
+void Store::dealTicket(const Ticket& t) {
+    auto c = pool_.lend();
+    c->query(
+        "INSERT INTO tickets (id, player, leaderboard, seed, dealt_at, expires) VALUES ($1, $2, "
+        "$3, $4, $5, $6)",
+        {t.id, t.player, t.leaderboard, t.seed, t.dealtAt, t.expires});
+}
+
+std::optional<Ticket> Store::ticket(const std::string& id) {
+    auto c = pool_.lend();
+    SqlRows r = c->query(
+        "SELECT id, player, leaderboard, seed, dealt_at, expires, used_at FROM tickets WHERE id = "
+        "$1",
+        {id});
+    if (r.empty()) return std::nullopt;
+    return Ticket{r[0].text(0),    r[0].text(1),    r[0].text(2),   r[0].integer(3),
+                  r[0].integer(4), r[0].integer(5), !r[0].isNull(6)};
+}
+
+std::optional<std::string> Store::replayOf(std::int64_t seq) {
+    auto c = pool_.lend();
+    SqlRows r = c->query("SELECT replay FROM score_replays WHERE seq = $1", {seq});
+    if (r.empty()) return std::nullopt;
+    return r[0].text(0);
+}
+
 std::pair<Answered, bool> Store::postScore(const ScorePost& post,
                                            const std::function<std::string(NewBest)>& answer) {
     // One connection for the whole report, so a request never holds two.
@@ -157,6 +188,15 @@ std::pair<Answered, bool> Store::postScore(const ScorePost& post,
         {post.player, post.leaderboard, post.reportId, post.score, post.at, post.dayStart,
          post.weekStart});
     std::int64_t seq = logged.at(0).integer(0);
+    if (!post.ticket.empty()) {
+        SqlRows taken = c->query(
+            "UPDATE tickets SET used_at = $3 WHERE id = $1 AND player = $2 AND used_at IS NULL "
+            "RETURNING id",
+            {post.ticket, post.player, post.at});
+        if (taken.empty()) throw TicketUsed();  // the transaction rolls back the score
+        c->query("INSERT INTO score_replays (seq, ticket, replay) VALUES ($1, $2, $3)",
+                 {seq, post.ticket, post.replay});
+    }
     NewBest best;
     ScoreCounts counts;
     best.today = keepBest(*c, {post.leaderboard, "today", post.dayStart}, post.player, post.score,
@@ -355,6 +395,7 @@ std::vector<ScoreEntry> Store::scoresOf(const std::string& player) {
 bool Store::removeScore(std::int64_t seq) {
     auto c = pool_.lend();
     Transaction tx(*c);
+    c->query("DELETE FROM score_replays WHERE seq = $1", {seq});
     SqlRows gone =
         c->query("DELETE FROM scores WHERE seq = $1 RETURNING player, leaderboard", {seq});
     if (gone.empty()) return false;
