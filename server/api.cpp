@@ -91,6 +91,7 @@ json rowsJson(const Board& b) {
                         {"name", r.name},
                         {"score", r.score},
                         {"at", r.at}});
+        if (r.verified) rows.back()["replay"] = "/v1/replays/" + std::to_string(r.seq);
     }
     return rows;
 }
@@ -274,11 +275,23 @@ void Api::verify(const Player& p, const ScorePost& post, std::int64_t t) {
 
 void Api::postScore(Call& c) {
     Player p = signedIn(c.req);
-    BodyReader body(c.req.body, {{"id", FieldKind::Text, true, kIdLength},
-                                 {"leaderboard", FieldKind::Text, true, kIdLength},
-                                 {"score", FieldKind::Integer},
-                                 {"ticket", FieldKind::Text, false, kIdLength},
-                                 {"replay", FieldKind::Text, false, 0}});
+    // Only a replay earns the larger body: anything else over the small limit is refused as
+    // every other route refuses it.
+    const bool large = c.req.body.size() > options_.maxBody;
+    std::optional<BodyReader> read;
+    try {
+        read.emplace(c.req.body, std::initializer_list<FieldRule>{
+                                     {"id", FieldKind::Text, true, kIdLength},
+                                     {"leaderboard", FieldKind::Text, true, kIdLength},
+                                     {"score", FieldKind::Integer},
+                                     {"ticket", FieldKind::Text, false, kIdLength},
+                                     {"replay", FieldKind::Text, false, 0}});
+    } catch (const ApiError&) {
+        if (large) throw ApiError(413, "the body is too large");
+        throw;
+    }
+    const BodyReader& body = *read;
+    if (large && !body.has("replay")) throw ApiError(413, "the body is too large");
     mayReport(p);
     ScorePost post;
     post.player = p.id;
@@ -347,6 +360,17 @@ void Api::board(Call& c) {
             {"zone", zone_.name()},
             {"total", b.total},
             {"rows", rowsJson(b)}});
+}
+
+void Api::replayOf(Call& c) {
+    const std::string& id = c.params.at(0);
+    std::int64_t seq = 0;
+    auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), seq);
+    std::optional<std::string> text;
+    if (ec == std::errc() && end == id.data() + id.size() && seq > 0) text = store_.replayOf(seq);
+    if (!text) throw ApiError(404, "no such replay");
+    c.res.status = 200;
+    c.res.set_content(*text, "application/json");
 }
 
 void Api::aroundMe(Call& c) {

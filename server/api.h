@@ -36,6 +36,7 @@ class Api {
     void dealTicket(Call& c);
     void postScore(Call& c);
     void board(Call& c);
+    void replayOf(Call& c);
     void aroundMe(Call& c);
     void postAchievement(Call& c);
     void myAchievements(Call& c);

@@ -59,6 +59,7 @@ HttpService::HttpService(Api& api, const ServerOptions& options)
     route("POST", "/v1/tickets", "tickets", &Api::dealTicket);
     route("POST", "/v1/scores", "scores", &Api::postScore);
     route("GET", "/v1/leaderboards/*", "board", &Api::board);
+    route("GET", "/v1/replays/*", "replay", &Api::replayOf);
     route("GET", "/v1/leaderboards/*/around-me", "around-me", &Api::aroundMe);
     route("POST", "/v1/achievements", "achievements", &Api::postAchievement);
     route("GET", "/v1/me/achievements", "my-achievements", &Api::myAchievements);

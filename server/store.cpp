@@ -259,19 +259,23 @@ std::vector<AchievementState> Store::achievements(const std::string& player) {
     return out;
 }
 
-std::vector<BoardRow> Store::withNames(const SqlRows& rows) {
+std::vector<BoardRow> Store::withNames(const SqlRows& rows, std::size_t verifiedColumn) {
     std::vector<BoardRow> out;
     for (const SqlRow& r : rows) {
-        out.push_back(BoardRow{0, r.text(0), r.text(4), r.integer(1), r.integer(2)});
+        out.push_back(BoardRow{0, r.text(0), r.text(4), r.integer(1), r.integer(2), r.integer(3),
+                               r.integer(verifiedColumn) != 0});
     }
     return out;
 }
 
 namespace {
 
-// The columns of a board row, with the player's name.
-constexpr const char* kRowSelect =
-    "SELECT b.player, b.score, b.at, b.seq, p.name FROM bests b JOIN players p ON p.id = b.player "
+// The columns of a board row, with the player's name and (1 or 0) whether its score came with
+// a replay the service played.
+constexpr const char* kVerified = "(SELECT COUNT(*) FROM score_replays r WHERE r.seq = b.seq)";
+const std::string kRowSelect =  // NOLINT: built once from constants, never changed
+    std::string("SELECT b.player, b.score, b.at, b.seq, p.name, ") + kVerified +
+    " FROM bests b JOIN players p ON p.id = b.player "
     "WHERE b.leaderboard = $1 AND b.span = $2 AND b.period = $3 ";
 
 }  // namespace
@@ -284,13 +288,13 @@ Board Store::top(const BoardKey& key, std::int64_t offset, std::int64_t limit) {
     p.push_back(offset);
     // The board's size comes beside its rows: one round trip for a page.
     SqlRows r = c->query("SELECT b.player, b.score, b.at, b.seq, p.name, " +
-                             ScoreCounts::totalExpression() +
+                             ScoreCounts::totalExpression() + ", " + kVerified +
                              " FROM bests b JOIN players p ON p.id = b.player WHERE b.leaderboard "
                              "= $1 AND b.span = $2 AND b.period = $3 ORDER BY b.score DESC, b.seq "
                              "ASC LIMIT $4 OFFSET $5",
                          p);
     board.total = r.empty() ? ScoreCounts::total(*c, key) : r[0].integer(5);
-    board.rows = withNames(r);
+    board.rows = withNames(r, 6);
     for (std::size_t i = 0; i < board.rows.size(); ++i) {
         board.rows[i].rank = offset + static_cast<std::int64_t>(i) + 1;
     }
@@ -322,36 +326,33 @@ Board Store::around(const BoardKey& key, const std::string& player, std::int64_t
 
     q.push_back(k);
     // The k rows just above, nearest first: the earlier equal scores, then the higher ones.
-    SqlRows above = c->query(
-        std::string(kRowSelect) + "AND b.score = $4 AND b.seq < $5 ORDER BY b.seq DESC LIMIT $6",
-        q);
+    SqlRows above =
+        c->query(kRowSelect + "AND b.score = $4 AND b.seq < $5 ORDER BY b.seq DESC LIMIT $6", q);
     if (static_cast<std::int64_t>(above.size()) < k) {
         Params h = keyParams(key);
         h.push_back(score);
         h.push_back(k - static_cast<std::int64_t>(above.size()));
-        SqlRows more = c->query(
-            std::string(kRowSelect) + "AND b.score > $4 ORDER BY b.score ASC, b.seq DESC LIMIT $5",
-            h);
+        SqlRows more =
+            c->query(kRowSelect + "AND b.score > $4 ORDER BY b.score ASC, b.seq DESC LIMIT $5", h);
         above.insert(above.end(), more.begin(), more.end());
     }
     // The k rows just below, nearest first: the later equal scores, then the lower ones.
-    SqlRows below = c->query(
-        std::string(kRowSelect) + "AND b.score = $4 AND b.seq > $5 ORDER BY b.seq ASC LIMIT $6", q);
+    SqlRows below =
+        c->query(kRowSelect + "AND b.score = $4 AND b.seq > $5 ORDER BY b.seq ASC LIMIT $6", q);
     if (static_cast<std::int64_t>(below.size()) < k) {
         Params l = keyParams(key);
         l.push_back(score);
         l.push_back(k - static_cast<std::int64_t>(below.size()));
-        SqlRows more = c->query(
-            std::string(kRowSelect) + "AND b.score < $4 ORDER BY b.score DESC, b.seq ASC LIMIT $5",
-            l);
+        SqlRows more =
+            c->query(kRowSelect + "AND b.score < $4 ORDER BY b.score DESC, b.seq ASC LIMIT $5", l);
         below.insert(below.end(), more.begin(), more.end());
     }
     std::reverse(above.begin(), above.end());
     SqlRows all = above;
-    SqlRows me = c->query(std::string(kRowSelect) + "AND b.player = $4", p);
+    SqlRows me = c->query(kRowSelect + "AND b.player = $4", p);
     all.insert(all.end(), me.begin(), me.end());
     all.insert(all.end(), below.begin(), below.end());
-    board.rows = withNames(all);
+    board.rows = withNames(all, 5);
     std::int64_t first = rank - static_cast<std::int64_t>(above.size());
     for (std::size_t i = 0; i < board.rows.size(); ++i) {
         board.rows[i].rank = first + static_cast<std::int64_t>(i);

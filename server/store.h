@@ -34,6 +34,8 @@ struct BoardRow {
     std::string name;
     std::int64_t score = 0;
     std::int64_t at = 0;
+    std::int64_t seq = 0;   // the score's place in the log
+    bool verified = false;  // it came with a replay the service played, kept beside it
 };
 
 struct Board {
@@ -142,7 +144,7 @@ class Store {
                                            const std::string& id);
     bool keepBest(SqlConnection& c, const BoardKey& key, const std::string& player,
                   std::int64_t score, std::int64_t at, std::int64_t seq, class ScoreCounts& counts);
-    static std::vector<BoardRow> withNames(const SqlRows& rows);
+    static std::vector<BoardRow> withNames(const SqlRows& rows, std::size_t verifiedColumn);
     ConnectionPool pool_;
 };
 

@@ -89,12 +89,23 @@ TEST_P(VerifiedScores, AGenuineDayIsKeptAndItsSeedServesOnce) {
     ASSERT_EQ(board.body["rows"].size(), 1u) << board.raw;
     EXPECT_EQ(board.body["rows"][0]["player"], p.id);
     EXPECT_EQ(board.body["rows"][0]["score"], day.outcome.score);
+    // The row carries its day, as it was sent; a plain score carries none.
+    ASSERT_TRUE(board.body["rows"][0].contains("replay")) << board.raw;
+    Answer kept = get(board.body["rows"][0]["replay"].get<std::string>());
+    EXPECT_EQ(kept.status, 200);
+    EXPECT_EQ(kept.raw, text);
+    TestPlayer plain = signUp("Plain");
+    ASSERT_EQ(score(plain, "p", 1, at).status, 200);
+    Answer both = get("/v1/leaderboards/" + kBoard + "?span=all", "", at);
+    ASSERT_EQ(both.body["rows"].size(), 2u) << both.raw;
+    EXPECT_FALSE(both.body["rows"][1].contains("replay")) << both.raw;
+    EXPECT_EQ(get("/v1/replays/999999").status, 404);
 
     // The same seed under a new report id: refused, and the board unchanged.
     Answer twice = submit(p, "day-2", day.outcome.score, d.ticket, text, at + 10);
     EXPECT_EQ(twice.status, 409) << twice.raw;
     EXPECT_EQ(twice.body["field"], "ticket");
-    EXPECT_EQ(get("/v1/leaderboards/" + kBoard + "?span=all", "", at).body["total"], 1);
+    EXPECT_EQ(get("/v1/leaderboards/" + kBoard + "?span=all", "", at).body["total"], 2);
 }
 
 TEST_P(VerifiedScores, EachForgeryIsRefusedWithItsStatusAndNothingIsKept) {
