@@ -17,6 +17,8 @@ struct SimulateOptions {
     std::string compareData;  // a second data folder, or a scene file, to compare against
     // Which days are saved as driver scripts: "" none, "all", "lost" or "clear".
     std::string scripts;
+    // Which days are saved as replays, chosen the same way.
+    std::string replays;
     double capSeconds = 1800;
     // A worker's share: worker `worker` of `workers` (set only in a worker process).
     int worker = -1, workers = 0;
