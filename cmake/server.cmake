@@ -11,7 +11,7 @@ list(REMOVE_ITEM SERVER_SOURCES ${CMAKE_SOURCE_DIR}/server/main.cpp)
 add_library(studyroom_server_lib STATIC ${SERVER_SOURCES})
 target_include_directories(studyroom_server_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(studyroom_server_lib PUBLIC studyroom_game studyroom_rules PkgConfig::HTTPLIB
-  PkgConfig::LIBPQ SQLite::SQLite3 OpenSSL::Crypto Threads::Threads)
+  PkgConfig::LIBPQ SQLite::SQLite3 OpenSSL::Crypto Threads::Threads studyroom_driver)
 
 add_executable(studyroom-server ${CMAKE_SOURCE_DIR}/server/main.cpp)
 target_link_libraries(studyroom-server PRIVATE studyroom_server_lib)

@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/random.h"
+#include "replay/format.h"
+#include "rules/stage_numbers.h"
 #include "server/api_error.h"
 #include "server/body_reader.h"
 #include "server/crypto.h"
@@ -23,6 +26,11 @@ constexpr std::size_t kIdLength = 64;
 constexpr std::int64_t kLargestPage = 100;
 constexpr std::int64_t kWidestAround = 50;
 constexpr double kHighestPercent = 1e9;
+constexpr std::size_t kTicketHex = 32;  // 128 random bits
+// Seeds below 2^53, so a page's numbers carry them exactly.
+constexpr std::uint64_t kSeedMask = (std::uint64_t{1} << 53) - 1;
+// Days that may wait for a re-playing worker, for each worker, before more are turned away.
+constexpr std::size_t kWaitingPerWorker = 2;
 
 void answer(httplib::Response& res, int status, const json& body) {
     res.status = status;
@@ -83,6 +91,7 @@ json rowsJson(const Board& b) {
                         {"name", r.name},
                         {"score", r.score},
                         {"at", r.at}});
+        if (r.verified) rows.back()["replay"] = "/v1/replays/" + std::to_string(r.seq);
     }
     return rows;
 }
@@ -102,7 +111,10 @@ Api::Api(Store& store, ServiceCatalogue catalogue, const ServerOptions& options)
       catalogue_(std::move(catalogue)),
       zone_(options.zone),
       testClock_(options.testClock),
-      perPlayer_(options.ratePerPlayer) {}
+      perPlayer_(options.ratePerPlayer),
+      options_(options),
+      checker_(std::make_unique<ReplayChecker>(options.gameDataDir, options.replayWorkers,
+                                               options.replayWorkers * kWaitingPerWorker)) {}
 
 std::int64_t Api::now(const httplib::Request& req) const {
     if (testClock_ && req.has_header("X-Test-Now")) {
@@ -189,11 +201,97 @@ void Api::rename(Call& c) {
     answer(c.res, 200, {{"player", p.id}, {"name", p.name}});
 }
 
+void Api::dealTicket(Call& c) {
+    Player p = signedIn(c.req);
+    BodyReader body(c.req.body, {{"leaderboard", FieldKind::Text, true, kIdLength}});
+    mayReport(p);
+    Ticket t;
+    t.leaderboard = body.text("leaderboard");
+    if (!catalogue_.isLeaderboard(t.leaderboard)) {
+        throw ApiError(400, "no such leaderboard", "leaderboard");
+    }
+    t.id = randomHex(kTicketHex / 2);
+    t.player = p.id;
+    std::uint64_t seed = std::stoull(randomHex(8), nullptr, 16) & kSeedMask;
+    t.seed = static_cast<std::int64_t>(seed);
+    t.dealtAt = now(c.req);
+    t.expires = t.dealtAt + options_.ticketSeconds;
+    store_.dealTicket(t);
+    answer(c.res, 201, {{"ticket", t.id}, {"seed", t.seed}, {"expires", t.expires}});
+}
+
+void Api::verify(const Player& p, const ScorePost& post, std::int64_t t) {
+    if (post.replay.size() > options_.maxReplay) {
+        throw ApiError(413,
+                       "the replay is larger than " + std::to_string(options_.maxReplay) + " bytes",
+                       "replay");
+    }
+    auto ticket = isHex(post.ticket, kTicketHex) ? store_.ticket(lower(post.ticket)) : std::nullopt;
+    if (!ticket || ticket->player != p.id) {
+        throw ApiError(403, "this seed was not dealt to this player", "ticket");
+    }
+    if (ticket->used) throw ApiError(409, "this seed was used already", "ticket");
+    if (t >= ticket->expires) throw ApiError(410, "this seed has expired", "ticket");
+    if (ticket->leaderboard != post.leaderboard) {
+        throw ApiError(400, "this seed was dealt for another leaderboard", "leaderboard");
+    }
+    replay::ReadResult read = replay::readReplay(post.replay);
+    if (!read.replay) throw ApiError(400, "the replay is not understood: " + read.error, "replay");
+    const replay::Replay& day = *read.replay;
+    if (std::string why = replay::checkVersion(day); !why.empty()) {
+        throw ApiError(426, "the replay is of another version of the game; update the game",
+                       "replay");
+    }
+    core::Random dealt(static_cast<std::uint64_t>(ticket->seed));
+    core::Random::State want = dealt.save(), got = day.random;
+    if (want.state != got.state || want.inc != (got.inc | 1u)) {
+        throw ApiError(403, "the replay's seed is not the one dealt with this ticket", "replay");
+    }
+    if (day.stage != rules::kEndlessStage) {
+        throw ApiError(400, "only an endless day's replay carries a score", "replay");
+    }
+    if (day.outcome.steps > options_.maxReplaySteps) {
+        throw ApiError(
+            413, "the replay takes more than " + std::to_string(options_.maxReplaySteps) + " steps",
+            "replay");
+    }
+    // Whole seconds the day itself lasted: it cannot end sooner after its seed was dealt.
+    auto lasted = static_cast<std::int64_t>(static_cast<double>(day.outcome.steps) * day.step);
+    if (t - ticket->dealtAt < lasted) {
+        throw ApiError(425, "the day arrived sooner after its seed was dealt than it lasts",
+                       "replay");
+    }
+    if (day.outcome.score != post.score) {
+        throw ApiError(422, "the score is not the replay's outcome", "score");
+    }
+    std::optional<app::DayCheck> check = checker_->check(day);
+    if (!check)
+        throw ApiError(503, "the service is busy re-playing days; try again shortly", "", 1);
+    if (check->verdict != app::DayCheck::Verdict::Matches || check->replayed.score != post.score) {
+        throw ApiError(422, "the replay does not play to the score claimed: " + check->message,
+                       "replay");
+    }
+}
+
 void Api::postScore(Call& c) {
     Player p = signedIn(c.req);
-    BodyReader body(c.req.body, {{"id", FieldKind::Text, true, kIdLength},
-                                 {"leaderboard", FieldKind::Text, true, kIdLength},
-                                 {"score", FieldKind::Integer}});
+    // Only a replay earns the larger body: anything else over the small limit is refused as
+    // every other route refuses it.
+    const bool large = c.req.body.size() > options_.maxBody;
+    std::optional<BodyReader> read;
+    try {
+        read.emplace(c.req.body, std::initializer_list<FieldRule>{
+                                     {"id", FieldKind::Text, true, kIdLength},
+                                     {"leaderboard", FieldKind::Text, true, kIdLength},
+                                     {"score", FieldKind::Integer},
+                                     {"ticket", FieldKind::Text, false, kIdLength},
+                                     {"replay", FieldKind::Text, false, 0}});
+    } catch (const ApiError&) {
+        if (large) throw ApiError(413, "the body is too large");
+        throw;
+    }
+    const BodyReader& body = *read;
+    if (large && !body.has("replay")) throw ApiError(413, "the body is too large");
     mayReport(p);
     ScorePost post;
     post.player = p.id;
@@ -208,14 +306,40 @@ void Api::postScore(Call& c) {
     post.at = now(c.req);
     post.dayStart = zone_.dayStart(post.at);
     post.weekStart = zone_.weekStart(post.at);
+    if (body.has("ticket") != body.has("replay")) {
+        throw ApiError(400, "a ticket and a replay come together",
+                       body.has("ticket") ? "replay" : "ticket");
+    }
+    auto first = store_.answered(p.id, post.reportId);
+    if (first && first->kind == "score") {
+        // A retry of a score already kept: its first answer, without re-playing the day again.
+        c.res.status = 200;
+        c.res.set_content(first->answer, "application/json");
+        return;
+    }
+    if (body.has("replay")) {
+        post.ticket = lower(body.text("ticket"));
+        post.replay = body.text("replay");
+        verify(p, post, post.at);
+    } else if (options_.requireReplay) {
+        throw ApiError(400, "this service takes a score only with its ticket and replay", "replay");
+    }
     const std::string zone = zone_.name();
-    auto [done, fresh] = store_.postScore(post, [&](NewBest b) {
-        return json{{"id", post.reportId},
-                    {"accepted", true},
-                    {"newBest", {{"today", b.today}, {"week", b.week}, {"all", b.all}}},
-                    {"zone", zone}}
-            .dump();
-    });
+    const bool verified = !post.replay.empty();
+    std::pair<Answered, bool> posted;
+    try {
+        posted = store_.postScore(post, [&](NewBest b) {
+            return json{{"id", post.reportId},
+                        {"accepted", true},
+                        {"newBest", {{"today", b.today}, {"week", b.week}, {"all", b.all}}},
+                        {"zone", zone},
+                        {"verified", verified}}
+                .dump();
+        });
+    } catch (const TicketUsed&) {
+        throw ApiError(409, "this seed was used already", "ticket");
+    }
+    const Answered& done = posted.first;
     if (done.kind != "score") {
         throw ApiError(409, "this report id was already used for another report", "id");
     }
@@ -236,6 +360,17 @@ void Api::board(Call& c) {
             {"zone", zone_.name()},
             {"total", b.total},
             {"rows", rowsJson(b)}});
+}
+
+void Api::replayOf(Call& c) {
+    const std::string& id = c.params.at(0);
+    std::int64_t seq = 0;
+    auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), seq);
+    std::optional<std::string> text;
+    if (ec == std::errc() && end == id.data() + id.size() && seq > 0) text = store_.replayOf(seq);
+    if (!text) throw ApiError(404, "no such replay");
+    c.res.status = 200;
+    c.res.set_content(*text, "application/json");
 }
 
 void Api::aroundMe(Call& c) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "server/catalogue_names.h"
 #include "server/rate_limiter.h"
+#include "server/replay_checker.h"
 #include "server/server_options.h"
 #include "server/store.h"
 
@@ -31,8 +33,10 @@ class Api {
     void signOut(Call& c);
     void me(Call& c);
     void rename(Call& c);
+    void dealTicket(Call& c);
     void postScore(Call& c);
     void board(Call& c);
+    void replayOf(Call& c);
     void aroundMe(Call& c);
     void postAchievement(Call& c);
     void myAchievements(Call& c);
@@ -46,11 +50,16 @@ class Api {
     BoardKey boardKey(const std::string& leaderboard, const std::string& span,
                       std::int64_t now) const;
 
+    // Checks a score's ticket and replay; throws ApiError with the refusal.
+    void verify(const Player& p, const ScorePost& post, std::int64_t now);
+
     Store& store_;
     ServiceCatalogue catalogue_;
     Zone zone_;
     bool testClock_;
     RateLimiter perPlayer_;
+    ServerOptions options_;
+    std::unique_ptr<ReplayChecker> checker_;
 };
 
 }  // namespace server

@@ -56,8 +56,10 @@ HttpService::HttpService(Api& api, const ServerOptions& options)
     route("DELETE", "/v1/tokens/current", "sign-out", &Api::signOut);
     route("GET", "/v1/me", "me", &Api::me);
     route("PUT", "/v1/me/name", "name", &Api::rename);
+    route("POST", "/v1/tickets", "tickets", &Api::dealTicket);
     route("POST", "/v1/scores", "scores", &Api::postScore);
     route("GET", "/v1/leaderboards/*", "board", &Api::board);
+    route("GET", "/v1/replays/*", "replay", &Api::replayOf);
     route("GET", "/v1/leaderboards/*/around-me", "around-me", &Api::aroundMe);
     route("POST", "/v1/achievements", "achievements", &Api::postAchievement);
     route("GET", "/v1/me/achievements", "my-achievements", &Api::myAchievements);
@@ -69,7 +71,9 @@ HttpService::HttpService(Api& api, const ServerOptions& options)
         queue_ = q;
         return q;
     };
-    http_.set_payload_max_length(options.maxBody);
+    // A score may carry its replay (escaped in JSON: up to twice its bytes); every other route
+    // keeps the small limit, checked before routing.
+    http_.set_payload_max_length(options.maxBody + 2 * options.maxReplay);
     http_.set_keep_alive_max_count(1000);
     http_.set_keep_alive_timeout(3);
     http_.set_read_timeout(10);
@@ -161,6 +165,12 @@ httplib::Server::HandlerResponse HttpService::beforeRouting(const httplib::Reque
     // however large, so it is refused before it is read.
     if (req.has_header("Transfer-Encoding")) {
         errorAnswer(res, 411, "a body must come with its Content-Length");
+        res.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
+    }
+    if (req.path != "/v1/scores" && req.has_header("Content-Length") &&
+        req.get_header_value<std::uint64_t>("Content-Length") > options_.maxBody) {
+        errorAnswer(res, 413, "the body is too large");
         res.set_header("Connection", "close");
         return httplib::Server::HandlerResponse::Handled;
     }

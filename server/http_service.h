@@ -31,6 +31,8 @@ class HttpService {
     // Serves until stop(); the requests under way are finished before it returns.
     bool run();
     void stop() { http_.stop(); }
+    // True once run() accepts connections: a stop() sooner would be lost.
+    bool running() const { return http_.is_running(); }
 
   private:
     struct Route {

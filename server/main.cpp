@@ -26,6 +26,11 @@ void watchSignals(server::HttpService& service, const std::atomic<bool>& done) {
     timespec tick{0, 200 * 1000 * 1000};
     while (!done.load()) {
         if (sigtimedwait(&set, nullptr, &tick) > 0) {
+            // A signal just after start comes before the listening loop runs, where a stop
+            // would be lost and the program would never end.
+            timespec wait{0, 10 * 1000 * 1000};
+            while (!service.running() && !done.load())
+                nanosleep(&wait, nullptr);
             service.stop();
             return;
         }

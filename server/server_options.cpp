@@ -26,6 +26,11 @@ Options:
   --max-connections N   connections served at once (default 256); more are answered 503
   --behind-proxy        behind a load balancer: a caller's address (for --rate-address) is
                         the last one of X-Forwarded-For, as the balancer saw it
+  --max-replay BYTES    largest replay a score may carry (default 2097152); larger is 413
+  --max-replay-steps N  most steps a replayed day may take (default 216000, an hour)
+  --replay-workers N    threads that play submitted days again (default 2)
+  --ticket-seconds N    how long a dealt seed stays good (default 21600)
+  --require-replay      refuse a score that comes without its ticket and replay
   --quiet               no request log
   --test-clock          tests only: a request's X-Test-Now header (unix seconds) is its clock
   --help                this text
@@ -90,6 +95,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.testClock = true;
         } else if (a == "--behind-proxy") {
             o.behindProxy = true;
+        } else if (a == "--require-replay") {
+            o.requireReplay = true;
         } else if (!value(v)) {
             return failure(a.rfind("--", 0) == 0 ? a + " needs a value" : "unknown argument " + a);
         } else if (a == "--data") {
@@ -125,8 +132,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.threads = static_cast<std::size_t>(n);
         } else if (a == "--max-connections" && number(v, 1, 1000000, n)) {
             o.maxConnections = static_cast<std::size_t>(n);
+        } else if (a == "--max-replay" && number(v, 1024, 64 << 20, n)) {
+            o.maxReplay = static_cast<std::size_t>(n);
+        } else if (a == "--max-replay-steps" && number(v, 1, 100000000, n)) {
+            o.maxReplaySteps = n;
+        } else if (a == "--replay-workers" && number(v, 1, 256, n)) {
+            o.replayWorkers = static_cast<std::size_t>(n);
+        } else if (a == "--ticket-seconds" && number(v, 1, 100000000, n)) {
+            o.ticketSeconds = n;
         } else if (a == "--max-body" || a == "--rate-address" || a == "--rate-player" ||
-                   a == "--threads" || a == "--max-connections") {
+                   a == "--threads" || a == "--max-connections" || a == "--max-replay" ||
+                   a == "--max-replay-steps" || a == "--replay-workers" ||
+                   a == "--ticket-seconds") {
             return failure(a + " takes a whole number in range, not " + v);
         } else {
             return failure("unknown option " + a);

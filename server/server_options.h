@@ -25,6 +25,14 @@ struct ServerOptions {
     bool behindProxy = false;  // the caller's address is the last of X-Forwarded-For
     bool testClock = false;    // X-Test-Now sets the clock of a request (tests only)
     bool quiet = false;        // no request log
+    // Scores with their recorded day: the largest replay a score may carry, the most steps its
+    // day may take, the workers that play days again, how long a dealt seed stays good, and
+    // whether a score without a replay is refused.
+    std::size_t maxReplay = 2u << 20;
+    std::int64_t maxReplaySteps = 60LL * 60 * 60;  // an hour of 1/60 s steps
+    std::size_t replayWorkers = 2;
+    std::int64_t ticketSeconds = 6 * 60 * 60;
+    bool requireReplay = false;
 };
 
 // The arguments after "admin": the store's options and the command with its words.

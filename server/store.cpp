@@ -139,6 +139,37 @@ bool Store::keepBest(SqlConnection& c, const BoardKey& key, const std::string& p
     }
 }
 
+std::optional<Answered> Store::answered(const std::string& player, const std::string& id) {
+    auto c = pool_.lend();
+    return answeredReport(*c, player, id);
+}
+
+void Store::dealTicket(const Ticket& t) {
+    auto c = pool_.lend();
+    c->query(
+        "INSERT INTO tickets (id, player, leaderboard, seed, dealt_at, expires) VALUES ($1, $2, "
+        "$3, $4, $5, $6)",
+        {t.id, t.player, t.leaderboard, t.seed, t.dealtAt, t.expires});
+}
+
+std::optional<Ticket> Store::ticket(const std::string& id) {
+    auto c = pool_.lend();
+    SqlRows r = c->query(
+        "SELECT id, player, leaderboard, seed, dealt_at, expires, used_at FROM tickets WHERE id = "
+        "$1",
+        {id});
+    if (r.empty()) return std::nullopt;
+    return Ticket{r[0].text(0),    r[0].text(1),    r[0].text(2),   r[0].integer(3),
+                  r[0].integer(4), r[0].integer(5), !r[0].isNull(6)};
+}
+
+std::optional<std::string> Store::replayOf(std::int64_t seq) {
+    auto c = pool_.lend();
+    SqlRows r = c->query("SELECT replay FROM score_replays WHERE seq = $1", {seq});
+    if (r.empty()) return std::nullopt;
+    return r[0].text(0);
+}
+
 std::pair<Answered, bool> Store::postScore(const ScorePost& post,
                                            const std::function<std::string(NewBest)>& answer) {
     // One connection for the whole report, so a request never holds two.
@@ -157,6 +188,15 @@ std::pair<Answered, bool> Store::postScore(const ScorePost& post,
         {post.player, post.leaderboard, post.reportId, post.score, post.at, post.dayStart,
          post.weekStart});
     std::int64_t seq = logged.at(0).integer(0);
+    if (!post.ticket.empty()) {
+        SqlRows taken = c->query(
+            "UPDATE tickets SET used_at = $3 WHERE id = $1 AND player = $2 AND used_at IS NULL "
+            "RETURNING id",
+            {post.ticket, post.player, post.at});
+        if (taken.empty()) throw TicketUsed();  // the transaction rolls back the score
+        c->query("INSERT INTO score_replays (seq, ticket, replay) VALUES ($1, $2, $3)",
+                 {seq, post.ticket, post.replay});
+    }
     NewBest best;
     ScoreCounts counts;
     best.today = keepBest(*c, {post.leaderboard, "today", post.dayStart}, post.player, post.score,
@@ -219,19 +259,23 @@ std::vector<AchievementState> Store::achievements(const std::string& player) {
     return out;
 }
 
-std::vector<BoardRow> Store::withNames(const SqlRows& rows) {
+std::vector<BoardRow> Store::withNames(const SqlRows& rows, std::size_t verifiedColumn) {
     std::vector<BoardRow> out;
     for (const SqlRow& r : rows) {
-        out.push_back(BoardRow{0, r.text(0), r.text(4), r.integer(1), r.integer(2)});
+        out.push_back(BoardRow{0, r.text(0), r.text(4), r.integer(1), r.integer(2), r.integer(3),
+                               r.integer(verifiedColumn) != 0});
     }
     return out;
 }
 
 namespace {
 
-// The columns of a board row, with the player's name.
-constexpr const char* kRowSelect =
-    "SELECT b.player, b.score, b.at, b.seq, p.name FROM bests b JOIN players p ON p.id = b.player "
+// The columns of a board row, with the player's name and (1 or 0) whether its score came with
+// a replay the service played.
+constexpr const char* kVerified = "(SELECT COUNT(*) FROM score_replays r WHERE r.seq = b.seq)";
+const std::string kRowSelect =  // NOLINT: built once from constants, never changed
+    std::string("SELECT b.player, b.score, b.at, b.seq, p.name, ") + kVerified +
+    " FROM bests b JOIN players p ON p.id = b.player "
     "WHERE b.leaderboard = $1 AND b.span = $2 AND b.period = $3 ";
 
 }  // namespace
@@ -244,13 +288,13 @@ Board Store::top(const BoardKey& key, std::int64_t offset, std::int64_t limit) {
     p.push_back(offset);
     // The board's size comes beside its rows: one round trip for a page.
     SqlRows r = c->query("SELECT b.player, b.score, b.at, b.seq, p.name, " +
-                             ScoreCounts::totalExpression() +
+                             ScoreCounts::totalExpression() + ", " + kVerified +
                              " FROM bests b JOIN players p ON p.id = b.player WHERE b.leaderboard "
                              "= $1 AND b.span = $2 AND b.period = $3 ORDER BY b.score DESC, b.seq "
                              "ASC LIMIT $4 OFFSET $5",
                          p);
     board.total = r.empty() ? ScoreCounts::total(*c, key) : r[0].integer(5);
-    board.rows = withNames(r);
+    board.rows = withNames(r, 6);
     for (std::size_t i = 0; i < board.rows.size(); ++i) {
         board.rows[i].rank = offset + static_cast<std::int64_t>(i) + 1;
     }
@@ -282,36 +326,33 @@ Board Store::around(const BoardKey& key, const std::string& player, std::int64_t
 
     q.push_back(k);
     // The k rows just above, nearest first: the earlier equal scores, then the higher ones.
-    SqlRows above = c->query(
-        std::string(kRowSelect) + "AND b.score = $4 AND b.seq < $5 ORDER BY b.seq DESC LIMIT $6",
-        q);
+    SqlRows above =
+        c->query(kRowSelect + "AND b.score = $4 AND b.seq < $5 ORDER BY b.seq DESC LIMIT $6", q);
     if (static_cast<std::int64_t>(above.size()) < k) {
         Params h = keyParams(key);
         h.push_back(score);
         h.push_back(k - static_cast<std::int64_t>(above.size()));
-        SqlRows more = c->query(
-            std::string(kRowSelect) + "AND b.score > $4 ORDER BY b.score ASC, b.seq DESC LIMIT $5",
-            h);
+        SqlRows more =
+            c->query(kRowSelect + "AND b.score > $4 ORDER BY b.score ASC, b.seq DESC LIMIT $5", h);
         above.insert(above.end(), more.begin(), more.end());
     }
     // The k rows just below, nearest first: the later equal scores, then the lower ones.
-    SqlRows below = c->query(
-        std::string(kRowSelect) + "AND b.score = $4 AND b.seq > $5 ORDER BY b.seq ASC LIMIT $6", q);
+    SqlRows below =
+        c->query(kRowSelect + "AND b.score = $4 AND b.seq > $5 ORDER BY b.seq ASC LIMIT $6", q);
     if (static_cast<std::int64_t>(below.size()) < k) {
         Params l = keyParams(key);
         l.push_back(score);
         l.push_back(k - static_cast<std::int64_t>(below.size()));
-        SqlRows more = c->query(
-            std::string(kRowSelect) + "AND b.score < $4 ORDER BY b.score DESC, b.seq ASC LIMIT $5",
-            l);
+        SqlRows more =
+            c->query(kRowSelect + "AND b.score < $4 ORDER BY b.score DESC, b.seq ASC LIMIT $5", l);
         below.insert(below.end(), more.begin(), more.end());
     }
     std::reverse(above.begin(), above.end());
     SqlRows all = above;
-    SqlRows me = c->query(std::string(kRowSelect) + "AND b.player = $4", p);
+    SqlRows me = c->query(kRowSelect + "AND b.player = $4", p);
     all.insert(all.end(), me.begin(), me.end());
     all.insert(all.end(), below.begin(), below.end());
-    board.rows = withNames(all);
+    board.rows = withNames(all, 5);
     std::int64_t first = rank - static_cast<std::int64_t>(above.size());
     for (std::size_t i = 0; i < board.rows.size(); ++i) {
         board.rows[i].rank = first + static_cast<std::int64_t>(i);
@@ -355,6 +396,7 @@ std::vector<ScoreEntry> Store::scoresOf(const std::string& player) {
 bool Store::removeScore(std::int64_t seq) {
     auto c = pool_.lend();
     Transaction tx(*c);
+    c->query("DELETE FROM score_replays WHERE seq = $1", {seq});
     SqlRows gone =
         c->query("DELETE FROM scores WHERE seq = $1 RETURNING player, leaderboard", {seq});
     if (gone.empty()) return false;

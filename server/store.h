@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct BoardRow {
     std::string name;
     std::int64_t score = 0;
     std::int64_t at = 0;
+    std::int64_t seq = 0;   // the score's place in the log
+    bool verified = false;  // it came with a replay the service played, kept beside it
 };
 
 struct Board {
@@ -44,6 +47,20 @@ struct Board {
 struct ScorePost {
     std::string player, reportId, leaderboard;
     std::int64_t score = 0, at = 0, dayStart = 0, weekStart = 0;
+    // A verified score: the ticket it used up and its replay's text, kept beside it.
+    std::string ticket, replay;
+};
+
+// A seed dealt to a player for one endless day.
+struct Ticket {
+    std::string id, player, leaderboard;
+    std::int64_t seed = 0, dealtAt = 0, expires = 0;
+    bool used = false;
+};
+
+// A score's ticket was used up by another score first.
+struct TicketUsed : std::runtime_error {
+    TicketUsed() : std::runtime_error("the ticket was used already") {}
 };
 
 struct NewBest {
@@ -76,7 +93,7 @@ class Store {
     // absent. A store whose schema is newer than this program knows throws StoreError.
     static std::unique_ptr<Store> open(ConnectionPool::Opener opener);
 
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     void createPlayer(const Player& p, const std::string& tokenHash, std::int64_t now);
     std::optional<Player> playerById(const std::string& id);
@@ -86,9 +103,17 @@ class Store {
     void removeToken(const std::string& tokenHash);
     void rename(const std::string& player, const std::string& name);
 
+    // What a report id of the player already stands for.
+    std::optional<Answered> answered(const std::string& player, const std::string& id);
+    void dealTicket(const Ticket& t);
+    std::optional<Ticket> ticket(const std::string& id);
+    // The replay kept beside a score, when it came with one.
+    std::optional<std::string> replayOf(std::int64_t seq);
+
     // Keeps the score and the player's bests of its day, week and all time. When the player
     // already used the report id, nothing changes and the first answer comes back instead
-    // (the second of the pair is false). `answer` builds the JSON answer from the bests.
+    // (the second of the pair is false). `answer` builds the JSON answer from the bests. A
+    // post with a ticket uses it up with the score, or throws TicketUsed and keeps nothing.
     std::pair<Answered, bool> postScore(const ScorePost& post,
                                         const std::function<std::string(NewBest)>& answer);
     // Keeps the highest percent; the first report at 100 or more unlocks it at `at`.
@@ -119,7 +144,7 @@ class Store {
                                            const std::string& id);
     bool keepBest(SqlConnection& c, const BoardKey& key, const std::string& player,
                   std::int64_t score, std::int64_t at, std::int64_t seq, class ScoreCounts& counts);
-    static std::vector<BoardRow> withNames(const SqlRows& rows);
+    static std::vector<BoardRow> withNames(const SqlRows& rows, std::size_t verifiedColumn);
     ConnectionPool pool_;
 };
 

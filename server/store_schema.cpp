@@ -49,6 +49,19 @@ std::vector<std::string> versionOne(Dialect d) {
     };
 }
 
+// Seeds dealt for endless days, each good once until it expires, and the recorded day kept
+// beside each score that came with one.
+std::vector<std::string> versionTwo() {
+    return {
+        "CREATE TABLE tickets (id TEXT PRIMARY KEY, player TEXT NOT NULL REFERENCES players (id), "
+        "leaderboard TEXT NOT NULL, seed BIGINT NOT NULL, dealt_at BIGINT NOT NULL, expires "
+        "BIGINT NOT NULL, used_at BIGINT)",
+        "CREATE INDEX tickets_by_player ON tickets (player)",
+        "CREATE TABLE score_replays (seq BIGINT PRIMARY KEY REFERENCES scores (seq), ticket TEXT "
+        "NOT NULL, replay TEXT NOT NULL)",
+    };
+}
+
 }  // namespace
 
 void Store::migrate() {
@@ -66,7 +79,7 @@ void Store::migrate() {
                          ", newer than this program knows (" + std::to_string(kSchemaVersion) +
                          "); run a newer studyroom-server");
     }
-    const std::vector<std::vector<std::string>> steps = {versionOne(c->dialect())};
+    const std::vector<std::vector<std::string>> steps = {versionOne(c->dialect()), versionTwo()};
     for (int v = version + 1; v <= kSchemaVersion; ++v) {
         for (const std::string& sql : steps[v - 1])
             c->query(sql);
