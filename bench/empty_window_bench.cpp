@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
 
     std::optional<std::chrono::steady_clock::time_point> firstFrame;
     SDL_Event e;
+    double cpuAtSteady = 0;
     for (long i = 0; i < frames; ++i) {
+        if (i == bench_window::steadyFrom(frames)) cpuAtSteady = bench_window::cpuSeconds();
         while (SDL_PollEvent(&e)) {
         }
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
         SDL_RenderPresent(renderer);
         if (!firstFrame) firstFrame = std::chrono::steady_clock::now();
     }
-    bench_window::report("empty_window_bench", frames, start, firstFrame, ageAtMain);
+    bench_window::report("empty_window_bench", frames, start, firstFrame, ageAtMain, cpuAtSteady);
     std::printf("  renderer: %s\n", info.name);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     core::Object* blinking = engine.findPath("Canvas/Buttons/Pause");
     long days = 0;
 
-    long frame = 0, steadyFrom = frames / 2, gameAllocsAtSteady = 0;
+    long frame = 0, steadyFrom = bench_window::steadyFrom(frames), gameAllocsAtSteady = 0;
+    double cpuAtSteady = 0;
     window.setBeforeFrame([&] {
         if (small) {
             // One small picture changes, nothing else.
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
         if (auto* sound = dynamic_cast<platform::sdl::SdlAudio*>(&window.audio()))
             sound->finishLoading();
         gameAllocsAtSteady = bench_alloc::game.load();
+        cpuAtSteady = bench_window::cpuSeconds();
     });
     window.setGameWorkHook([](bool on) { bench_alloc::gameWork = on; });
     window.run(engine);
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
 
     bench_window::report(small ? "window_bench (one small change a frame)"
                                : "window_bench (stage-5 days, bot playing)",
-                         frames, start, window.firstFrameShown(), ageAtMain);
+                         frames, start, window.firstFrameShown(), ageAtMain, cpuAtSteady);
     if (!small) std::printf("  days begun: %ld\n", days);
     std::printf("  game's heap allocations per steady frame: %.2f (frames %ld..%ld)\n",
                 static_cast<double>(steadyAllocs) / static_cast<double>(frames - steadyFrom),

@@ -55,16 +55,35 @@ inline double residentMegabytes() {
     return -1;
 }
 
-inline void report(const char* what, long frames, std::chrono::steady_clock::time_point mainStart,
-                   std::optional<std::chrono::steady_clock::time_point> firstFrame,
-                   double ageAtMain = -1) {
+// The process's CPU time so far, user + system, over all its threads (the graphics driver's
+// too).
+inline double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    double cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-                 static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// The frame from which both programs count steady frames: the second half of the run, so the
+// loading of libraries, the window, the scene and the sounds is left out.
+inline long steadyFrom(long frames) {
+    return frames / 2;
+}
+
+// cpuAtSteady is cpuSeconds() taken as frame steadyFrom(frames) began.
+inline void report(const char* what, long frames, std::chrono::steady_clock::time_point mainStart,
+                   std::optional<std::chrono::steady_clock::time_point> firstFrame,
+                   double ageAtMain, double cpuAtSteady) {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    double cpu = cpuSeconds();
+    long steady = frames - steadyFrom(frames);
     std::printf("%s: %ld frames\n", what, frames);
     std::printf("  CPU time (user + system): %.3f s (%.3f ms a frame)\n", cpu,
                 cpu * 1000.0 / static_cast<double>(frames));
+    std::printf("  steady CPU time: %.3f s over frames %ld..%ld (%.3f steady ms a frame)\n",
+                cpu - cpuAtSteady, steadyFrom(frames), frames,
+                (cpu - cpuAtSteady) * 1000.0 / static_cast<double>(steady));
     std::printf("  peak resident memory: %.1f MB (%.1f MB at the end)\n",
                 static_cast<double>(u.ru_maxrss) / 1024.0, residentMegabytes());
     if (firstFrame) {

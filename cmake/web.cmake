@@ -14,9 +14,8 @@ add_library(studyroom_platform STATIC ${SYNTH_SOURCES} ${HEADLESS_SOURCES} ${COM
 target_link_libraries(studyroom_platform PUBLIC studyroom_core)
 
 # The online game service's client, through the browser's fetch.
-file(GLOB ONLINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/services/*.cpp)
-add_library(studyroom_online STATIC ${ONLINE_SOURCES})
-target_link_libraries(studyroom_online PUBLIC studyroom_core)
+add_library(studyroom_online STATIC ${CMAKE_SOURCE_DIR}/services/fetch_http.cpp)
+target_link_libraries(studyroom_online PUBLIC studyroom_services)
 
 file(GLOB DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/driver/*.cpp ${CMAKE_SOURCE_DIR}/app/session/*.cpp)
 add_library(studyroom_driver STATIC ${DRIVER_SOURCES})

@@ -391,6 +391,9 @@ bool JsonValue::isText() const {
 bool JsonValue::isList() const {
     return j_->is_array();
 }
+bool JsonValue::isObject() const {
+    return j_->is_object();
+}
 std::string JsonValue::kindName() const {
     return jsonKindName(*j_);
 }
@@ -411,6 +414,14 @@ std::size_t JsonValue::size() const {
 }
 JsonValue JsonValue::operator[](std::size_t i) const {
     return JsonValue((*j_)[i]);
+}
+std::vector<std::pair<std::string, JsonValue>> JsonValue::members() const {
+    std::vector<std::pair<std::string, JsonValue>> out;
+    if (!j_->is_object()) return out;
+    out.reserve(j_->size());
+    for (auto it = j_->begin(); it != j_->end(); ++it)
+        out.emplace_back(it.key(), JsonValue(it.value()));
+    return out;
 }
 std::optional<std::string> JsonValue::checkInteger(std::int64_t lo, std::int64_t hi) const {
     return integerFault(*j_, lo, hi);

@@ -1,9 +1,9 @@
 #pragma once
 
 // The one reader of the game's data files: scenes, sound recipes and music (for the sound bank
-// and for the window's clip renderer alike), the services configuration, and every table that
-// comes after them. Nothing else in the game parses JSON; the online service reads its requests
-// with a reader of its own (server/body_reader.cpp).
+// and for the window's clip renderer alike), the services configuration, the page's saved
+// tables, and every table that comes after them. Nothing else in the game parses JSON; the online
+// service reads its requests with a reader of its own (server/body_reader.cpp).
 //
 // Reading a file:
 //   JsonDocument doc = readJsonFile(path, "data/music/theme.json");   // or parseJson(text, ...)
@@ -155,6 +155,7 @@ class JsonValue {
     bool isNumber() const;
     bool isText() const;
     bool isList() const;
+    bool isObject() const;
     std::string kindName() const;
 
     bool asBool() const;
@@ -163,6 +164,8 @@ class JsonValue {
     const std::string& asText() const;
     std::size_t size() const;
     JsonValue operator[](std::size_t i) const;
+    // An object's keys and values in the order of its keys; nothing for any other value.
+    std::vector<std::pair<std::string, JsonValue>> members() const;
 
     // Nothing when the value fits; otherwise what is wrong ("expected a whole number from 0 to
     // 255, not 300").

@@ -48,6 +48,8 @@ struct DayRules {
     // An endless day that goes on this long is stopped and counted apart.
     double capSeconds = 1800;
     bool keepInputs = false;
+    // Where the day is written as a replay when it ends; "" writes none.
+    std::string recordPath;
     // The data's sound recipes read once for many days; null: each day reads them.
     std::shared_ptr<const synth::SoundBank> sounds;
 };

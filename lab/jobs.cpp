@@ -17,4 +17,9 @@ std::string scriptPath(const std::string& folder, const DayPlan& d) {
            std::to_string(d.seed) + ".txt";
 }
 
+std::string replayPath(const std::string& folder, const DayPlan& d) {
+    return folder + "/replays/stage" + std::to_string(d.stage) + "-" + d.policy + "-" +
+           std::to_string(d.seed) + ".rep";
+}
+
 }  // namespace lab

@@ -12,5 +12,7 @@ std::vector<DayPlan> allDays(const SimulateOptions& o);
 
 // Where a day's driver script is saved under a run's folder (one folder per data set).
 std::string scriptPath(const std::string& folder, const DayPlan& d);
+// Where a day saved as a replay goes: FOLDER/replays/stageN-POLICY-SEED.rep.
+std::string replayPath(const std::string& folder, const DayPlan& d);
 
 }  // namespace lab

@@ -82,13 +82,22 @@ void writeRun(const fs::path& folder, const SimulateOptions& o, const Results& r
 int runParent(SimulateOptions o, std::ostream& out, std::ostream& err) {
     o.gameData = fs::absolute(o.gameData).string();
     fs::create_directories(o.out);
+    // The saved days of an earlier run in the same folder would pass for this run's.
+    fs::remove_all(fs::path(o.out) / "days");
+    fs::remove_all(fs::path(o.out) / "compare" / "days");
+    fs::remove_all(fs::path(o.out) / "replays");
+    fs::remove_all(fs::path(o.out) / "compare" / "replays");
     std::vector<std::string> datasets{o.gameData};
     if (!o.compareData.empty()) fs::create_directories(fs::path(o.out) / "compare");
     if (!o.compareData.empty())
         datasets.push_back(prepareOtherData(o.compareData, o.gameData, o.out));
-    if (o.scripts) {
+    if (!o.scripts.empty()) {
         fs::create_directories(fs::path(o.out) / "days");
         if (datasets.size() > 1) fs::create_directories(fs::path(o.out) / "compare" / "days");
+    }
+    if (!o.replays.empty()) {
+        fs::create_directories(fs::path(o.out) / "replays");
+        if (datasets.size() > 1) fs::create_directories(fs::path(o.out) / "compare" / "replays");
     }
     const std::vector<DayPlan> plans = allDays(o);
     int jobs =

@@ -72,7 +72,13 @@ ParsedSimulate parseSimulate(const std::vector<std::string>& args) {
         if (a == "--simulate") {
             continue;
         } else if (a == "--scripts") {
-            o.scripts = true;
+            if (!value(v) || (v != "all" && v != "lost" && v != "clear"))
+                return fail("--scripts takes all, lost or clear: the days to save as scripts");
+            o.scripts = v;
+        } else if (a == "--replays") {
+            if (!value(v) || (v != "all" && v != "lost" && v != "clear"))
+                return fail("--replays takes all, lost or clear: the days to save as replays");
+            o.replays = v;
         } else if (a == "--days") {
             if (!value(v) || !toLong(v, 1, 100000000, n))
                 return fail("--days takes a number of seeds from 1 up");
@@ -161,7 +167,8 @@ std::vector<std::string> workerArgs(const SimulateOptions& o, int worker, int wo
                                "--dataset",
                                std::to_string(datasetIndex),
                                dataset};
-    if (o.scripts) a.push_back("--scripts");
+    if (!o.scripts.empty()) a.insert(a.end(), {"--scripts", o.scripts});
+    if (!o.replays.empty()) a.insert(a.end(), {"--replays", o.replays});
     return a;
 }
 
@@ -169,7 +176,8 @@ std::string simulateUsage(const std::string& program) {
     return "  " + program +
            " --simulate --days K --out DIR [--stages 1,..,7,10] [--policies careful,slow,greedy,"
            "random]\n"
-           "      [--jobs N] [--first-seed S] [--data DIR|SCENE.json] [--scripts] [--cap SECONDS]\n"
+           "      [--jobs N] [--first-seed S] [--data DIR|SCENE.json] [--scripts all|lost|clear]\n"
+           "      [--replays all|lost|clear] [--cap SECONDS]\n"
            "      plays K seeded days per stage and player on every core; writes DIR/days.csv,\n"
            "      DIR/summary.csv and DIR/plots; --data also plays the same seeds on another\n"
            "      data folder (or with one scene replaced) and writes DIR/compare.csv\n";

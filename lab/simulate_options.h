@@ -15,7 +15,10 @@ struct SimulateOptions {
     int jobs = 0;                       // worker processes; 0: one per core
     std::uint64_t firstSeed = 1;
     std::string compareData;  // a second data folder, or a scene file, to compare against
-    bool scripts = false;     // save each day as a driver script
+    // Which days are saved as driver scripts: "" none, "all", "lost" or "clear".
+    std::string scripts;
+    // Which days are saved as replays, chosen the same way.
+    std::string replays;
     double capSeconds = 1800;
     // A worker's share: worker `worker` of `workers` (set only in a worker process).
     int worker = -1, workers = 0;

@@ -7,7 +7,9 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "lab/day_row.h"
 #include "lab/day_script.h"
@@ -33,10 +35,21 @@ bool writeAll(int fd, const std::string& s) {
 [[noreturn]] void playInChild(const SimulateOptions& o, const DayRules& shared, const DayPlan& plan,
                               std::size_t index, int fd) {
     std::string line = std::to_string(o.datasetIndex) + '|' + std::to_string(index) + '\t';
+    const std::string folder = o.out + (o.datasetIndex ? "/compare" : "");
     try {
-        DayResult r = playDay(plan, shared);
-        if (o.scripts) {
-            const std::string folder = o.out + (o.datasetIndex ? "/compare" : "");
+        DayRules rules = shared;
+        // The outcome is known only once the day is over, so every day is recorded and the
+        // ones not chosen are taken away again.
+        if (!o.replays.empty()) rules.recordPath = replayPath(folder, plan);
+        DayResult r = playDay(plan, rules);
+        if (!o.replays.empty()) {
+            std::error_code gone;
+            if (o.replays != "all" && o.replays != r.outcome)
+                std::filesystem::remove(rules.recordPath, gone);
+            else if (!std::filesystem::exists(rules.recordPath))
+                throw std::runtime_error("the day's replay was not written to " + rules.recordPath);
+        }
+        if (o.scripts == "all" || o.scripts == r.outcome) {
             const std::string path = scriptPath(folder, plan);
             std::ofstream f(path, std::ios::binary);
             f << dayScript(r);
@@ -57,7 +70,7 @@ int runWorker(const SimulateOptions& o) {
     DayRules rules;
     rules.gameData = o.dataset;
     rules.capSeconds = o.capSeconds;
-    rules.keepInputs = o.scripts;
+    rules.keepInputs = !o.scripts.empty();
     // Plain data, no game state: read once here, it is the same for every day forked below.
     try {
         rules.sounds =

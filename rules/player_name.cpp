@@ -38,8 +38,9 @@ NameCheck refused(NameFault fault, std::string name = {}) {
             c.errorEnglish = "The name has a character that cannot be used.";
             break;
         case NameFault::TooLong:
-            c.errorKorean = "이름은 16자까지 쓸 수 있어요.";
-            c.errorEnglish = "A name can have at most 16 characters.";
+            c.errorKorean = "이름은 " + std::to_string(kPlayerNameLength) + "자까지 쓸 수 있어요.";
+            c.errorEnglish =
+                "A name can have at most " + std::to_string(kPlayerNameLength) + " characters.";
             break;
         case NameFault::None:
             break;

@@ -163,7 +163,8 @@ void LocalGameServices::load() {
         if (auto usable = usableName(*name)) {
             chosenName_ = *usable;
             if (chosenName_ != *name)
-                log_.line("game services: the stored name was cut to 16 characters");
+                log_.line("game services: the stored name was cut to " +
+                          std::to_string(rules::kPlayerNameLength) + " characters");
         } else {
             log_.line(
                 "game services: the stored name breaks the name rule; it will be asked again");

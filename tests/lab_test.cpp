@@ -161,6 +161,8 @@ TEST(LabOptionsTest, BadFlagsAreRefusedWithAReason) {
         {{"--days", "3", "--out", "x", "--jobs", "0"}, "--jobs"},
         {{"--days", "3", "--out", "x", "--data"}, "--data"},
         {{"--days", "3", "--out", "x", "--fast"}, "'--fast'"},
+        {{"--days", "3", "--out", "x", "--scripts", "some"}, "--scripts takes all, lost or clear"},
+        {{"--days", "3", "--out", "x", "--replays"}, "--replays takes all, lost or clear"},
     };
     for (const Case& c : cases) {
         const lab::ParsedSimulate p = lab::parseSimulate(c.args);
@@ -214,7 +216,12 @@ TEST(LabRunTest, TheSameSeedsGiveTheSameFilesWhateverTheWorkers) {
         a.insert(a.end(), {"--out", (t.path / out).string(), "--jobs", jobs});
         return a;
     };
-    const ProgramRun one = run(with("one", "1"), t.path);
+    // A day saved by an earlier run in the same folder does not pass for one of this run's.
+    fs::create_directories(t.path / "one" / "days");
+    std::ofstream(t.path / "one" / "days" / "stage1-careful-40.txt") << "frames 1\n";
+    std::vector<std::string> oneArgs = with("one", "1");
+    oneArgs.insert(oneArgs.end(), {"--scripts", "lost"});
+    const ProgramRun one = run(oneArgs, t.path);
     ASSERT_EQ(one.status, 0) << one.err;
     const ProgramRun three = run(with("three", "3"), t.path);
     ASSERT_EQ(three.status, 0) << three.err;
@@ -234,6 +241,11 @@ TEST(LabRunTest, TheSameSeedsGiveTheSameFilesWhateverTheWorkers) {
     for (std::size_t i = 1; i < days.size(); ++i) {
         const auto d = lab::parseDayRow(days[i]);
         ASSERT_TRUE(d) << days[i];
+        // Saving the lost days as scripts saved those and no others.
+        const fs::path script = t.path / "one" / "days" /
+                                ("stage" + std::to_string(d->stage) + "-" + d->policy + "-" +
+                                 std::to_string(d->seed) + ".txt");
+        EXPECT_EQ(fs::exists(script), d->outcome == "lost") << days[i];
         if (d->outcome == "clear") ++cleared;
         if (d->outcome == "lost") {
             ++lost;
@@ -244,6 +256,7 @@ TEST(LabRunTest, TheSameSeedsGiveTheSameFilesWhateverTheWorkers) {
             EXPECT_EQ(d->outcome == "lost", d->score.has_value()) << days[i];
         }
     }
+    EXPECT_FALSE(fs::exists(t.path / "one" / "days" / "stage1-careful-40.txt"));
     EXPECT_GT(cleared, 0);
     EXPECT_GT(lost, 0);
 
@@ -259,7 +272,7 @@ TEST(LabRunTest, EverySavedDayPlaysTheSameThroughTheScriptDriver) {
     TempDir t;
     const fs::path out = t.path / "run";
     const ProgramRun sim = run({"--simulate", "--days", "2", "--stages", "2,5,10", "--out",
-                                out.string(), "--scripts", "--first-seed", "7"},
+                                out.string(), "--scripts", "all", "--first-seed", "7"},
                                t.path);
     ASSERT_EQ(sim.status, 0) << sim.err;
     const std::vector<std::string> days = lines(readFile(out / "days.csv"));
@@ -288,6 +301,39 @@ TEST(LabRunTest, EverySavedDayPlaysTheSameThroughTheScriptDriver) {
             t.path);
         EXPECT_EQ(replay.status, 0) << days[i] << "\n" << replay.err;
     }
+}
+
+TEST(LabRunTest, TheChosenDaysAreSavedAsReplaysThatPlayBackToTheirEnd) {
+    TempDir t;
+    const fs::path out = t.path / "run";
+    // A saved replay of an earlier run in the same folder must not pass for this run's.
+    fs::create_directories(out / "replays");
+    std::ofstream(out / "replays" / "stage1-careful-99.rep") << "old";
+    const ProgramRun sim =
+        run({"--simulate", "--days", "2", "--stages", "3,10", "--policies", "careful,random",
+             "--out", out.string(), "--replays", "lost", "--first-seed", "4", "--cap", "300"},
+            t.path);
+    ASSERT_EQ(sim.status, 0) << sim.err;
+    EXPECT_FALSE(fs::exists(out / "replays" / "stage1-careful-99.rep"));
+    const std::vector<std::string> days = lines(readFile(out / "days.csv"));
+    ASSERT_EQ(days.size(), 1u + 2 * 2 * 2);
+    int lost = 0, kept = 0;
+    for (std::size_t i = 1; i < days.size(); ++i) {
+        const auto d = lab::parseDayRow(days[i]);
+        ASSERT_TRUE(d);
+        const fs::path rep = out / "replays" /
+                             ("stage" + std::to_string(d->stage) + "-" + d->policy + "-" +
+                              std::to_string(d->seed) + ".rep");
+        EXPECT_EQ(fs::exists(rep), d->outcome == "lost") << days[i];
+        if (d->outcome == "lost") ++lost;
+        if (!fs::exists(rep)) continue;
+        ++kept;
+        const ProgramRun back = run({"--headless", "--replay", rep.string()}, t.path);
+        EXPECT_EQ(back.status, 0) << days[i] << "\n" << back.out << back.err;
+    }
+    // The random presser loses both of its days on stage 3 and in the endless mode.
+    EXPECT_GE(lost, 4);
+    EXPECT_EQ(kept, lost);
 }
 
 TEST(LabRunTest, TheComparisonTellsAHarderTableFromNoise) {

@@ -3,16 +3,22 @@
 #include "platform/web/slot_storage.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
+#include "app/session/session.h"
+#include "core/engine.h"
 #include "core/log.h"
 #include "core/prefs.h"
 #include "platform/web/file_slots.h"
+#include "tests/game_session.h"
 
 namespace fs = std::filesystem;
 
@@ -164,6 +170,89 @@ TEST(FileSlots, AFolderThatCannotBeMadeGivesAStoreInMemory) {
     EXPECT_NE(storage->savingOff(), "");
     EXPECT_TRUE(log.has("cannot use the data folder"));
     EXPECT_EQ(fileText(dir.path + "/file"), "x");
+}
+
+// Slots that forget everything, as a browser does that keeps nothing for the page.
+class ForgetfulSlots : public platform::web::TextSlots {
+  public:
+    std::optional<std::string> read(const std::string&) override { return std::nullopt; }
+    bool write(const std::string&, const std::string&) override { return true; }
+    bool persistent() const override { return false; }
+    std::string where(const std::string& name) const override { return "memory " + name; }
+};
+
+// A store of the page or of the node program that keeps nothing: the game plays and the player
+// reads why on screen, on the first scene and on the next.
+TEST(SlotStorage, AStoreThatKeepsNothingIsSaidOnScreen) {
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<core::Storage>(const std::string&, core::Log&)> open;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a browser that keeps nothing",
+         [](const std::string&, core::Log& log) -> std::unique_ptr<core::Storage> {
+             return std::make_unique<SlotStorage>(std::make_unique<ForgetfulSlots>(), log);
+         },
+         "this browser keeps nothing for the page"},
+        {"the node program on a folder it cannot make",
+         [](const std::string& dir, core::Log& log) {
+             return platform::web::openFolderStorage(dir + "/file/sub", log);
+         },
+         "the save folder cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::ofstream(dir.path + "/file") << "x";
+        app::SessionOptions o = testing_support::gameSessionOptions();
+        o.saveDir = dir.path;
+        o.openStore = c.open;
+        o.language = "en";
+        app::Session session(o);
+        for (const char* scene : {"Main", "StageSelect"}) {
+            SCOPED_TRACE(scene);
+            session.engine().loadSceneNow(scene);
+            session.step();
+            core::Object* notice = session.engine().findShown(app::Session::kNoticeName);
+            ASSERT_NE(notice, nullptr);
+            EXPECT_EQ(notice->label()->text,
+                      std::string("Progress is not being saved: ") + c.reason);
+        }
+    }
+}
+
+// The node program saving over and over while the slot is read, then killed in the middle of a
+// save: the slot's file is always one whole text, the one before or the one being written, never
+// a piece of either.
+TEST(FileSlots, AKillInTheMiddleOfAWriteNeverTearsTheFile) {
+    TempDir dir;
+    const std::string before = "{\"Stage\":{\"int\":3}}";
+    const std::string after = "{\"Name\":{\"text\":\"" + std::string(1 << 20, 'x') + "\"}}";
+    const std::string path = platform::web::FileSlots(dir.path).where("studyroom.prefs");
+    ASSERT_TRUE(platform::web::FileSlots(dir.path).write("studyroom.prefs", before));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::web::FileSlots slots(dir.path);
+        for (;;)
+            slots.write("studyroom.prefs", after);
+    }
+    // Reads while the saves go on; the last one finds a save under way when it is killed.
+    int torn = 0;
+    for (int read = 0; read < 300; ++read) {
+        const std::string text = fileText(path);
+        if (text != before && text != after) ++torn;
+    }
+    std::error_code ec;
+    for (long tries = 0; tries < 10'000'000 && !fs::exists(path + ".tmp", ec); ++tries) {
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(torn, 0) << "reads that found a piece of a text";
+    const std::string text = fileText(path);
+    EXPECT_TRUE(text == before || text == after) << text.size() << " bytes";
 }
 
 }  // namespace

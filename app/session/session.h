@@ -18,9 +18,9 @@
 #include "core/storage.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/synth/sound_bank.h"
+#include "replay/recorder.h"
 #include "services/game_services.h"
 #include "services/services_overlay.h"
-#include "replay/recorder.h"
 
 namespace services {
 class OnlineGameServices;

@@ -1,74 +1,162 @@
 #include "platform/web/slot_storage.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <limits>
-#include <nlohmann/json.hpp>
 
+#include "core/config_error.h"
 #include "core/log.h"
+#include "core/strict_json.h"
 
 namespace platform::web {
 
 namespace {
 
-using Json = nlohmann::json;
-
-bool decodeValue(const Json& v, core::StoredValue& out) {
-    if (!v.is_object() || v.size() != 1) return false;
-    auto it = v.begin();
-    if (it.key() == "int" && it->is_number_integer()) {
-        auto n = it->get<std::int64_t>();
-        if (n < std::numeric_limits<std::int32_t>::min() ||
-            n > std::numeric_limits<std::int32_t>::max())
+bool decodeValue(const core::JsonValue& v, core::StoredValue& out) {
+    if (!v.isObject()) return false;
+    auto members = v.members();
+    if (members.size() != 1) return false;
+    const auto& [kind, value] = members.front();
+    if (kind == "int" && value.isInteger()) {
+        if (value.checkInteger(std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()))
             return false;
-        out = static_cast<std::int32_t>(n);
+        out = static_cast<std::int32_t>(value.asInteger());
         return true;
     }
-    if (it.key() == "real" && it->is_number()) {
-        out = static_cast<float>(it->get<double>());
+    if (kind == "real" && value.isNumber()) {
+        out = static_cast<float>(value.asNumber());
         return true;
     }
-    if (it.key() == "text" && it->is_string()) {
-        out = it->get<std::string>();
+    if (kind == "text" && value.isText()) {
+        out = value.asText();
         return true;
     }
     return false;
 }
 
+// The length of the well-formed UTF-8 sequence at text[i], or 0 when it is not one (a stray
+// byte, an overlong form, a surrogate, beyond U+10FFFF, cut short).
+std::size_t utf8Length(const std::string& text, std::size_t i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char b = byte(i);
+    if (b < 0x80) return 1;
+    std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+    if (n == 0 || b > 0xF4 || i + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    unsigned char second = byte(i + 1);
+    if (b == 0xE0 && second < 0xA0) return 0;  // overlong
+    if (b == 0xED && second > 0x9F) return 0;  // a surrogate
+    if (b == 0xF0 && second < 0x90) return 0;  // overlong
+    if (b == 0xF4 && second > 0x8F) return 0;  // beyond U+10FFFF
+    return n;
+}
+
+void appendText(std::string& out, const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t n = utf8Length(text, i);
+        if (n == 0) {
+            // A replacement character rather than a table no reader takes, or a failed save.
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        if (n > 1) {
+            out.append(text, i, n);
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            switch (c) {
+                case '\b':
+                    out += "\\b";
+                    break;
+                case '\f':
+                    out += "\\f";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                default:
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+            }
+        } else {
+            out += static_cast<char>(c);
+        }
+        i += n;
+    }
+    out += '"';
+}
+
+// The shortest text that reads back as the same double, always with a point or an exponent so
+// that it reads back as a real, not an int.
+void appendReal(std::string& out, double value) {
+    char buf[32];
+    auto done = std::to_chars(buf, buf + sizeof buf, value);
+    std::string_view digits(buf, static_cast<std::size_t>(done.ptr - buf));
+    out += digits;
+    if (digits.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
 }  // namespace
 
 std::string encodeTable(const std::map<std::string, core::StoredValue>& table) {
-    Json j = Json::object();
+    std::string out = "{";
     for (const auto& [key, value] : table) {
-        if (const auto* i = std::get_if<std::int32_t>(&value))
-            j[key] = {{"int", *i}};
-        else if (const auto* r = std::get_if<float>(&value))
+        if (out.size() > 1) out += ',';
+        appendText(out, key);
+        out += ":{";
+        if (const auto* i = std::get_if<std::int32_t>(&value)) {
+            out += "\"int\":";
+            out += std::to_string(*i);
+        } else if (const auto* r = std::get_if<float>(&value)) {
             // JSON has no infinity or NaN; a stored one reads back as the nearest it can say.
-            j[key] = {{"real", std::isfinite(*r) ? static_cast<double>(*r) : 0.0}};
-        else
-            j[key] = {{"text", std::get<std::string>(value)}};
+            out += "\"real\":";
+            appendReal(out, std::isfinite(*r) ? static_cast<double>(*r) : 0.0);
+        } else {
+            out += "\"text\":";
+            appendText(out, std::get<std::string>(value));
+        }
+        out += '}';
     }
-    // Replacement characters for broken UTF-8 rather than an exception in the middle of a save.
-    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += '}';
+    return out;
 }
 
 bool decodeTable(const std::string& text, std::map<std::string, core::StoredValue>& out,
                  int& skipped, std::string& why) {
     out.clear();
     skipped = 0;
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        why = "not JSON";
+    core::JsonDocument doc;
+    try {
+        doc = core::parseJson(text, "the table");
+    } catch (const core::ConfigError& e) {
+        why = std::string("not JSON: ") + e.what();
         return false;
     }
-    if (!j.is_object()) {
+    core::JsonValue root(doc.root());
+    if (!root.isObject()) {
         why = "not a table of keys";
         return false;
     }
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    for (const auto& [key, value] : root.members()) {
         core::StoredValue v;
-        if (decodeValue(*it, v))
-            out.emplace(it.key(), std::move(v));
+        if (decodeValue(value, v))
+            out.emplace(key, std::move(v));
         else
             ++skipped;
     }
