@@ -16,31 +16,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # Where the day's buttons sit in the 1280 x 720 window, from the scene.
-read -r study drawing phone computer pause < <(python3 - "$root/data/scenes/InGame.json" <<'PY'
-import json, sys
-scene = json.load(open(sys.argv[1]))
-def pos_of(obj):
-    if "pos" in obj:
-        return obj["pos"]
-    styles = obj.get("style", [])
-    for name in ([styles] if isinstance(styles, str) else styles)[::-1]:
-        if "pos" in scene["styles"].get(name, {}):
-            return scene["styles"][name]["pos"]
-    return [0, 0]
-def find(objs, path, base=(0, 0)):
-    for o in objs:
-        if o["name"] == path[0]:
-            p = pos_of(o)
-            at = (base[0] + p[0], base[1] + p[1])
-            return at if len(path) == 1 else find(o.get("children", []), path[1:], at)
-    raise SystemExit("no object " + "/".join(path))
-out = []
-for name in ["Studying", "Drawing", "Phone", "Computer", "Pause"]:
-    x, y = find(scene["objects"], ["Canvas", "Buttons", name])
-    out.append("%d,%d" % (round(x * 1280 / 1920), round(y * 720 / 1080)))
-print(" ".join(out))
-PY
-)
+read -r study drawing phone computer pause < <(python3 "$root/tests/window_points.py" \
+  "$root/data/scenes/InGame.json" 1280 720 Canvas/Buttons/Studying Canvas/Buttons/Drawing \
+  Canvas/Buttons/Phone Canvas/Buttons/Computer Canvas/Buttons/Pause)
 at() { echo "${1%,*} ${1#*,}"; }
 
 # Plays with the buttons, pauses and goes on with the Escape key, then waits for the family.

@@ -17,30 +17,14 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # Where the Pause button sits in the 1280 x 720 window, and the camera's SuperSize, from the scene.
-read -r pause_x pause_y super_size < <(python3 - "$root/data/scenes/InGame.json" <<'PY'
-import json, sys
+read -r pause < <(python3 "$root/tests/window_points.py" "$root/data/scenes/InGame.json" 1280 720 \
+  Canvas/Buttons/Pause)
+pause_x=${pause%,*}
+pause_y=${pause#*,}
+super_size=$(python3 -c 'import json, sys
 scene = json.load(open(sys.argv[1]))
-def pos_of(obj):
-    if "pos" in obj:
-        return obj["pos"]
-    styles = obj.get("style", [])
-    for name in ([styles] if isinstance(styles, str) else styles)[::-1]:
-        if "pos" in scene["styles"].get(name, {}):
-            return scene["styles"][name]["pos"]
-    return [0, 0]
-def find(objs, path, base=(0, 0)):
-    for o in objs:
-        if o["name"] == path[0]:
-            p = pos_of(o)
-            at = (base[0] + p[0], base[1] + p[1])
-            return at if len(path) == 1 else find(o.get("children", []), path[1:], at)
-    raise SystemExit("no object " + "/".join(path))
-x, y = find(scene["objects"], ["Canvas", "Buttons", "Pause"])
-size = next(c.get("SuperSize", 1) for o in scene["objects"] for c in o.get("components", [])
-            if c["type"] == "Screenshot")
-print(round(x * 1280 / 1920), round(y * 720 / 1080), size)
-PY
-)
+print(next(c.get("SuperSize", 1) for o in scene["objects"] for c in o.get("components", [])
+           if c["type"] == "Screenshot"))' "$root/data/scenes/InGame.json")
 
 export STUDYROOM_WINDOW_EVENTS="wait 20; shot $work/before.png; click $pause_x $pause_y; wait 10; \
 shot $work/after.png; key Escape; wait 10; shot $work/escaped.png; key Escape; wait 10; \
