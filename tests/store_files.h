@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -15,6 +19,25 @@
 namespace store_files {
 
 namespace fs = std::filesystem;
+
+// Runs body in a child process (a second game) and returns its exit status; -1 if it did not
+// exit by itself within the bound (it is then killed), so a hung child never hangs the tests.
+inline int inChild(const std::function<int()>& body,
+                   std::chrono::seconds bound = std::chrono::seconds(30)) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(static_cast<unsigned>(bound.count()));
+        int rc = 99;
+        try {
+            rc = body();
+        } catch (...) {
+        }
+        _exit(rc);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 struct TempDir {
     TempDir() {

@@ -37,24 +37,6 @@ namespace {
 using namespace store_files;
 using namespace std::chrono_literals;
 
-// Runs body in a child process (a second game) and returns its exit status; -1 if it did not
-// exit by itself within the bound (it is then killed).
-int inChild(const std::function<int()>& body, std::chrono::seconds bound = 30s) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        alarm(static_cast<unsigned>(bound.count()));
-        int rc = 99;
-        try {
-            rc = body();
-        } catch (...) {
-        }
-        _exit(rc);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 struct OnDisk {
     int meal = -1, other = -1;
 };

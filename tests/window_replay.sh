@@ -50,35 +50,7 @@ status=0
 "$binary" --headless --replay "$work/day.rep" >"$work/replay.txt" 2>&1 || status=$?
 if [[ $status -ne 0 ]] || ! grep -q '^matches: ' "$work/replay.txt"; then
   cat "$work/replay.txt"
-  # Terminated in the middle of a day, the window first writes it, unfinished, and it plays back.
-export STUDYROOM_WINDOW_EVENTS="wait 20; click $(at "$drawing"); wait 100000"
-# The game writes its own process id, so exactly it is terminated, not the X server around it.
-xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'echo $$ >"$0"; exec "$@"' "$work/game.pid" \
-  "$binary" --data-dir "$work/save2" --seed 6 --stage 1 --record "$work/term.rep" \
-  >"$work/term.txt" 2>&1 &
-runner=$!
-for _ in $(seq 1 100); do
-  [[ -s "$work/game.pid" && -s "$work/save2/studyroom.log" ]] && break
-  sleep 0.1
-done
-# Well inside the 95 seconds of a story day.
-sleep 2
-kill -TERM "$(cat "$work/game.pid")"
-wait "$runner" || true
-if ! tail -n 1 "$work/term.rep" 2>/dev/null | grep -q '"ending":"unfinished"'; then
-  cat "$work/term.txt"
-  echo "window_replay: a terminated window left no unfinished day"
-  exit 1
-fi
-status=0
-"$binary" --headless --replay "$work/term.rep" >"$work/term-replay.txt" 2>&1 || status=$?
-if [[ $status -ne 0 ]]; then
-  cat "$work/term-replay.txt"
-  echo "window_replay: the terminated day played back with status $status"
-  exit 1
-fi
-
-echo "window_replay: the window's day played back headless with status $status"
+  echo "window_replay: the window's day played back headless with status $status"
   exit 1
 fi
 
@@ -131,18 +103,18 @@ if [[ -z "$moved_ok" ]]; then
 fi
 # Terminated in the middle of a day, the window first writes it, unfinished, and it plays back.
 export STUDYROOM_WINDOW_EVENTS="wait 20; click $(at "$drawing"); wait 100000"
-xvfb-run -a -s "-screen 0 1920x1080x24" "$binary" --data-dir "$work/save2" --seed 6 --stage 1 \
-  --record "$work/term.rep" >"$work/term.txt" 2>&1 &
+# The game writes its own process id, so exactly it is terminated, not the X server around it.
+xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'echo $$ >"$0"; exec "$@"' "$work/game.pid" \
+  "$binary" --data-dir "$work/save2" --seed 6 --stage 1 --record "$work/term.rep" \
+  >"$work/term.txt" 2>&1 &
 runner=$!
 for _ in $(seq 1 100); do
-  grep -q "click" "$work/save2/studyroom.log" 2>/dev/null && break
+  [[ -s "$work/game.pid" ]] && grep -q "click" "$work/save2/studyroom.log" 2>/dev/null && break
   sleep 0.1
 done
+# Once the day has had its press; well inside the 95 seconds of a story day.
 sleep 1
-# The game itself, not the virtual X server around it.
-pkill -TERM -P "$runner" -f -- "--record $work/term.rep" 2>/dev/null || true
-game="$(pgrep -f -- "--record $work/term.rep" | grep -vx "$runner" | head -n 1 || true)"
-[[ -n "$game" ]] && kill -TERM "$game" 2>/dev/null || true
+kill -TERM "$(cat "$work/game.pid")"
 wait "$runner" || true
 if ! tail -n 1 "$work/term.rep" 2>/dev/null | grep -q '"ending":"unfinished"'; then
   cat "$work/term.txt"
