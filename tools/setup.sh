@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need (only those missing):
 #   tools/setup.sh         everything: the game, its tests, the browser build, the service
-#   tools/setup.sh play    only what building the game and opening its window needs
+#   tools/setup.sh play    only what building the game and opening its window needs (the
+#                          window talks to the online service through cpp-httplib)
 set -euo pipefail
 
 play_packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libsqlite3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-nanum
+  libcpp-httplib-dev
 )
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
