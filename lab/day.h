@@ -8,6 +8,9 @@
 
 #include "lab/sight.h"
 
+namespace game {
+struct StageTable;
+}
 namespace synth {
 class SoundBank;
 }
@@ -43,7 +46,7 @@ struct DayResult {
 };
 
 struct DayRules {
-    std::string gameData;  // the game's data folder (scenes, story, sounds)
+    std::string gameData;  // the game's data folder (scenes, story, stage table, sounds)
     double step = 1.0 / 60.0;
     // An endless day that goes on this long is stopped and counted apart.
     double capSeconds = 1800;
@@ -52,6 +55,8 @@ struct DayRules {
     std::string recordPath;
     // The data's sound recipes read once for many days; null: each day reads them.
     std::shared_ptr<const synth::SoundBank> sounds;
+    // The data's stage table read once for many days; null: each day reads it.
+    std::shared_ptr<const game::StageTable> stages;
 };
 
 // Plays one day in a new session of its own: loads the day's scene at the plan's stage, lets

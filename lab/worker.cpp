@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "game/stage_table_reader.h"
 #include "lab/day_row.h"
 #include "lab/day_script.h"
 #include "lab/jobs.h"
@@ -77,6 +78,12 @@ int runWorker(const SimulateOptions& o) {
             std::make_shared<const synth::SoundBank>(synth::SoundBank::fromFolder(o.dataset));
     } catch (const std::exception&) {
         // Each day's session reads the recipes again and says in its log what is wrong.
+    }
+    try {
+        rules.stages = std::make_shared<const game::StageTable>(game::readStageTableIn(o.dataset));
+    } catch (const std::exception&) {
+        // Each day's session reads the table again and refuses to start, which the day's
+        // result names: the run then stops with the file, the row and the field.
     }
     for (std::size_t i = static_cast<std::size_t>(o.worker); i < days.size();
          i += static_cast<std::size_t>(o.workers)) {

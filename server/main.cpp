@@ -52,10 +52,17 @@ int serve(const server::ServerOptions& options) {
         std::cerr << "studyroom-server: " << e.what() << std::endl;
         return 1;
     }
-    server::Api api(*store, std::move(*catalogue), options);
+    // The game's rules check submitted days: a broken stage table stops the start, not a check.
+    std::optional<server::Api> api;
+    try {
+        api.emplace(*store, std::move(*catalogue), options);
+    } catch (const std::exception& e) {
+        std::cerr << "studyroom-server: " << e.what() << std::endl;
+        return 1;
+    }
     std::unique_ptr<server::HttpService> service;
     try {
-        service = std::make_unique<server::HttpService>(api, options);
+        service = std::make_unique<server::HttpService>(*api, options);
     } catch (const std::exception& e) {
         std::cerr << "studyroom-server: cannot serve the page's folder " << options.siteDir << ": "
                   << e.what() << std::endl;

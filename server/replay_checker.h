@@ -14,6 +14,9 @@
 #include "app/session/replay_day.h"
 #include "replay/replay.h"
 
+namespace game {
+struct StageTable;
+}
 namespace synth {
 class SoundBank;
 }
@@ -26,6 +29,8 @@ namespace server {
 // request workers behind it.
 class ReplayChecker {
   public:
+    // Reads the game data's sound recipes and stage table once; throws core::ConfigError for a
+    // broken table.
     ReplayChecker(std::string gameData, std::size_t workers, std::size_t waiting);
     ~ReplayChecker();
     ReplayChecker(const ReplayChecker&) = delete;
@@ -39,6 +44,7 @@ class ReplayChecker {
     void work();
     std::string gameData_;
     std::shared_ptr<const synth::SoundBank> sounds_;
+    std::shared_ptr<const game::StageTable> stages_;
     std::size_t waiting_;
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -96,6 +96,7 @@ class DriverTest : public ::testing::Test {
         fs::create_directories(data_ / "scenes");
         fs::copy_file(fs::path(STUDYROOM_TEST_DATA_DIR) / "game-services.json",
                       data_ / "game-services.json");
+        fs::copy_file(fs::path(STUDYROOM_TEST_DATA_DIR) / "stages.json", data_ / "stages.json");
         writeScene("Room", kRoom);
         writeScene("Broken", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
     }

@@ -1,9 +1,15 @@
-// The per-stage difficulty: which row each stage number writes, and what it leaves alone.
+// The per-stage difficulty of the shipped table: which row each stage number writes, and what
+// it leaves alone.
 #include <gtest/gtest.h>
 
 #include "game/stage.h"
+#include "game/stage_table_reader.h"
 
 namespace {
+
+game::StageTable shippedTable() {
+    return game::readStageTable(STUDYROOM_SOURCE_DATA_DIR "/stages.json");
+}
 
 struct Written {
     float spawnMin, spawnMax, doorMin, doorMax;
@@ -49,9 +55,10 @@ class StageTable : public ::testing::Test {
   protected:
     void setting(int stageNumber) {
         session.stageDifficulty = stageNumber;
-        game::applyDifficulty(stageNumber, tuning, session);
+        game::applyDifficulty(table, stageNumber, tuning, session);
     }
     void expectWritten(const Written& e) { ::expectWritten(tuning, e); }
+    const game::StageTable table = shippedTable();
     state::Tuning tuning;
     state::SessionState session;
 };
@@ -112,11 +119,12 @@ TEST_F(StageTable, TheEndlessModeStartsFromItsOwnRowWhateverTheDayBeforeLeft) {
 }
 
 TEST(StageRows, OnlyTheStoryStagesAndTheEndlessModeHaveRows) {
+    const game::StageTable table = shippedTable();
     for (int n = -1; n <= 12; ++n) {
         bool has = (n >= 1 && n <= 7) || n == 10;
-        EXPECT_EQ(game::difficultyRow(n) != nullptr, has) << n;
+        EXPECT_EQ(game::difficultyRow(table, n) != nullptr, has) << n;
         if (has) {
-            EXPECT_EQ(game::difficultyRow(n)->stage, n);
+            EXPECT_EQ(game::difficultyRow(table, n)->stage, n);
         }
     }
 }

@@ -1,6 +1,9 @@
 // The father's dance: its tune, the pushes that end it, and what it hands back to the visits.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "game/stage_table_reader.h"
 #include "state/game_state.h"
 #include "tests/systems_fixture.h"
 
@@ -98,6 +101,8 @@ TEST(SystemsFather, EveryVisitStartsTheCountAfresh) {
 TEST(SystemsFather, AfterFourEndlessDifficultyIncreasesHeNeedsTwentyTwoPushes) {
     DanceDay d;
     d.object("Stage").add<game::Stage>();
+    game::useStageTable(d.engine(), std::make_shared<const game::StageTable>(game::readStageTable(
+                                        STUDYROOM_SOURCE_DATA_DIR "/stages.json")));
     state::session(d.engine()).stageDifficulty = 10;
     d.begin();  // the game manager has the stage write the endless mode's row
     ASSERT_EQ(state::tuning(d.engine()).pushingNum, 10);

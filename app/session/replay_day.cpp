@@ -21,7 +21,8 @@ replay::Outcome playedOutcome(replay::Recorder& recorder, const replay::Replay& 
 
 DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
                    const std::function<void(core::Registry&)>& registerTypes,
-                   std::shared_ptr<const synth::SoundBank> sounds) {
+                   std::shared_ptr<const synth::SoundBank> sounds,
+                   std::shared_ptr<const game::StageTable> stages) {
     DayCheck check;
     if (std::string why = replay::checkVersion(r); !why.empty()) {
         check.message = why;
@@ -36,6 +37,7 @@ DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
     // A check is the game's rules alone: it never reaches a service over the network.
     o.service = services::kNoService;
     o.soundBank = std::move(sounds);
+    o.stageTable = std::move(stages);
     o.registerTypes = registerTypes;
     Session session(std::move(o));
     core::Engine& engine = session.engine();

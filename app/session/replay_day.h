@@ -12,6 +12,9 @@ class Registry;
 namespace replay {
 class Recorder;
 }
+namespace game {
+struct StageTable;
+}
 namespace synth {
 class SoundBank;
 }
@@ -34,9 +37,10 @@ replay::Outcome playedOutcome(replay::Recorder& recorder, const replay::Replay& 
 // no window) and compares the outcome with the recorded one. Sessions share no state, so days
 // may be checked one after another in one process. A replay of another version is refused.
 // `sounds`, the recipes of gameData read once, spares each check reading them again (most of
-// what a check costs before its first step).
+// what a check costs before its first step); `stages`, its stage table read once, likewise.
 DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
                    const std::function<void(core::Registry&)>& registerTypes,
-                   std::shared_ptr<const synth::SoundBank> sounds = {});
+                   std::shared_ptr<const synth::SoundBank> sounds = {},
+                   std::shared_ptr<const game::StageTable> stages = {});
 
 }  // namespace app

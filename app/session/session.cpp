@@ -14,6 +14,7 @@
 #include "core/memory_storage.h"
 #include "frontend/game_day_volumes.h"
 #include "frontend/language_rule.h"
+#include "game/stage_table_reader.h"
 #include "replay/format.h"
 #include "save/keys.h"
 #include "state/gpgs_ids.h"
@@ -69,6 +70,10 @@ Session::Session(SessionOptions options)
     }
     savingOff_ = storage_->savingOff();
     state::GPGSIds ids = state::GPGSIds::load(options_.gameData + "/game-services.json");
+    std::shared_ptr<const game::StageTable> stages =
+        options_.stageTable
+            ? options_.stageTable
+            : std::make_shared<const game::StageTable>(game::readStageTableIn(options_.gameData));
     prefs_ = std::make_unique<core::Prefs>(*storage_, log_);
     frontend::storeFirstLaunchVolumes(*prefs_);
     services_ = std::make_unique<core::LocalGameServices>(*storage_, log_, systemUserName());
@@ -97,6 +102,7 @@ Session::Session(SessionOptions options)
     engine_ = std::make_unique<core::Engine>(std::move(ctx));
     if (options_.stage) state::session(*engine_).stageDifficulty = *options_.stage;
     state::gpgsIds(*engine_) = ids;
+    game::useStageTable(*engine_, std::move(stages));
     // Headless, a one-time sound "plays" for as long as its recipe says. The recipes were
     // written for the window; a game data folder without them just counts a second per clip.
     if (options_.recipeLengths) {

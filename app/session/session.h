@@ -22,6 +22,9 @@
 #include "services/game_services.h"
 #include "services/services_overlay.h"
 
+namespace game {
+struct StageTable;
+}
 namespace services {
 class OnlineGameServices;
 }
@@ -50,6 +53,8 @@ struct SessionOptions {
     // The sound recipes already read from gameData, for a program that starts many sessions on
     // the same data (the balance lab); null reads them here.
     std::shared_ptr<const synth::SoundBank> soundBank;
+    // The stage table already read from gameData, likewise; null reads gameData's stages.json.
+    std::shared_ptr<const game::StageTable> stageTable;
     // Opens the player's store in saveDir; empty: the build's own (SQLite on the desktop, a
     // folder of files in the node build). The page brings the browser's storage this way.
     std::function<std::unique_ptr<core::Storage>(const std::string& saveDir, core::Log&)> openStore;
@@ -74,7 +79,7 @@ SessionOptions sessionOptionsOf(const Options& o);
 // engine. The window and the script driver both start from here.
 class Session {
   public:
-    // Throws core::ConfigError for a broken services file.
+    // Throws core::ConfigError for a broken services file or stage table.
     explicit Session(SessionOptions options);
     ~Session();
 
