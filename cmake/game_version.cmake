@@ -1,8 +1,12 @@
 # Writes the header that names this build's rules: one hash over the path and the contents of
 # every file under the folders that decide a game day. Run at build time (cmake -P) with
-# ROOT (the source tree) and OUT (the header); the header is rewritten only when the hash moves,
-# so an unchanged tree rebuilds nothing.
-set(folders core game systems challenges story frontend save data)
+# ROOT (the source tree), FOLDERS (those folders, comma-separated: the top-level CMakeLists.txt's
+# RULES_FOLDERS, whose files the build watches) and OUT (the header); the header is rewritten
+# only when the hash moves, so an unchanged tree rebuilds nothing.
+string(REPLACE "," ";" folders "${FOLDERS}")
+if(NOT folders)
+  message(FATAL_ERROR "game_version.cmake: no FOLDERS given")
+endif()
 set(listing "")
 foreach(folder ${folders})
   file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${folder}/*)

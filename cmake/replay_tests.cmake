@@ -20,3 +20,6 @@ set_tests_properties(replay.days_play_back PROPERTIES TIMEOUT 600)
 
 add_test(NAME replay.program_flags
   COMMAND ${CMAKE_SOURCE_DIR}/tests/replay_cli.sh $<TARGET_FILE:studyroom>)
+
+add_test(NAME replay.version_follows_the_rules
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/game_version_test.sh ${CMAKE_SOURCE_DIR} ${RULES_FOLDERS_LISTED})
