@@ -1,12 +1,58 @@
 #include "lab/comparison.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
 
+#include <nlohmann/json.hpp>
+
+#include "core/config_error.h"
+#include "core/strict_json.h"
+#include "game/stage_table_reader.h"
 #include "rules/stage_numbers.h"
+
+namespace fs = std::filesystem;
 
 namespace lab {
 
 namespace {
+
+// A stage table is told from a scene by its content, whatever the file is called. A file that
+// is no JSON at all is left to the scene loader, whose message names its line.
+bool isStageTable(const std::string& file) {
+    try {
+        const core::JsonDocument doc = core::readJsonFile(file);
+        return doc.root().is_object() && doc.root().contains("stages");
+    } catch (const core::ConfigError&) {
+        return false;
+    }
+}
+
+// OUT/compare/data: every file of the game's data as a link, but `replaced` (a file of the
+// data folder or of one folder in it), which is a copy of `given`.
+std::string linkedCopy(const std::string& given, const std::string& gameData,
+                       const std::string& out, const fs::path& replaced) {
+    std::error_code ec;
+    const fs::path folder = fs::absolute(fs::path(out) / "compare" / "data");
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder);
+    const fs::path top = *replaced.begin();
+    for (const fs::directory_entry& e : fs::directory_iterator(gameData)) {
+        if (e.path().filename() != top) {
+            fs::create_symlink(fs::absolute(e.path()), folder / e.path().filename());
+        } else if (replaced != top) {
+            fs::create_directories(folder / top);
+            for (const fs::directory_entry& inner : fs::directory_iterator(e.path()))
+                if (inner.path().filename() != replaced.filename())
+                    fs::create_symlink(fs::absolute(inner.path()),
+                                       folder / top / inner.path().filename());
+        }
+    }
+    fs::create_directories((folder / replaced).parent_path());
+    fs::copy_file(given, folder / replaced);
+    return folder.string();
+}
 
 std::string fixed(double v, int decimals) {
     char buf[64];
@@ -15,6 +61,25 @@ std::string fixed(double v, int decimals) {
 }
 
 }  // namespace
+
+std::string comparisonData(const std::string& given, const std::string& gameData,
+                           const std::string& out) {
+    std::error_code ec;
+    if (fs::is_directory(given, ec)) {
+        game::readStageTableIn(given);
+        return fs::absolute(given).string();
+    }
+    if (!fs::is_regular_file(given, ec))
+        throw std::runtime_error("--data: " + given +
+                                 " is neither a data folder nor a scene file or a stage table");
+    if (isStageTable(given)) {
+        game::readStageTable(given);
+        return linkedCopy(given, gameData, out, fs::path(game::kStageTableFile));
+    }
+    std::string scene = fs::path(given).filename().string();
+    if (!fs::exists(fs::path(gameData) / "scenes" / scene)) scene = "InGame.json";
+    return linkedCopy(given, gameData, out, fs::path("scenes") / scene);
+}
 
 void writeComparisonCsv(const Summary& base, const Summary& other, std::ostream& out) {
     out << "stage,policy,days,cleared_base,cleared_other,clear_rate_base,clear_rate_other,"

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "game/stage_table_reader.h"
 #include "lab/comparison.h"
 #include "lab/day_row.h"
 #include "lab/jobs.h"
@@ -24,29 +25,6 @@ namespace fs = std::filesystem;
 namespace lab {
 
 namespace {
-
-// A data folder to compare against: a folder as it is, or a scene file that replaces the scene
-// of its name (or, named otherwise, the day's scene) in a copy of the game's data made of links.
-std::string prepareOtherData(const std::string& given, const std::string& gameData,
-                             const std::string& out) {
-    std::error_code ec;
-    if (fs::is_directory(given, ec)) return fs::absolute(given).string();
-    if (!fs::is_regular_file(given, ec))
-        throw std::runtime_error("--data: " + given + " is neither a data folder nor a scene file");
-    const fs::path folder = fs::absolute(fs::path(out) / "compare" / "data");
-    fs::remove_all(folder, ec);
-    fs::create_directories(folder / "scenes");
-    for (const fs::directory_entry& e : fs::directory_iterator(gameData))
-        if (e.path().filename() != "scenes")
-            fs::create_symlink(fs::absolute(e.path()), folder / e.path().filename());
-    std::string replaced = fs::path(given).filename().string();
-    if (!fs::exists(fs::path(gameData) / "scenes" / replaced)) replaced = "InGame.json";
-    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(gameData) / "scenes"))
-        if (e.path().filename() != replaced)
-            fs::create_symlink(fs::absolute(e.path()), folder / "scenes" / e.path().filename());
-    fs::copy_file(given, folder / "scenes" / replaced);
-    return folder.string();
-}
 
 void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary);
@@ -87,10 +65,12 @@ int runParent(SimulateOptions o, std::ostream& out, std::ostream& err) {
     fs::remove_all(fs::path(o.out) / "compare" / "days");
     fs::remove_all(fs::path(o.out) / "replays");
     fs::remove_all(fs::path(o.out) / "compare" / "replays");
+    // The game's own table is read before any day too: a broken one stops the run at once.
+    game::readStageTableIn(o.gameData);
     std::vector<std::string> datasets{o.gameData};
     if (!o.compareData.empty()) fs::create_directories(fs::path(o.out) / "compare");
     if (!o.compareData.empty())
-        datasets.push_back(prepareOtherData(o.compareData, o.gameData, o.out));
+        datasets.push_back(comparisonData(o.compareData, o.gameData, o.out));
     if (!o.scripts.empty()) {
         fs::create_directories(fs::path(o.out) / "days");
         if (datasets.size() > 1) fs::create_directories(fs::path(o.out) / "compare" / "days");

@@ -115,7 +115,8 @@ ParsedSimulate parseSimulate(const std::vector<std::string>& args) {
                 return fail("--first-seed takes a number from 0 up");
             o.firstSeed = static_cast<std::uint64_t>(n);
         } else if (a == "--data") {
-            if (!value(v) || v.empty()) return fail("--data takes a data folder or a scene file");
+            if (!value(v) || v.empty())
+                return fail("--data takes a data folder, a stage table or a scene file");
             o.compareData = v;
         } else if (a == "--cap") {
             if (!value(v) || !toLong(v, 10, 86400, n))
@@ -176,11 +177,12 @@ std::string simulateUsage(const std::string& program) {
     return "  " + program +
            " --simulate --days K --out DIR [--stages 1,..,7,10] [--policies careful,slow,greedy,"
            "random]\n"
-           "      [--jobs N] [--first-seed S] [--data DIR|SCENE.json] [--scripts all|lost|clear]\n"
-           "      [--replays all|lost|clear] [--cap SECONDS]\n"
+           "      [--jobs N] [--first-seed S] [--data DIR|STAGES.json|SCENE.json]\n"
+           "      [--scripts all|lost|clear] [--replays all|lost|clear] [--cap SECONDS]\n"
            "      plays K seeded days per stage and player on every core; writes DIR/days.csv,\n"
            "      DIR/summary.csv and DIR/plots; --data also plays the same seeds on another\n"
-           "      data folder (or with one scene replaced) and writes DIR/compare.csv\n";
+           "      data folder (or with the stage table or one scene replaced) and writes\n"
+           "      DIR/compare.csv\n";
 }
 
 }  // namespace lab

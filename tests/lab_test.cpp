@@ -1,12 +1,14 @@
 // The balance lab: its statistics, its flags, its rows, and whole runs of the real program:
 // the same seeds give the same files whatever the number of workers, every saved day plays the
-// same through the script driver, and the comparison mode tells a harder table from noise.
+// same through the script driver, and the comparison mode tells a harder scene or stage table
+// from noise.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -388,6 +391,72 @@ TEST(LabRunTest, TheComparisonTellsAHarderTableFromNoise) {
         if (l.rfind("stage", 0) != 0) {
             EXPECT_EQ(column(l, 10), "no") << l;
         }
+}
+
+// A stage table given to --data replaces the game's own: stage 3 with visits as often as stage
+// 6's is a change no careful player survives, told apart from chance; the same table written
+// otherwise (rows in another order, whole numbers as reals) changes nothing; a broken one stops
+// the run before any day is played.
+TEST(LabRunTest, TheComparisonTellsAHarderStageTableFromNoise) {
+    TempDir t;
+    std::ifstream in(fs::path(STUDYROOM_SOURCE_DATA_DIR) / "stages.json");
+    const nlohmann::json shipped = nlohmann::json::parse(in);
+    auto write = [&](const char* name, const std::function<void(nlohmann::json&)>& edit) {
+        nlohmann::json j = shipped;
+        edit(j);
+        std::ofstream(t.path / name) << j.dump(1);
+        return (t.path / name).string();
+    };
+    auto stage = [](nlohmann::json& j, int n) -> nlohmann::json& {
+        for (auto& row : j["stages"])
+            if (row["stage"] == n) return row;
+        throw std::runtime_error("no row for stage " + std::to_string(n));
+    };
+    const std::string harder = write("harder.json", [&](nlohmann::json& j) {
+        stage(j, 3)["familySpawnMin"] = stage(j, 6)["familySpawnMin"];
+        stage(j, 3)["familySpawnMax"] = stage(j, 6)["familySpawnMax"];
+    });
+    const std::string same = write("same.json", [](nlohmann::json& j) {
+        std::reverse(j["stages"].begin(), j["stages"].end());
+        for (auto& row : j["stages"])
+            row["familySpawnMin"] = row["familySpawnMin"].get<double>();
+    });
+    const std::string broken =
+        write("broken.json", [&](nlohmann::json& j) { stage(j, 5)["doorTimeMax"] = 2; });
+    auto compare = [&](const std::string& table, const char* out) {
+        return run({"--simulate", "--days", "12", "--stages", "2,3", "--policies", "careful",
+                    "--out", (t.path / out).string(), "--data", table},
+                   t.path);
+    };
+
+    const ProgramRun h = compare(harder, "h");
+    ASSERT_EQ(h.status, 0) << h.err;
+    const std::vector<std::string> c = lines(readFile(t.path / "h" / "compare.csv"));
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[1].rfind("2,careful,12,", 0), 0u) << c[1];
+    EXPECT_EQ(column(c[1], 7), "0.0000") << c[1];
+    EXPECT_EQ(column(c[1], 10), "no") << c[1];
+    EXPECT_EQ(c[2].rfind("3,careful,12,", 0), 0u) << c[2];
+    EXPECT_GE(std::stoi(column(c[2], 3)), 9) << c[2];  // the careful player clears it mostly
+    EXPECT_LT(std::stod(column(c[2], 7)), -0.5) << c[2];
+    EXPECT_EQ(column(c[2], 10), "yes") << c[2];
+    EXPECT_NE(h.out.find("stage 3  careful"), std::string::npos) << h.out;
+
+    const ProgramRun s = compare(same, "s");
+    ASSERT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(readFile(t.path / "s" / "days.csv"), readFile(t.path / "s" / "compare" / "days.csv"));
+    const std::vector<std::string> u = lines(readFile(t.path / "s" / "compare.csv"));
+    ASSERT_EQ(u.size(), 3u);
+    for (std::size_t i = 1; i < u.size(); ++i)
+        EXPECT_EQ(column(u[i], 10), "no") << u[i];
+
+    const ProgramRun b = compare(broken, "b");
+    EXPECT_EQ(b.status, 1);
+    EXPECT_NE(b.err.find(broken + ": /stages/4: doorTimeMin (3) is above doorTimeMax (2)"),
+              std::string::npos)
+        << b.err;
+    EXPECT_EQ(b.err.find("days/s"), std::string::npos) << "days were played: " << b.err;
+    EXPECT_FALSE(fs::exists(t.path / "b" / "days.csv"));
 }
 
 TEST(LabRunTest, BrokenInputIsRefusedAndNothingIsWrittenAsIfItWorked) {
