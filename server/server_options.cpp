@@ -16,7 +16,8 @@ Options:
   --listen HOST:PORT    where to listen (default 127.0.0.1:8080); port 0 picks a free one
                         and prints "listening on HOST:PORT" on standard output
   --site DIR            serve the phone page's files from DIR (tools/web_build.sh's output)
-  --game-data DIR       the game's data folder, for the achievement and board identifiers
+  --game-data DIR       the game's data folder: the achievement and board identifiers, and the
+                        scenes, stage table and sounds that verified days are played on
   --zone ZONE           the leaderboard's days and weeks: UTC (default) or UTC+HH:MM / UTC-HH:MM
   --max-body BYTES      largest request body (default 16384); larger is answered 413
   --rate-address N      requests a minute from one address (default 600; 0: no limit)
