@@ -10,7 +10,7 @@ add_test(NAME fuzz.scene COMMAND studyroom_scene_fuzz)
 # A hang is a failure, not a stuck pipeline.
 set_tests_properties(fuzz.scene PROPERTIES TIMEOUT 300)
 
-# The same for the story and tutorial tables and the services file (tests/fuzz/table_fuzz.cpp).
+# The same for the story, tutorial and stage tables and the services file (tests/fuzz/table_fuzz.cpp).
 add_executable(studyroom_table_fuzz ${CMAKE_SOURCE_DIR}/tests/fuzz/table_fuzz.cpp)
 target_link_libraries(studyroom_table_fuzz PRIVATE studyroom_game)
 add_test(NAME fuzz.tables COMMAND studyroom_table_fuzz)

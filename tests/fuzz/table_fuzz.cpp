@@ -1,8 +1,8 @@
-// Mutations of the game's own tables (scenario.csv, tutorial.csv) and of its services file
-// (game-services.json) fed to their readers and checks: lines dropped, doubled, swapped and cut,
-// quotes, commas and line breaks strewn about, byte-order marks, runaway lines, invalid UTF-8,
-// keys doubled. Every input must either pass or be refused with one-line messages that each
-// name the file; nothing may crash, hang or escape as another exception. Run under the
+// Mutations of the game's own tables (scenario.csv, tutorial.csv, stages.json) and of its
+// services file (game-services.json) fed to their readers and checks: lines dropped, doubled,
+// swapped and cut, quotes, commas and line breaks strewn about, byte-order marks, runaway lines,
+// invalid UTF-8, keys doubled. Every input must either pass or be refused with one-line messages
+// that each name the file; nothing may crash, hang or escape as another exception. Run under the
 // sanitizer build in CI.
 //
 //   STUDYROOM_FUZZ_ITERATIONS=N   inputs to try per file (default 1500)
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/config_error.h"
+#include "game/stage_table_reader.h"
 #include "state/gpgs_ids.h"
 #include "story/csv_reader.h"
 #include "story/story_table.h"
@@ -204,6 +205,19 @@ int main() {
              std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
              try {
                  state::GPGSIds::load(path);
+             } catch (const core::ConfigError& e) {
+                 refused = true;
+                 return judge({e.what()}, path);
+             } catch (const std::exception& e) {
+                 return std::string("escaped as another exception: ") + e.what();
+             }
+             return std::string();
+         }},
+        {"stages.json",
+         [](const std::string& text, const std::string& path, bool& refused) {
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+             try {
+                 game::readStageTable(path);
              } catch (const core::ConfigError& e) {
                  refused = true;
                  return judge({e.what()}, path);
