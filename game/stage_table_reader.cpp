@@ -137,7 +137,6 @@ StageTable readTable(const nlohmann::json& root, const std::string& file) {
     const core::JsonPlace list = top.at("stages");
     const std::size_t n = core::expectList(top.get("stages"), list);
     StageTable table;
-    std::vector<std::size_t> whereIs;  // the row index of each stage read so far
     for (std::size_t i = 0; i < n; ++i) {
         const core::JsonPlace at = list / i;
         DifficultyRow row = readRow(top.get("stages")[i], at);
@@ -145,9 +144,8 @@ StageTable readTable(const nlohmann::json& root, const std::string& file) {
             if (table.rows[k].stage == row.stage)
                 (at / "stage")
                     .fail("stage " + std::to_string(row.stage) + " has a row already, " +
-                          (list / whereIs[k]).path());
+                          (list / k).path());
         table.rows.push_back(row);
-        whereIs.push_back(i);
     }
     for (int s : stageNumbers()) {
         bool found = false;
