@@ -50,6 +50,7 @@ TEST(DataReaders, AFifoInPlaceOfAFileNeverHangsTheStart) {
         {"scenario.csv", false, 1, "scenario.csv: not a regular file (a FIFO)"},
         {"tutorial.csv", false, 1, "tutorial.csv: not a regular file (a FIFO)"},
         {"game-services.json", false, 1, "game-services.json: not a regular file (a FIFO)"},
+        {"stages.json", false, 1, "stages.json: not a regular file (a FIFO)"},
         {"studyroom.db", true, 0, "studyroom.db is a FIFO, not a store"},
         {"studyroom.db-wal", true, 0, "studyroom.db-wal is a FIFO, not a journal of the store"},
         {"studyroom.log", true, 0, "studyroom.log is a FIFO, not a log file"},
