@@ -214,8 +214,9 @@ void Api::dealTicket(Call& c) {
     t.player = p.id;
     std::uint64_t seed = std::stoull(randomHex(8), nullptr, 16) & kSeedMask;
     t.seed = static_cast<std::int64_t>(seed);
-    t.dealtAt = now(c.req);
-    t.expires = t.dealtAt + options_.ticketSeconds;
+    const std::int64_t at = now(c.req);
+    t.dealtAt = at - options_.testTicketAge;
+    t.expires = at + options_.ticketSeconds;
     store_.dealTicket(t);
     answer(c.res, 201, {{"ticket", t.id}, {"seed", t.seed}, {"expires", t.expires}});
 }
