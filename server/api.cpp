@@ -239,7 +239,10 @@ void Api::verify(const Player& p, const ScorePost& post, std::int64_t t) {
     replay::ReadResult read = replay::readReplay(post.replay);
     if (!read.replay) throw ApiError(400, "the replay is not understood: " + read.error, "replay");
     const replay::Replay& day = *read.replay;
-    if (std::string why = replay::checkVersion(day); !why.empty()) {
+    const bool otherVersion = options_.testGameVersion.empty()
+                                  ? !replay::checkVersion(day).empty()
+                                  : day.version != options_.testGameVersion;
+    if (otherVersion) {
         throw ApiError(426, "the replay is of another version of the game; update the game",
                        "replay");
     }

@@ -34,6 +34,7 @@ Options:
   --quiet               no request log
   --test-clock          tests only: a request's X-Test-Now header (unix seconds) is its clock
   --test-ticket-age N   tests only: every seed is dealt as if N seconds ago (default 0)
+  --test-game-version V tests only: take replays of game version V instead of this build's
   --help                this text
 
 Admin commands (with --data DIR or --store URI before the command):
@@ -100,6 +101,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.requireReplay = true;
         } else if (!value(v)) {
             return failure(a.rfind("--", 0) == 0 ? a + " needs a value" : "unknown argument " + a);
+        } else if (a == "--test-game-version") {
+            o.testGameVersion = v;
         } else if (a == "--data") {
             o.dataDir = v;
         } else if (a == "--store") {

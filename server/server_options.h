@@ -37,6 +37,9 @@ struct ServerOptions {
     // Tests only: every seed is dealt as if this many seconds ago, so that a headless game,
     // which plays a day faster than real time, is not refused as too soon. 0 outside tests.
     std::int64_t testTicketAge = 0;
+    // Tests only: the version of the game whose replays the service takes, as a service built
+    // from another version would; empty: this build's own.
+    std::string testGameVersion;
 };
 
 // The arguments after "admin": the store's options and the command with its words.
