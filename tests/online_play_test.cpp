@@ -11,23 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cutting_proxy.h"
+#include "tests/online_scripts.h"
 #include "tests/service_processes.h"
 
 namespace {
 
 using namespace service_processes;
-
-const char* const kBoard = "SRm7Lb64ax6vm2EWmU";
-
-// The first sign-in of a device asks the name; a later one signs in under the kept name.
-// (Nothing waits for the service here: `settle` after it waits for the sign-in and for the seed
-// of the next endless day.)
-std::string signIn(const std::string& name, bool firstTime = true) {
-    return "pref set LanguageOption.LanguageCheck int 1\n"
-           "load Challenge\nframes 1\nclick Canvas/Services/SignIn\nframes 1\n" +
-           (firstTime ? "type \"" + name + "\"\nclick GameServices/NamePrompt/OK\n" : "") +
-           "frames 2\nexpect text Canvas/Services/SignIn = \"Signed in: " + name + "\"\n";
-}
 
 // An endless day lost at the given clock: the day's score is its seconds.
 std::string endlessDay(int minute, int second) {
@@ -56,29 +45,7 @@ std::string rowIs(int row, const std::string& name) {
            name + "\"\n";
 }
 
-// The all-time board as the service itself answers it.
-nlohmann::json board(const Server& server) {
-    httplib::Client c("127.0.0.1", server.port());
-    auto res = c.Get(std::string("/v1/leaderboards/") + kBoard + "?span=all&limit=100");
-    if (!res || res->status != 200) return nullptr;
-    return nlohmann::json::parse(res->body);
-}
-
-class OnlinePlayTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("studyroom-online-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path script(const std::string& name, const std::string& text) {
-        return writeScript(dir / (name + ".txt"), text);
-    }
-    fs::path dir;
-};
+class OnlinePlayTest : public GameFolders {};
 
 TEST_F(OnlinePlayTest, SignsInPlaysAnEndlessDayAndTheBoardShowsIt) {
     // The achievements list asks the service too, and says nothing once it has answered.
@@ -182,10 +149,8 @@ TEST_F(OnlinePlayTest, ReportsQueuedByAGameKilledWithNineArriveOnTheNextRun) {
     }
     {
         Child game(gameArgs(dir / "mina",
-                            script("mina", signIn("Mina", false) +
-                                               "set Stage.stageDifficulty 10\nload InGame\n"
-                                               "until GameManager.state = Gameover within 3600\n"
-                                               "frames 2\nprint Stage.stageDifficulty\nwait 600\n"),
+                            script("mina", signIn("Mina", false) + kGenuineEndlessDay +
+                                               "print Stage.stageDifficulty\nwait 600\n"),
                             url));
         std::string seen;
         ASSERT_TRUE(game.waitFor("10", &seen)) << seen;

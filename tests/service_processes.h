@@ -139,11 +139,12 @@ class Server {
     int port_ = 0;
 };
 
-// The headless game on its own data folder, running a script, pointed at a service.
+// The headless game on its own data folder, running a script, pointed at a service, on a device
+// in the given language.
 inline std::vector<std::string> gameArgs(const fs::path& data, const fs::path& script,
-                                         const std::string& url) {
+                                         const std::string& url, const std::string& lang = "en") {
     return {
-        STUDYROOM_BINARY, "--headless", "--seed",        "7",         "--lang", "en", "--data-dir",
+        STUDYROOM_BINARY, "--headless", "--seed",        "7",         "--lang", lang, "--data-dir",
         data.string(),    "--script",   script.string(), "--service", url};
 }
 
@@ -152,8 +153,9 @@ struct GameRun {
     std::string output;
 };
 
-inline GameRun runGame(const fs::path& data, const fs::path& script, const std::string& url) {
-    Child game(gameArgs(data, script, url));
+inline GameRun runGame(const fs::path& data, const fs::path& script, const std::string& url,
+                       const std::string& lang = "en") {
+    Child game(gameArgs(data, script, url, lang));
     GameRun r;
     r.output = game.rest();
     r.status = game.wait();
