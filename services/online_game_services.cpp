@@ -228,6 +228,8 @@ void OnlineGameServices::reportScore(std::int64_t score, const std::string& lead
                         sharedReport_.empty() && isSignedIn() && a && a->local == day_.account;
     if (!shared) {
         toService_.erase(leaderboardId);
+        if (day_.ticket && leaderboardId == day_.ticket->leaderboard)
+            shared_.state = core::SharedScore::State::Offline;
         log_.line("online service: the score " + std::to_string(score) +
                   " stays on this device: its day was not begun on a seed the service dealt");
         return;
