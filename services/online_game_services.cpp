@@ -228,7 +228,9 @@ void OnlineGameServices::reportScore(std::int64_t score, const std::string& lead
                         sharedReport_.empty() && isSignedIn() && a && a->local == day_.account;
     if (!shared) {
         toService_.erase(leaderboardId);
-        if (day_.ticket && leaderboardId == day_.ticket->leaderboard)
+        // Begun on a seed, but the player is no longer the one signed in to send it for.
+        if (day_.ticket && leaderboardId == day_.ticket->leaderboard && !day_.score &&
+            sharedReport_.empty())
             shared_.state = core::SharedScore::State::Offline;
         log_.line("online service: the score " + std::to_string(score) +
                   " stays on this device: its day was not begun on a seed the service dealt");
