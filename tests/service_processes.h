@@ -108,9 +108,9 @@ class Child {
 // studyroom-server on a SQLite store in `data`, on the given port (0: one it picks).
 class Server {
   public:
-    Server(const fs::path& data, int port = 0)
-        : child_({STUDYROOM_SERVER_BINARY, "--data", data.string(), "--quiet", "--listen",
-                  "127.0.0.1:" + std::to_string(port), "--game-data", STUDYROOM_GAME_DATA_DIR}) {
+    // `more`: further flags ("--test-clock").
+    Server(const fs::path& data, int port = 0, const std::vector<std::string>& more = {})
+        : child_(args(data, port, more)) {
         std::string seen;
         if (!child_.waitFor("listening on", &seen)) return;
         const auto colon = seen.rfind(':');
@@ -122,6 +122,19 @@ class Server {
     int stop() { return child_.kill(SIGTERM); }
 
   private:
+    static std::vector<std::string> args(const fs::path& data, int port,
+                                         const std::vector<std::string>& more) {
+        std::vector<std::string> a = {STUDYROOM_SERVER_BINARY,
+                                      "--data",
+                                      data.string(),
+                                      "--quiet",
+                                      "--listen",
+                                      "127.0.0.1:" + std::to_string(port),
+                                      "--game-data",
+                                      STUDYROOM_GAME_DATA_DIR};
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    }
     Child child_;
     int port_ = 0;
 };

@@ -92,6 +92,8 @@ class Session {
     platform::RecordingAudio& recording() { return recording_; }
     core::FixedDisplay& fixedDisplay() { return fixedDisplay_; }
     const SessionOptions& options() const { return options_; }
+    // The sound recipes this session read (null when it read none), for a session beside it.
+    std::shared_ptr<const synth::SoundBank> soundBank() const { return sounds_; }
     bool savesToDisk() const { return !storage_->inMemory(); }
     // Why progress is not being saved this session ("" when it is, or memory was asked for);
     // shown on screen for the whole session.
