@@ -13,12 +13,12 @@ namespace {
 constexpr int kFastest = 8;
 // Steps a picture may run at the fastest speed before a stall drops the rest.
 constexpr int kMostStepsPerPicture = core::FixedStep::kMaxStepsPerPicture * kFastest;
-// Along the bottom of the screen, over the floor of the room: the line on the left, its two
-// buttons on the right of it.
+// The line along the bottom left, over the floor of the room; the two buttons along the top,
+// on the wall between the clock and the pause button, where the day has nothing to press.
 constexpr float kLineWidth = 1040, kLineHeight = 52;
-constexpr float kButtonHeight = 64;
-constexpr float kSpeedX = 1130, kSpeedWidth = 120;
-constexpr float kLeaveX = 1390, kLeaveWidth = 360;
+constexpr float kButtonY = 56, kButtonHeight = 70;
+constexpr float kSpeedX = 1290, kSpeedWidth = 130;
+constexpr float kLeaveX = 1560, kLeaveWidth = 340;
 
 const char* endingWords(replay::Outcome::Ending e, bool english) {
     switch (e) {
@@ -53,7 +53,7 @@ core::Object& Playback::control(const char* name, float x, float w, const char* 
     core::Engine& e = session_.engine();
     core::Object& o = e.createObject(name);
     e.keepAcrossLoads(o);
-    o.position = {x, core::kVirtualHeight - kButtonHeight * 0.5f - 6, 0};
+    o.position = {x, kButtonY, 0};
     o.size = {w, kButtonHeight};
     // Drawn as a button; pressed through press(), never through the day's own input.
     o.addImage().sprite = sprite;
@@ -68,11 +68,12 @@ std::string Playback::start() {
     core::Engine& e = session_.engine();
     if (std::string why = player_.start(e, session_.registry(), session_.prefs()); !why.empty())
         return why;
-    // Text only, so that no press of the day lands on it instead of what it pressed.
     core::Object& notice = e.createObject(kNoticeName);
     e.keepAcrossLoads(notice);
     notice.position = {kLineWidth * 0.5f, core::kVirtualHeight - kLineHeight * 0.5f, 0};
     notice.size = {kLineWidth, kLineHeight};
+    // On a dark band, so that it reads over any floor.
+    notice.addImage().color = {0, 0, 0, 0.6f};
     core::TextLabel& text = notice.addLabel();
     text.fontSize = 28;
     text.color = {1, 1, 1, 1};
@@ -129,9 +130,18 @@ void Playback::advance(double realSeconds) {
     }
 }
 
+void Playback::controlsShown(bool on) {
+    for (core::Ref<core::Object>* r : {&notice_, &speedButton_, &leaveButton_})
+        if (core::Object* o = r->get()) o->setActive(on);
+}
+
 void Playback::stepOnce() {
     core::Engine& e = session_.engine();
+    // A recorded press lands where it landed then, on the day: the playback's own band and
+    // buttons are not there for it.
+    controlsShown(false);
     player_.feed(e);
+    controlsShown(true);
     e.step(replay_.step);
     if (!finished_ && (!session_.recorder().recording() || player_.atEnd(e))) finish();
 }

@@ -58,6 +58,7 @@ class Playback {
     void stepOnce();
     void finish();
     void showState();
+    void controlsShown(bool on);
     void show(const std::string& text);
     bool english() const;
     std::string words(const char* korean, const char* english) const;
