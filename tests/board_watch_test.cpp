@@ -7,8 +7,10 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include "app/session/board_watch.h"
@@ -247,6 +249,81 @@ TEST_F(BoardWatchTest, AFailedFetchSaysSoAndTheBoardStillPlaysTheRowLater) {
     watch.key("Escape");
     EXPECT_EQ(&watch.shown(), &engine);
     EXPECT_TRUE(home->overlay().leaderboardOpen());
+}
+
+// What an older game's service may hold, or a store damaged on disk: the kept day of `seq`
+// changed in the stopped server's own file.
+void rewriteKeptDay(const fs::path& serverData, std::int64_t seq,
+                    const std::function<std::string(std::string)>& change) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((serverData / "studyroom-service.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(db, "SELECT replay FROM score_replays WHERE seq = ?", -1, &read, nullptr);
+    sqlite3_bind_int64(read, 1, seq);
+    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+    std::string text = change(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)));
+    sqlite3_finalize(read);
+    sqlite3_stmt* write = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE score_replays SET replay = ? WHERE seq = ?", -1, &write,
+                       nullptr);
+    sqlite3_bind_text(write, 1, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(write, 2, seq);
+    EXPECT_EQ(sqlite3_step(write), SQLITE_DONE);
+    sqlite3_finalize(write);
+    sqlite3_close(db);
+}
+
+TEST_F(BoardWatchTest, AKeptDayTheGameCannotPlayIsRefusedOnTheBoardAndNothingChanges) {
+    struct Case {
+        const char* what;
+        std::function<std::string(std::string)> change;
+        const char* notice;
+    };
+    const std::vector<Case> cases = {
+        {"a day of another version of the game",
+         [](std::string t) {
+             const auto at = t.find("\"version\":\"") + 11;
+             return t.replace(at, 16, "0123456789abcdef");
+         },
+         "This day was played on another version of the game: update to watch it"},
+        {"a file cut short", [](std::string t) { return t.substr(0, t.size() / 2); },
+         "The day's file is damaged and cannot be played"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "server");
+        fs::remove_all(dir / "player");
+        auto server =
+            std::make_unique<Server>(dir / "server", 0, std::vector<std::string>{"--test-clock"});
+        const int port = server->port();
+        ASSERT_GT(port, 0);
+        ASSERT_GT(submitGenuineDay(Http{port}, Http{port}.signUp("Honest")), 0);
+        server->stop();
+        rewriteKeptDay(dir / "server", 1, c.change);
+        server = std::make_unique<Server>(dir / "server", port,
+                                          std::vector<std::string>{"--test-clock"});
+        ASSERT_EQ(server->port(), port);
+
+        auto home = player(server->url());
+        app::BoardWatch watch(*home);
+        core::Engine& engine = home->engine();
+        engine.loadSceneNow("Challenge");
+        home->step();
+        home->client().showLeaderboard(state::gpgsIds(engine).leaderboard_leaderboard);
+        settle(*home);
+        pressOn(*home, std::string(kRows) + "0/Watch");
+        settle(*home);
+        EXPECT_FALSE(watch.watching());
+        EXPECT_EQ(&watch.shown(), &engine);
+        EXPECT_EQ(noticeOf(*home), c.notice);
+        EXPECT_EQ(engine.sceneName(), "Challenge");
+        EXPECT_TRUE(home->overlay().leaderboardOpen());
+        // Another span clears the word, and the board answers it.
+        pressOn(*home, "GameServices/Leaderboard/Tabs/Week");
+        settle(*home);
+        EXPECT_EQ(noticeOf(*home), "");
+        EXPECT_TRUE(shown(*home, std::string(kRows) + "0/Watch"));
+    }
 }
 
 }  // namespace
