@@ -51,7 +51,11 @@ void BoardWatch::watch(const std::string& link) {
     fetching_ = true;
     home_.overlay().showWatchNotice("기록을 받아 오는 중…", "Fetching the day…");
     home_.log().line("watch: fetching " + link);
-    online->fetchReplay(link, [this](const services::ServiceAnswer& a) { fetched(a); });
+    // The answer may come after this watch is gone (the front end closed meanwhile).
+    std::weak_ptr<bool> alive = alive_;
+    online->fetchReplay(link, [this, alive](const services::ServiceAnswer& a) {
+        if (alive.lock()) fetched(a);
+    });
 }
 
 void BoardWatch::refuse(const std::string& korean, const std::string& english,

@@ -54,6 +54,7 @@ class BoardWatch {
     void drop();
 
     Session& home_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<replay::Replay> replay_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<Playback> playback_;
