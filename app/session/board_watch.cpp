@@ -26,6 +26,11 @@ core::Engine& BoardWatch::shown() {
 
 void BoardWatch::drop() {
     leaving_ = false;
+    if (playback_)
+        home_.log().line(std::string("watch: back to the board, the day ") +
+                         (!playback_->finished() ? "left before its end"
+                          : playback_->matched() ? "played as recorded"
+                                                 : "played otherwise than recorded"));
     // The playback's scene goes before its session, and both before the day they play.
     playback_.reset();
     if (session_) session_->engine().shutdown();
@@ -91,7 +96,8 @@ void BoardWatch::fetched(const services::ServiceAnswer& a) {
     o.registerTypes = home_.options().registerTypes;
     o.language = replay_->language;
     o.step = replay_->step;
-    o.echoLog = false;
+    // Its lines go where the player's do on the terminal (a file it has not).
+    o.echoLog = home_.options().echoLog;
     o.keepReplays = false;
     o.service = services::kNoService;
     o.display = &home_.engine().display();
