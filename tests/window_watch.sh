@@ -87,8 +87,16 @@ read -r leaderboard < <(python3 "$root/tests/window_points.py" "$root/data/scene
 at() { echo "${1%,*} ${1#*,}"; }
 watch="983 261"  # (1474, 392) of 1920 x 1080
 week="640 177"   # (960, 265)
-export STUDYROOM_WINDOW_EVENTS="wait 30; click $(at "$leaderboard"); wait 90; click $watch; wait 30; \
-key 8; wait 400; key Escape; wait 20; click $week; wait 90; quit"
+# STUDYROOM_WATCH_SHOTS=DIR also saves the README's pictures there: the marked board, the day.
+shots="${STUDYROOM_WATCH_SHOTS:-}"
+board_shot="" day_shot=""
+if [[ -n "$shots" ]]; then
+  mkdir -p "$shots"
+  board_shot="shot $(cd "$shots" && pwd)/watch_board.png; "
+  day_shot="wait 120; shot $(cd "$shots" && pwd)/watch_playback.png; "
+fi
+export STUDYROOM_WINDOW_EVENTS="wait 30; click $(at "$leaderboard"); wait 90; ${board_shot}click $watch; \
+${day_shot}wait 30; key 8; wait 400; key Escape; wait 20; click $week; wait 90; quit"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" "$binary" --data-dir "$work/player" --lang en \
