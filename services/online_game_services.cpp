@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 namespace services {
 
@@ -87,6 +88,17 @@ std::string errorOf(const ServiceAnswer& a) {
     if (j && j->contains("field") && (*j)["field"].is_string())
         why += " (" + (*j)["field"].get<std::string>() + ")";
     return why;
+}
+
+// A board row's replay as the service links it: "/v1/replays/" and the score's number. Only
+// such a path is ever fetched, so a row cannot send the game anywhere else.
+bool isReplayLink(const std::string& link) {
+    constexpr std::string_view kPrefix = "/v1/replays/";
+    if (link.size() <= kPrefix.size() || link.size() > kPrefix.size() + 18 ||
+        link.compare(0, kPrefix.size(), kPrefix) != 0)
+        return false;
+    return std::all_of(link.begin() + static_cast<std::ptrdiff_t>(kPrefix.size()), link.end(),
+                       [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
 // Refusals that no retry will change: the report is given up, with a line in the log.
@@ -652,6 +664,9 @@ void OnlineGameServices::onBoardAnswer(const Fetch& f, bool aroundMe, const Serv
                 b.entry.score = row["score"].get<std::int64_t>();
             b.entry.setAt = atSeconds(row.value("at", nlohmann::json()));
             b.mine = signedIn && row.value("player", nlohmann::json()) == signedIn->player;
+            const nlohmann::json link = row.value("replay", nlohmann::json());
+            if (link.is_string() && isReplayLink(link.get<std::string>()))
+                b.replay = link.get<std::string>();
             out.push_back(std::move(b));
         }
     };
@@ -675,13 +690,25 @@ void OnlineGameServices::onBoardAnswer(const Fetch& f, bool aroundMe, const Serv
         bool first = true;
         for (core::BoardRow& row : around) {
             if (row.rank <= last) continue;
-            if (first && row.rank > last + 1) answer.rows.push_back({0, "", {}, false});
+            if (first && row.rank > last + 1) answer.rows.push_back(core::BoardRow{});
             first = false;
             if (answer.rows.size() < kShownRows) answer.rows.push_back(std::move(row));
         }
     }
     boards_[key] = std::move(answer);
     ++answers_;
+}
+
+void OnlineGameServices::fetchReplay(const std::string& link,
+                                     std::function<void(const ServiceAnswer&)> done) {
+    if (!isReplayLink(link)) {
+        ServiceAnswer none;
+        none.error = "not a replay of the service: " + link;
+        done(none);
+        return;
+    }
+    // Anyone may watch a verified day: no token goes with it.
+    request({"GET", link, "", ""}, std::move(done));
 }
 
 void OnlineGameServices::request(ServiceRequest r, std::function<void(const ServiceAnswer&)> done) {

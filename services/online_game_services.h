@@ -76,6 +76,9 @@ class OnlineGameServices : public core::GameServicesClient {
     // The highest percent the service holds for an achievement; nullopt when it has not said.
     std::optional<double> serviceProgress(const std::string& achievementId) const;
     core::ServiceState achievementsState() const;
+    // Fetches the verified day a board row links to; `done` gets the service's answer on a
+    // later pump (status 0: no answer, or a link that is not one of the service's replays).
+    void fetchReplay(const std::string& link, std::function<void(const ServiceAnswer&)> done);
 
     // --- for tests and the log
     std::size_t waitingReports() const { return ledger_.reports().size(); }

@@ -158,6 +158,12 @@ Session::Session(SessionOptions options)
                 return;
             }
             std::string path = dayFileName(options_.recordPath, ++daysRecorded_);
+            if (options_.writeDay) {
+                options_.writeDay(path, replay::writeReplay(day));
+                log_.line("replay: " + std::string(replay::endingName(day.outcome.ending)) +
+                          " day offered as " + path);
+                return;
+            }
             std::string why;
             if (writeWhole(path, replay::writeReplay(day), why))
                 log_.line("replay: " + std::string(replay::endingName(day.outcome.ending)) +
@@ -184,7 +190,7 @@ Session::Session(SessionOptions options)
         }
         showNoticeText();
     });
-    if (!options_.recordPath.empty()) term_.emplace();
+    if (!options_.recordPath.empty() && !options_.writeDay) term_.emplace();
     if (!savingOff_.empty()) showSavingOff();
 }
 

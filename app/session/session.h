@@ -61,6 +61,9 @@ struct SessionOptions {
     // Every day is recorded; with a path each one is also written there when it ends (FILE,
     // FILE-2, ...), and at exit the day under way.
     std::string recordPath;
+    // Where a recorded day's file goes instead of the disk, by its name (the page offers it as
+    // a download); none: written to the file.
+    std::function<void(const std::string& name, const std::string& text)> writeDay;
     // The store keeps the last days' replays (a re-play of a day for checking keeps none).
     bool keepReplays = true;
     // The online game service's address; "" takes the services file's default, "none" plays on
@@ -97,6 +100,8 @@ class Session {
     platform::RecordingAudio& recording() { return recording_; }
     core::FixedDisplay& fixedDisplay() { return fixedDisplay_; }
     const SessionOptions& options() const { return options_; }
+    // The sound recipes this session read (null when it read none), for a session beside it.
+    std::shared_ptr<const synth::SoundBank> soundBank() const { return sounds_; }
     bool savesToDisk() const { return !storage_->inMemory(); }
     // Why progress is not being saved this session ("" when it is, or memory was asked for);
     // shown on screen for the whole session.
