@@ -19,6 +19,7 @@
 #include "core/prefs.h"
 #include "core/registry.h"
 #include "platform/common/looks.h"
+#include "replay/recorder.h"
 
 using platform::web::Page;
 
@@ -78,10 +79,19 @@ EMSCRIPTEN_KEEPALIVE int studyroom_test_set(Page* page, const char* className, c
     const core::ClassFieldInfo* f = t ? t->classField(field) : nullptr;
     // A whole number is written as the driver's `set` writes one, so whole-number fields take it.
     const bool whole = std::trunc(value) == value && std::fabs(value) < 9.0e15;
-    return f && f->set(page->session().engine(),
-                       whole ? core::Value{static_cast<std::int64_t>(value)} : core::Value{value})
-               ? 1
-               : 0;
+    if (!f || !f->set(page->session().engine(),
+                      whole ? core::Value{static_cast<std::int64_t>(value)} : core::Value{value}))
+        return 0;
+    // As a script's `set`: the day no longer plays back from its inputs, so its score is not
+    // sent as a verified day.
+    page->session().recorder().changedFromOutside(std::string("set ") + className + "." + field);
+    return 1;
+}
+
+// 1 when the game's services have nothing under way: no request in flight, no report waiting,
+// a dealt seed in hand while a player is signed in.
+EMSCRIPTEN_KEEPALIVE int studyroom_test_services_idle(Page* page) {
+    return page->session().engine().services().idle() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void studyroom_test_load(Page* page, const char* scene) {

@@ -608,6 +608,9 @@
         time: function () {
           return Module.ccall('studyroom_test_time', 'number', ['number'], [pagePointer]);
         },
+        servicesIdle: function () {
+          return Module.ccall('studyroom_test_services_idle', 'number', ['number'], [pagePointer]) === 1;
+        },
         playback: function () {
           return ['none', 'playing', 'paused', 'matched', 'differs'][
             Module.ccall('studyroom_test_playback', 'number', ['number'], [pagePointer])];

@@ -282,6 +282,8 @@ async function twoPlayers(browser, program, site, out) {
       // The challenge screen follows the game's own language choice: either way the name shows.
       await until(`signed in as ${p.name}`,
         async () => (await ask('text', 'Canvas/Services/SignIn')).endsWith(`: ${p.name}`), 10);
+      // Signed in, the game asks the service for the next endless day's seed ahead of the day.
+      await until('a seed dealt for the next day', async () => await ask('servicesIdle'), 10);
       // An endless day that ends at once, at the player's own clock, in the same run of the game.
       await ask('load', 'InGame');
       await until('the endless day', async () => (await ask('scene')) === 'InGame', 10);
