@@ -42,6 +42,10 @@ class Page {
     void release(long finger);
     void key(const char* name);
 
+    // Ends a doze at once, running the steps slept through: input does, before it lands, and
+    // so does a test that reads the game as it stands now.
+    void wake();
+
     app::Session& session() { return *session_; }
     const PixelRect& viewport() const { return renderer_.viewport(); }
     double time() const;
@@ -59,7 +63,6 @@ class Page {
     // Stops the frames while nothing but the loops on their layers can change, until the
     // next step that may change something falls due (or input comes, which wakes it first).
     void dozeIfStill(const CanvasRenderer::Drawn& drawn);
-    void wake();
     // The page's language follows the one its labels were given on the scene's first frame.
     void followLanguage();
 

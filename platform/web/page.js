@@ -497,6 +497,7 @@
       if (!(x1 > x0 && y1 > y0)) return 0;
       var el = document.createElement('canvas');
       el.className = 'layer';
+      el.dataset.kind = kind;
       el.width = x1 - x0;
       el.height = y1 - y0;
       var vx = view[0], vy = view[1];
@@ -691,6 +692,10 @@
           return Module.ccall('studyroom_test_pref_int', 'number', ['number', 'string', 'number'],
             [pagePointer, key, absent]);
         },
+        prefFloat: function (key, absent) {
+          return Module.ccall('studyroom_test_pref_float', 'number', ['number', 'string', 'number'],
+            [pagePointer, key, absent]);
+        },
         load: function (scene) {
           Module.ccall('studyroom_test_load', null, ['number', 'string'], [pagePointer, scene]);
         },
@@ -700,6 +705,12 @@
         },
         time: function () {
           return Module.ccall('studyroom_test_time', 'number', ['number'], [pagePointer]);
+        },
+        wake: function () {
+          Module.ccall('studyroom_test_wake', null, ['number'], [pagePointer]);
+        },
+        alpha: function (path) {
+          return Module.ccall('studyroom_test_alpha', 'number', ['number', 'string'], [pagePointer, path]);
         },
       };
     },
