@@ -36,7 +36,8 @@ class Component {
     // The window's size changed (the screen-fitting components listen).
     virtual void onScreenResized() {}
     // For a front end that lets the game sleep while nothing changes. still(): with no input
-    // (no key, no press) this component's update changes nothing seen or heard. loop(): its
+    // (no key, no press) and every other update still, this component's update changes
+    // nothing seen or heard (it answers input, or follows what only input changes). loop(): its
     // update only moves one look of one object along a loop it can list (false when it does
     // not, or not now); the front end plays the loop itself.
     virtual bool still() const { return false; }

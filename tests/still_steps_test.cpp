@@ -1,6 +1,6 @@
 // What a front end may leave to itself while the game sleeps, on the real screens: the loops
 // the animations list are what they then do, step for step, and the steps the engine calls
-// still change nothing else anyone sees; a day, input or a scene change leaves none still.
+// still change nothing else anyone sees; a day, input or a scene to load leaves none still.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -108,25 +108,32 @@ TEST(StillSteps, TheScreensLoopsAreWhatTheyDoStepForStep) {
     }
 }
 
-TEST(StillSteps, TheTitleIsStillButForItsLoopsUntilTheClockTicks) {
-    app::Session s(options());
-    core::Engine& e = s.engine();
-    e.loadSceneNow("Main");
-    for (int i = 0; i < 5; ++i)
-        s.step();
-    std::vector<core::LoopTrack> tracks = loops(e);
-    for (int round = 0; round < 4; ++round) {
-        int still = e.stillSteps(kStep, 600);
-        // The clock's tick every second ends each stretch; a stretch is never longer.
-        ASSERT_GT(still, 0);
-        ASSERT_LT(still, 60);
-        const std::string before = picture(e, tracks);
-        for (int i = 0; i < still; ++i)
+TEST(StillSteps, TheMenusAreStillButForTheirLoopsUntilSomethingIsDue) {
+    struct Case {
+        const char* scene;
+        int most;  // the longest stretch: the title's clock ticks every second
+    };
+    const Case cases[] = {{"Main", 59}, {"StageSelect", 600}, {"Option", 600}, {"Credit", 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        app::Session s(options());
+        core::Engine& e = s.engine();
+        e.loadSceneNow(c.scene);
+        for (int i = 0; i < 5; ++i)
             s.step();
-        EXPECT_EQ(picture(e, tracks), before) << "after " << still << " still steps";
-        // Past the tick, the next stretch begins.
-        for (int i = 0; i < 2; ++i)
-            s.step();
+        std::vector<core::LoopTrack> tracks = loops(e);
+        for (int round = 0; round < 3; ++round) {
+            int still = e.stillSteps(kStep, 600);
+            ASSERT_GT(still, 0);
+            ASSERT_LE(still, c.most);
+            const std::string before = picture(e, tracks);
+            for (int i = 0; i < still; ++i)
+                s.step();
+            EXPECT_EQ(picture(e, tracks), before) << "after " << still << " still steps";
+            // Past what fell due, the next stretch begins.
+            for (int i = 0; i < 2; ++i)
+                s.step();
+        }
     }
 }
 

@@ -169,6 +169,15 @@ bool LoopLayers::take(std::vector<Candidate>& candidates, std::vector<float>& li
     const float box[4] = {vx, vy, std::round(view.x + view.w) - vx,
                           std::round(view.y + view.h) - vy};
     for (const Candidate& c : candidates) {
+        // A loop within another's commands (a blinking label on a bobbing panel) stays with
+        // them: one layer each, never two holding the same commands.
+        const bool inAnother = std::any_of(cut.begin(), cut.end(), [&](const auto& r) {
+            return c.begin < r.second && r.first < c.end;
+        });
+        if (inAnother) {
+            all = false;
+            continue;
+        }
         content.assign(list.begin() + static_cast<std::ptrdiff_t>(c.begin),
                        list.begin() + static_cast<std::ptrdiff_t>(c.end));
         if (!keysOf(c, content, view, keys) || coveredLater(list, c, content, keys)) {
