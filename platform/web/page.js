@@ -253,6 +253,7 @@
     }
     if (asleep && page.playing()) {
       asleep = false;
+      for (var id in layers) layers[id].anim.play();
       Module._studyroom_wake();
     }
     if (!audio || !unlocked) return;
@@ -365,6 +366,8 @@
     },
     sleeping: function () {
       asleep = true;
+      // The layers' loops wait with the day (the game sets them going again, in step, on waking).
+      for (var id in layers) layers[id].anim.pause();
       followPlaying();
     },
     fastSteps: function () {

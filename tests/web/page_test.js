@@ -3,7 +3,9 @@
 // slow-4G network with the CPU slowed four times (the figure is printed), brotli for the wasm,
 // a repeat visit that fetches only the HTML, a reload with no network after one visit, the
 // manifest's installability, a failed fetch and its retry, storage the browser refuses, and no
-// text under 12 CSS px on a small phone. Then the game: the page loads without a console
+// text under 12 CSS px on a small phone. Then the title left alone (a few pictures at most, its
+// blink and bob on the compositor in step with the game, the main thread's share printed), two
+// fingers landing at once, and the page's lang following each screen's language. Then the game: the page loads without a console
 // error, a tap on an activity button changes the boy, the meal prompt comes at 12:00 (on the
 // page's fast clock, ?fast=N: N game steps per picture, with the stress and the visits held
 // off as driver scripts do), a value the game stored survives a reload, a portrait phone gets
@@ -250,29 +252,35 @@ async function idleTitleChecks(browser, base, out, figures) {
   await p.waitForFunction(() => StudyRoomPage.dozes > 0, null, { timeout: 30000 });
   await p.screenshot({ path: path.join(out, 'title_idle_before.png'), scale: 'css' });
 
-  let alphaOff = 0, pixelsOff = 0;
-  for (let i = 0; i < 12; i++) {
-    await p.waitForTimeout(170);
-    const s = await p.evaluate(() => {
-      StudyRoomPage.test.wake();
-      const blink = document.querySelector('#layers canvas[data-kind="1"]');
-      const bob = document.querySelector('#layers canvas[data-kind="2"]');
-      const logo = StudyRoomPage.test.rect('Canvas/Logo/title_eng');
-      return { alpha: StudyRoomPage.test.alpha('Canvas/TouchToStart'),
-        opacity: blink ? +getComputedStyle(blink).opacity : null,
-        gameY: logo ? logo.y : null, layerY: bob ? bob.getBoundingClientRect().top : null };
-    });
-    if (s.opacity === null || s.layerY === null || s.gameY === null)
-      fail(`the title's prompt and logo are not on layers of their own: ${JSON.stringify(s)}`);
-    alphaOff = Math.max(alphaOff, Math.abs(s.alpha - s.opacity));
-    pixelsOff = Math.max(pixelsOff, Math.abs(s.gameY - s.layerY) * PHONE.deviceScaleFactor);
-  }
-  figures.titleLayersWorstAlphaOff = Math.round(alphaOff * 1000) / 1000;
-  figures.titleLayersWorstDevicePixelsOff = Math.round(pixelsOff * 100) / 100;
-  // The game may be a step or two ahead of the compositor's frame: 1/120 of alpha and a fifth
-  // of a pixel a step, and the canvas's rounding to whole pixels.
-  if (alphaOff > 2.5 / 120) fail(`the prompt's layer is ${alphaOff} of alpha off the game's blink`);
-  if (pixelsOff > 1.5) fail(`the logo's layer is ${pixelsOff} device pixels off the game's bob`);
+  // The layers against the game, woken at each of a dozen moments.
+  const sampleLayers = async (when) => {
+    let alphaOff = 0, pixelsOff = 0;
+    for (let i = 0; i < 12; i++) {
+      await p.waitForTimeout(170);
+      const s = await p.evaluate(() => {
+        StudyRoomPage.test.wake();
+        const blink = document.querySelector('#layers canvas[data-kind="1"]');
+        const bob = document.querySelector('#layers canvas[data-kind="2"]');
+        const logo = StudyRoomPage.test.rect('Canvas/Logo/title_eng');
+        return { alpha: StudyRoomPage.test.alpha('Canvas/TouchToStart'),
+          opacity: blink ? +getComputedStyle(blink).opacity : null,
+          gameY: logo ? logo.y : null, layerY: bob ? bob.getBoundingClientRect().top : null };
+      });
+      if (s.opacity === null || s.layerY === null || s.gameY === null)
+        fail(`${when}: the title's prompt and logo are not on layers of their own: ${JSON.stringify(s)}`);
+      alphaOff = Math.max(alphaOff, Math.abs(s.alpha - s.opacity));
+      pixelsOff = Math.max(pixelsOff, Math.abs(s.gameY - s.layerY) * PHONE.deviceScaleFactor);
+    }
+    // The game may be a step or two ahead of the compositor's frame: 1/120 of alpha and a
+    // fifth of a pixel a step, and the canvas's rounding to whole pixels.
+    if (alphaOff > 2.5 / 120) fail(`${when}: the prompt's layer is ${alphaOff} of alpha off the game's blink`);
+    if (pixelsOff > 1.5) fail(`${when}: the logo's layer is ${pixelsOff} device pixels off the game's bob`);
+    figures.titleLayersWorstAlphaOff = Math.max(figures.titleLayersWorstAlphaOff || 0,
+      Math.round(alphaOff * 1000) / 1000);
+    figures.titleLayersWorstDevicePixelsOff = Math.max(figures.titleLayersWorstDevicePixelsOff || 0,
+      Math.round(pixelsOff * 100) / 100);
+  };
+  await sampleLayers('at first');
 
   const cdp = await c.newCDPSession(p);
   await cdp.send('Performance.enable');
@@ -301,6 +309,11 @@ async function idleTitleChecks(browser, base, out, figures) {
   // The game's clock went on all the while: the steps slept through ran on waking.
   if (t1 - t0 < 0.8 * wall) fail(`the game's clock went ${t1 - t0} s in ${wall} s left alone`);
   await p.screenshot({ path: path.join(out, 'title_idle_after.png'), scale: 'css' });
+  // Held upright a moment, the day (and the loops) wait; turned back, they go on in step.
+  await p.setViewportSize({ width: 390, height: 844 });
+  await p.waitForTimeout(400);
+  await p.setViewportSize(PHONE.viewport);
+  await sampleLayers('turned upright and back');
 
   await p.touchscreen.tap(422, 195);
   await p.waitForFunction(() => StudyRoomPage.test.scene() !== 'Main', null, { timeout: 5000 })
