@@ -169,6 +169,7 @@ bool LoopLayers::take(std::vector<Candidate>& candidates, std::vector<float>& li
     const float box[4] = {vx, vy, std::round(view.x + view.w) - vx,
                           std::round(view.y + view.h) - vy};
     for (const Candidate& c : candidates) {
+        if (c.begin == c.end) continue;  // it draws nothing now: nothing to play
         // A loop within another's commands (a blinking label on a bobbing panel) stays with
         // them: one layer each, never two holding the same commands.
         const bool inAnother = std::any_of(cut.begin(), cut.end(), [&](const auto& r) {
