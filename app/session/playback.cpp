@@ -19,6 +19,7 @@ Playback::Playback(Session& session, const replay::Replay& r)
 
 std::string Playback::start() {
     core::Engine& e = session_.engine();
+    session_.setPlayingBack();
     if (std::string why = player_.start(e, session_.registry(), session_.prefs()); !why.empty())
         return why;
     // Along the bottom left, over the floor of the room and no button, for the whole playback:

@@ -114,8 +114,11 @@ class Session {
     // The last day's replay as a file in the player's data folder (the window's R key): its
     // path, or "" when there is no day yet or no folder (the log says why).
     std::string saveLatestReplay();
+    // A recorded day is about to be played: it keeps the seed it was recorded on.
+    void setPlayingBack() { playingBack_ = true; }
 
   private:
+    void chooseDaySeed();
     void showSavingOff();
     void showNoticeText();
 
@@ -139,6 +142,7 @@ class Session {
     // under way and the store.
     std::optional<TermSignal> term_;
     core::Ref<core::Object> notice_;
+    bool playingBack_ = false;
 };
 
 }  // namespace app
