@@ -72,6 +72,10 @@ EMSCRIPTEN_KEEPALIVE int studyroom_test_pref_int(Page* page, const char* key, in
     return page->session().prefs().getInt(key, absent);
 }
 
+EMSCRIPTEN_KEEPALIVE double studyroom_test_pref_float(Page* page, const char* key, double absent) {
+    return page->session().prefs().getFloat(key, static_cast<float>(absent));
+}
+
 // Writes the class-wide number Class.field; 0 when the game has no such field or refuses it.
 EMSCRIPTEN_KEEPALIVE int studyroom_test_set(Page* page, const char* className, const char* field,
                                             double value) {
@@ -109,5 +113,18 @@ EMSCRIPTEN_KEEPALIVE int studyroom_test_playback(Page* page) {
     if (!p) return 0;
     if (p->finished()) return p->matched() ? 3 : 4;
     return p->paused() ? 2 : 1;
+}
+
+// The game as it stands now, had it not slept: the steps a doze left run first.
+EMSCRIPTEN_KEEPALIVE void studyroom_test_wake(Page* page) {
+    page->wake();
+}
+
+// The alpha a shown object's label is drawn at (clamped as the canvas clamps it); -1 none.
+EMSCRIPTEN_KEEPALIVE double studyroom_test_alpha(Page* page, const char* path) {
+    const core::Object* o = page->session().engine().findPath(path);
+    if (!o || !o->shown() || !o->label()) return -1;
+    const float a = o->label()->color.a;
+    return a < 0 ? 0 : (a > 1 ? 1 : a);
 }
 }
