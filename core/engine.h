@@ -55,6 +55,12 @@ class Engine {
     std::int64_t frameCount() const { return frames_; }
     // Runs one frame that advances the clock by dt seconds.
     void step(double dt);
+    // How many of the coming steps of dt seconds change nothing seen or heard but the loops of
+    // the components (Component::loop), if no input comes; at most `most`. 0 when the next one
+    // may change anything: input or a scene waiting, a component to start, one whose update is
+    // neither still nor on a loop, a sound to start. A routine ends the count before the step
+    // its wait falls due in.
+    int stillSteps(double dt, int most);
     // A replayed day starts where its recording did: the clock and the frame count.
     void resumeClock(double time, std::int64_t frames) {
         time_ = time;
