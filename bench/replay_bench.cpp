@@ -112,6 +112,18 @@ void BM_VerifySetUp(benchmark::State& state) {
 }
 BENCHMARK(BM_VerifySetUp)->Unit(benchmark::kMillisecond);
 
+// The same with the scenes parsed once too, as the service's workers share them.
+void BM_VerifySetUpShared(benchmark::State& state) {
+    replay::Replay day = endlessDay();
+    day.outcome.steps = 1;
+    day.inputs.clear();
+    const app::SharedData shared = app::SharedData::read(STUDYROOM_SOURCE_DATA_DIR);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            app::replayDay(day, STUDYROOM_SOURCE_DATA_DIR, game::registerGame, shared).verdict);
+}
+BENCHMARK(BM_VerifySetUpShared)->Unit(benchmark::kMillisecond);
+
 // The check as a service's worker makes it: the sound recipes read once for all its checks.
 void BM_VerifyEndlessDayOneBank(benchmark::State& state) {
     const replay::Replay day = endlessDay();

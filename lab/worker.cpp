@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/scene_library.h"
 #include "lab/day_row.h"
 #include "lab/day_script.h"
 #include "lab/jobs.h"
@@ -78,6 +79,7 @@ int runWorker(const SimulateOptions& o) {
     } catch (const std::exception&) {
         // Each day's session reads the recipes again and says in its log what is wrong.
     }
+    rules.scenes = core::SceneLibrary::read(o.dataset);
     for (std::size_t i = static_cast<std::size_t>(o.worker); i < days.size();
          i += static_cast<std::size_t>(o.workers)) {
         int fds[2];
