@@ -2,6 +2,7 @@
 // a small bot, with the heap allocations each makes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -72,6 +73,7 @@ void BM_StoryDay(benchmark::State& state) {
     SilentAudio audio;
     app::Session session(options(audio));
     double frames = 0, days = 0, cleared = 0, allocs = 0, framesWithAllocs = 0;
+    long busiest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         startDay(session, 1);
@@ -83,6 +85,7 @@ void BM_StoryDay(benchmark::State& state) {
             long made = bench_alloc::count.load(std::memory_order_relaxed) - before;
             allocs += static_cast<double>(made);
             if (made > 0) ++framesWithAllocs;
+            busiest = std::max(busiest, made);
             ++frames;
         }
         ++days;
@@ -94,6 +97,8 @@ void BM_StoryDay(benchmark::State& state) {
     state.counters["days_cleared"] = benchmark::Counter(cleared / days);
     state.counters["allocs_per_day"] = benchmark::Counter(allocs / days);
     state.counters["frames_with_allocs_per_day"] = benchmark::Counter(framesWithAllocs / days);
+    // The day's end (its replay written into the store) makes most of them in one frame.
+    state.counters["allocs_in_busiest_frame"] = benchmark::Counter(static_cast<double>(busiest));
 }
 BENCHMARK(BM_StoryDay)->Unit(benchmark::kMillisecond);
 
