@@ -1,7 +1,8 @@
 // One seeded day of the balance lab, played by each kind of player on one core: the cost that
 // `studyroom --simulate` spreads over every core (its workers play their days one after another
-// in one forked child each, as here, with the scenes and sound recipes read once). The whole table on every core is measured by
-// the command itself: `studyroom --simulate --days 1000 --out DIR` prints its days a second.
+// in one forked child each, as here, with the scenes and sound recipes read once). The whole table
+// on every core is measured by the command itself: `studyroom --simulate --days 1000 --out DIR`
+// prints its days a second.
 #include <benchmark/benchmark.h>
 
 #include <string>
