@@ -25,6 +25,7 @@ namespace core {
 class Prefs;
 class GameServicesClient;
 class Registry;
+class SceneLibrary;
 
 // What the platform hands the engine. Everything is owned by the caller and outlives it.
 struct EngineContext {
@@ -37,6 +38,8 @@ struct EngineContext {
     std::string dataDir;
     std::string systemLanguage = "en";  // "ko", "en", ...
     std::uint64_t seed = 1;
+    // dataDir's scenes read once for many sessions; null: each load reads its file.
+    std::shared_ptr<const SceneLibrary> scenes;
 };
 
 // The scene tree, the frame loop and the services the game's components reach through
@@ -140,6 +143,7 @@ class Engine {
     Resources& resources() { return resources_; }
     const Registry& registry() const { return *ctx_.registry; }
     const std::string& dataDir() const { return ctx_.dataDir; }
+    const SceneLibrary* sceneLibrary() const { return ctx_.scenes.get(); }
     FramePool& framePool() { return framePool_; }
     // The session's own state of type S (see StateSlots): the game's, not the engine's, so a
     // const engine still hands it out.

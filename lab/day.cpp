@@ -37,6 +37,7 @@ DayResult playDay(const DayPlan& plan, const DayRules& rules) {
     o.registerTypes = game::registerGame;
     o.soundBank = rules.sounds;
     o.stageTable = rules.stages;
+    o.scenes = rules.scenes;
     o.recordPath = rules.recordPath;
     app::Session session(std::move(o));
     setStage(session, plan.stage);

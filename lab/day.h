@@ -8,6 +8,9 @@
 
 #include "lab/sight.h"
 
+namespace core {
+class SceneLibrary;
+}
 namespace game {
 struct StageTable;
 }
@@ -55,7 +58,9 @@ struct DayRules {
     std::string recordPath;
     // The data's sound recipes read once for many days; null: each day reads them.
     std::shared_ptr<const synth::SoundBank> sounds;
-    // The data's stage table read once for many days; null: each day reads it.
+    // Its scenes parsed once for many days; null: each day reads them.
+    std::shared_ptr<const core::SceneLibrary> scenes;
+    // Its stage table read once for many days; null: each day reads it.
     std::shared_ptr<const game::StageTable> stages;
 };
 

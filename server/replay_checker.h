@@ -29,8 +29,8 @@ namespace server {
 // request workers behind it.
 class ReplayChecker {
   public:
-    // Reads the game data's sound recipes and stage table once; throws core::ConfigError for a
-    // broken table.
+    // Reads the game data's sound recipes, stage table and scenes once; throws core::ConfigError
+    // for a broken table.
     ReplayChecker(std::string gameData, std::size_t workers, std::size_t waiting);
     ~ReplayChecker();
     ReplayChecker(const ReplayChecker&) = delete;
@@ -43,8 +43,8 @@ class ReplayChecker {
     struct Job;
     void work();
     std::string gameData_;
-    std::shared_ptr<const synth::SoundBank> sounds_;
-    std::shared_ptr<const game::StageTable> stages_;
+    // Read once for every check: the sound recipes, the stage table and the scenes.
+    app::SharedData shared_;
     std::size_t waiting_;
     std::mutex mutex_;
     std::condition_variable wake_;
