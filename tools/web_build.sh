@@ -9,9 +9,17 @@
 # with their empty hinting tables stripped (browsers refuse them), cut down to the characters
 # the game can show, as WOFF2. Also writes build/web/studyroom-node, the headless game under
 # node with the desktop program's flags.
+#
+# STUDYROOM_WEB_PROFILE=1 builds the same in build/web-prof with the wasm's function names kept,
+# for a profile of the page's start (tools/page_trace.js).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/web"
+configure=()
+if [ -n "${STUDYROOM_WEB_PROFILE:-}" ]; then
+  build="$root/build/web-prof"
+  configure=(-DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs)
+fi
 site="${1:-$build/site}"
 fonts=/usr/share/fonts/truetype/nanum
 
@@ -23,7 +31,7 @@ fi
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 if [ ! -f "$build/build.ninja" ]; then
   emcmake cmake -S "$root" -B "$build" -G Ninja -DSTUDYROOM_WEB=ON -DCMAKE_BUILD_TYPE=MinSizeRel \
-    >/dev/null
+    "${configure[@]}" >/dev/null
 fi
 cmake --build "$build" -j "${STUDYROOM_JOBS:-$(nproc)}"
 
@@ -36,7 +44,8 @@ chmod +x "$build/studyroom-node"
 
 rm -rf "$site"
 mkdir -p "$site/fonts"
-cp "$root/platform/web/index.html" "$root/platform/web/page.js" "$root/platform/web/page.css" \
+cp "$root/platform/web/index.html" "$root/platform/web/page.js" \
+  "$root/platform/web/picture_store.js" "$root/platform/web/page.css" \
   "$root/platform/web/sw.js" "$root/platform/web/manifest.webmanifest" "$site/"
 cp "$root/data/sprites/icon_study.svg" "$site/icon.svg"
 cp "$build/studyroom_page.js" "$build/studyroom_page.wasm" "$build/studyroom_page.data" "$site/"

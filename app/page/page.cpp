@@ -89,7 +89,9 @@ void Page::frame() {
     core::Engine& engine = session_->engine();
     if (display_.refresh()) engine.notifyScreenResized();
     double now = emscripten_get_now() / 1000.0;
-    double real = lastNow_ < 0 ? 0 : now - lastNow_;
+    // The first picture shows the scene after its first step (its components started: the
+    // camera fitted to 16:9, the labels in their language), never as it was loaded.
+    double real = lastNow_ < 0 ? clock_.step() : now - lastNow_;
     lastNow_ = now;
     // The day waits while the page asks for the phone to be turned (and the browser stops
     // calling while the page is hidden).

@@ -124,6 +124,29 @@ const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isM
 const firstFrame = (page) => page.waitForFunction(
   () => window.StudyRoomPage && StudyRoomPage.firstFrameMs !== null, null, { timeout: 60000 });
 const shown = (page, id) => page.evaluate((i) => getComputedStyle(document.getElementById(i)).display !== 'none', id);
+// The first frame's goals on a phone (slow 4G, the CPU slowed four times), and the bounds above
+// which the test fails: far enough above them that a loaded 2-core machine still meets them,
+// near enough to catch a load that waits for what it should not (a serial download, a stall).
+const GOALS = { coldLoadSlow4gCpu4xFirstFrameMs: 3000, repeatVisitSlow4gCpu4xFirstFrameMs: 800 };
+const BOUND_TIMES_GOAL = 3;
+
+// The first picture is of the scene started, never as it was loaded: fitted to 16:9 with bars,
+// its prompt in the browser's language (English here).
+async function startedFirstPicture(page, when) {
+  const first = await page.evaluate(() => StudyRoomPage.firstFrame);
+  if (!first) fail(`${when}: no first picture recorded`);
+  const [, , w, h] = first.view;
+  if (Math.abs(w / h - 16 / 9) > 0.01 || !first.texts.includes('Touch to start'))
+    fail(`${when}: the first picture shows the scene as loaded: ${JSON.stringify(first)}`);
+}
+
+function figureAgainstGoal(figures, name, ms) {
+  figures[name] = Math.round(ms);
+  const goal = GOALS[name];
+  console.log(`${name}: ${Math.round(ms)} ms (goal ${goal} ms)`);
+  if (ms > goal * BOUND_TIMES_GOAL)
+    fail(`${name} is ${Math.round(ms)} ms, over ${BOUND_TIMES_GOAL} times its goal of ${goal} ms`);
+}
 
 // The load as phones meet it: slow 4G (150 ms, 1.6 Mbps down, 750 kbps up), the CPU slowed
 // four times, nothing cached; then the same phone again, then without a network.
@@ -147,7 +170,8 @@ async function loadingChecks(browser, server, figures) {
   });
   await page.goto(base + '?seed=7');
   await firstFrame(page);
-  figures.coldLoadSlow4gCpu4xFirstFrameMs = Math.round(await page.evaluate(() => StudyRoomPage.firstFrameMs));
+  figureAgainstGoal(figures, 'coldLoadSlow4gCpu4xFirstFrameMs', await page.evaluate(() => StudyRoomPage.firstFrameMs));
+  await startedFirstPicture(page, 'a cold load');
   const wasm = Object.keys(encodings).find((n) => n.endsWith('.wasm'));
   if (!wasm || encodings[wasm] !== 'br') fail(`the wasm came with encoding "${wasm && encodings[wasm]}", not br`);
 
@@ -161,11 +185,17 @@ async function loadingChecks(browser, server, figures) {
   // Again, once the service worker keeps the files: only the page itself comes from the
   // network, on the same slow network with the HTTP cache still off.
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+  // The first screen's pictures as drawn are kept for the next visit a little after it.
+  await page.waitForFunction(() => StudyRoomPage.picturesKept, null, { timeout: 30000 });
   // (The browser also asks whether the worker itself changed, as it does on every visit.)
   const before = server.seen.length;
   await page.reload();
   await firstFrame(page);
-  figures.repeatVisitSlow4gCpu4xFirstFrameMs = Math.round(await page.evaluate(() => StudyRoomPage.firstFrameMs));
+  figureAgainstGoal(figures, 'repeatVisitSlow4gCpu4xFirstFrameMs', await page.evaluate(() => StudyRoomPage.firstFrameMs));
+  await startedFirstPicture(page, 'a repeat visit');
+  // Nothing of the first screen was drawn from its SVG again: every picture was kept.
+  const drawnAgain = await page.evaluate(() => StudyRoomPage.firstFrame.drawnFromSvg);
+  if (drawnAgain !== 0) fail(`a repeat visit drew ${drawnAgain} pictures from their SVG again`);
   // (And the page asks whether the online service is beside it: a question, not a file.)
   const fetched = server.seen.slice(before)
     .filter((p) => !p.startsWith('/sw.js') && !p.startsWith('/healthz'));
