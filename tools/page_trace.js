@@ -208,8 +208,10 @@ async function main() {
       await load(first.page, first.cdp, 'cold', () => first.page.goto(address));
       await first.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
         { timeout: 30000 });
-      // The service worker's install and what the page keeps settle before the second visit.
-      await first.page.waitForTimeout(4000);
+      // The service worker's install and the pictures the page keeps settle before the second
+      // visit.
+      await first.page.waitForFunction(() => StudyRoomPage.picturesKept, null, { timeout: 30000 });
+      await first.page.waitForTimeout(1000);
       await load(first.page, first.cdp, 'repeat', () => first.page.reload());
       await first.page.waitForTimeout(4000);
     } finally {

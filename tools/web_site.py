@@ -28,8 +28,10 @@ LOADED = {
     "module": "studyroom_page.js",
     "wasm": "studyroom_page.wasm",
     "data": "studyroom_page.data",
-    "font": "fonts/NanumGothic.woff2",
-    "fontBold": "fonts/NanumGothicBold.woff2",
+    "font": "fonts/NanumGothic-first.woff2",
+    "fontBold": "fonts/NanumGothicBold-first.woff2",
+    "fontRest": "fonts/NanumGothic-rest.woff2",
+    "fontBoldRest": "fonts/NanumGothicBold-rest.woff2",
 }
 # Files the page links to by name.
 LINKED = ["page.js", "picture_store.js", "page.css", "icon.svg", "icon-192.png", "icon-512.png"]
@@ -51,6 +53,10 @@ loads = {role: {"url": names[rel], "size": sizes[rel]} for role, rel in LOADED.i
 # The module asks for its wasm and data by their built names.
 loads["rename"] = {"studyroom_page.wasm": names["studyroom_page.wasm"],
                    "studyroom_page.data": names["studyroom_page.data"]}
+# The characters each part of the fonts covers (tools/web_build.sh splits them).
+ranges = site / "fonts" / "ranges.json"
+loads["fontRanges"] = json.loads(ranges.read_text(encoding="utf-8"))
+ranges.unlink()
 
 
 # The data package's table of contents, as the module's loader states it.
@@ -102,11 +108,12 @@ def fill(rel, values):
     path.write_text(text, encoding="utf-8")
 
 
+# What the first frame needs; the rest of the fonts follow the wasm (page.js). The module's
+# code is a script of the page (page.js runs it from its address).
 preloads = "\n".join(
     [f'<link rel="preload" href="{loads[r]["url"]}" as="fetch" crossorigin>'
-     for r in ("wasm", "data", "module")] +
-    [f'<link rel="preload" href="{loads[r]["url"]}" as="fetch" crossorigin>'
-     for r in ("font", "fontBold")])
+     for r in ("wasm", "data", "font", "fontBold")] +
+    [f'<link rel="preload" href="{loads["module"]["url"]}" as="script">'])
 fill("index.html", {
     "FILES": json.dumps(loads, separators=(",", ":")),
     "PRELOADS": preloads,

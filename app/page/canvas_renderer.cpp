@@ -35,6 +35,8 @@ namespace {
 
 // The list's operations; page.js reads the same numbers.
 constexpr float kFill = 1, kSprite = 2, kText = 3;
+// page.js's answer to a text whose characters need a font still on its way.
+constexpr int kFontsComing = -1;
 constexpr std::uint64_t kSweepEvery = 600;
 
 float clamp01(float v) {
@@ -74,6 +76,11 @@ bool CanvasRenderer::draw(const core::Engine& engine, int w, int h, const core::
             addObject(o);
             return true;
         });
+    }
+    if (fontsComing_) {
+        fontsComing_ = false;
+        lastWhole_ = false;
+        return false;
     }
     if (lastWhole_ && list_ == last_) return true;
     lastWhole_ = page_draw(list_.data(), static_cast<int>(list_.size())) != 0;
@@ -143,6 +150,12 @@ const CanvasRenderer::Text* CanvasRenderer::text(const core::Object& o,
         }
     int packed = page_set_text(t.id, wrapW > 0 ? lines.c_str() : k.text.c_str(), size,
                                k.bold ? 1 : 0, static_cast<int>(k.align));
+    if (packed == kFontsComing) {
+        // Laid out again on a later frame, with the font it needs; this frame is not shown.
+        texts_.erase(&o);
+        fontsComing_ = true;
+        return nullptr;
+    }
     t.w = packed >> 16;
     t.h = packed & 0xffff;
     if (packed <= 0) {

@@ -206,6 +206,28 @@
     return out;
   }
 
+  // Whether the fonts in hand draw every character of the text: the Latin part always is (the
+  // module starts after it), the rest once it has arrived.
+  var firstSpans = null;
+  function fontsCover(text) {
+    if (restReady) return true;
+    if (!firstSpans) {
+      firstSpans = files.fontRanges.first.split(',').map(function (span) {
+        var m = /U\+([0-9A-F]+)-([0-9A-F]+)/i.exec(span);
+        return [parseInt(m[1], 16), parseInt(m[2], 16)];
+      });
+    }
+    for (var i = 0; i < text.length; i++) {
+      var c = text.codePointAt(i);
+      if (c > 0xffff) i++;
+      var inFirst = false;
+      for (var k = 0; k < firstSpans.length && !inFirst; k++)
+        inFirst = c >= firstSpans[k][0] && c <= firstSpans[k][1];
+      if (!inFirst) return false;
+    }
+    return true;
+  }
+
   function fontOf(px, bold) {
     return (bold ? 'bold ' : '') + px + 'px ' + FONT;
   }
@@ -418,7 +440,10 @@
       var skip = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
       return Math.ceil(isFinite(skip) && skip > 0 ? skip : px * 1.16);
     },
+    // The text's picture, w << 16 | h; 0 for an empty one, -1 while a font it needs is still
+    // on its way (the module lays it out again on a later frame).
     setText: function (id, text, px, bold, align) {
+      if (!fontsCover(text)) return -1;
       var lines = text.split('\n');
       measure.font = fontOf(px, bold);
       var m = measure.measureText('가Ag');
@@ -675,12 +700,15 @@
   window.StudyRoomPage = page;
 
   // ---- loading
-  // Everything the game needs is fetched at once, in parallel, from the first moment: the
-  // module's code, its wasm (compiled while it streams in), its data and both fonts. The bar
-  // shows the bytes received of the known total; a failed or stalled fetch shows the failure
-  // with a button that fetches again what is missing.
+  // What the first frame always needs is fetched at once, in parallel, from the first moment:
+  // the module's code, its wasm (compiled while it streams in), its data and the Latin part of
+  // both fonts. The rest of the fonts (Hangul) follows the wasm, so the two never share the
+  // network: a first screen in English does not wait for it, one in Korean does. The bar shows
+  // the bytes received of the known total; a failed or stalled fetch shows the failure with a
+  // button that fetches again what is missing.
   var files = JSON.parse(document.getElementById('studyroom-files').textContent);
-  var ROLES = ['module', 'wasm', 'data', 'font', 'fontBold'];
+  var ROLES = ['module', 'wasm', 'data', 'font', 'fontBold', 'fontRest', 'fontBoldRest'];
+  var LATE = ['fontRest', 'fontBoldRest'];
   // A fetch that receives nothing for this long has lost its network.
   var STALL_MS = 15000;
   var got = {};      // role -> what has arrived whole
@@ -748,7 +776,29 @@
     });
   }
 
+  // The module's code is fetched by the browser as a script (the page's preload hint), so that
+  // it runs from its own address: V8 keeps its compiled code beside the worker's copy and a
+  // later visit skips compiling it. Its bytes come whole.
+  function preloadScript(role) {
+    return new Promise(function (resolve, reject) {
+      var link = document.createElement('link');
+      link.rel = 'preload';
+      link.as = 'script';
+      link.href = files[role].url;
+      link.onload = function () { resolve(true); };
+      link.onerror = function () { reject(new Error(files[role].url + ': not loaded')); };
+      document.head.appendChild(link);
+    });
+  }
+
   function fetchRole(role) {
+    if (role === 'module') {
+      return preloadScript(role).then(function (value) {
+        got[role] = value;
+        performance.mark('studyroom:' + role);
+        showProgress();
+      });
+    }
     var control = new AbortController();
     var abort = function () { control.abort(); };
     var first = setTimeout(abort, STALL_MS);
@@ -808,6 +858,7 @@
       wasmWaiters.forEach(function (w) { w(got.wasm); });
       wasmWaiters = [];
     }
+    if (!restFaces && got.fontRest !== undefined && got.fontBoldRest !== undefined) addRestFaces();
     if (!moduleStarted && ['module', 'data', 'font', 'fontBold'].every(function (r) {
       return got[r] !== undefined;
     })) startModule();
@@ -819,13 +870,20 @@
     document.body.classList.remove('failed');
     showProgress();
     var missing = ROLES.filter(function (role) { return got[role] === undefined; });
-    Promise.all(missing.map(function (role) {
-      // Each fetch settles on its own, so one failure does not throw away the others' bytes.
+    var late = function (role) { return LATE.indexOf(role) >= 0; };
+    // Each fetch settles on its own, so one failure does not throw away the others' bytes.
+    var settle = function (role) {
       return fetchRole(role).then(function () {
         arrived();
         return null;
       }, function (e) { return e; });
-    })).then(function (errors) {
+    };
+    Promise.all(missing.filter(function (r) { return !late(r); }).map(settle))
+      .then(function (first) {
+        return Promise.all(missing.filter(late).map(settle)).then(function (rest) {
+          return first.concat(rest);
+        });
+      }).then(function (errors) {
       loading = false;
       errors = errors.filter(function (e) { return e; });
       if (errors.length) {
@@ -866,10 +924,24 @@
   }
   var service = findService();
 
+  // The Hangul part of the fonts, once it is in; texts that need it wait for it (fontsCover).
+  var restFaces = null;
+  var restReady = false;
+  function addRestFaces() {
+    var range = files.fontRanges.rest;
+    restFaces = [new FontFace(FONT, got.fontRest, { weight: '400', unicodeRange: range }),
+      new FontFace(FONT, got.fontBoldRest, { weight: '700', unicodeRange: range })];
+    restFaces.forEach(function (f) { document.fonts.add(f); });
+    Promise.all(restFaces.map(function (f) { return f.load(); }))
+      .catch(function (e) { console.warn('studyroom: the font did not load: ' + e); })
+      .then(function () { restReady = true; });
+  }
+
   function startModule() {
     moduleStarted = true;
-    var faces = [new FontFace(FONT, got.font, { weight: '400' }),
-      new FontFace(FONT, got.fontBold, { weight: '700' })];
+    var range = files.fontRanges.first;
+    var faces = [new FontFace(FONT, got.font, { weight: '400', unicodeRange: range }),
+      new FontFace(FONT, got.fontBold, { weight: '700', unicodeRange: range })];
     faces.forEach(function (f) { document.fonts.add(f); });
     // The module's settings: flags from the page's address, the files fetched above, the log
     // as information (it is the developer's log, not an error), and a failure shown on the page.
@@ -916,7 +988,8 @@
         if (url) args.push('--service', url);
         performance.mark('studyroom:fonts');
         var s = document.createElement('script');
-        s.src = URL.createObjectURL(new Blob([got.module], { type: 'text/javascript' }));
+        s.src = files.module.url;
+        s.onerror = function () { Module.onAbort('the module\'s code could not be loaded'); };
         document.body.appendChild(s);
       });
   }

@@ -1,8 +1,10 @@
 // The page in a phone's browser: Debian's chromium driven by playwright-core, in a phone-sized
 // landscape viewport with touch. First the load as a phone meets it: a cold load on a shaped
-// slow-4G network with the CPU slowed four times (the figure is printed), brotli for the wasm,
-// a repeat visit that fetches only the HTML, a reload with no network after one visit, the
-// manifest's installability, a failed fetch and its retry, storage the browser refuses, and no
+// slow-4G network with the CPU slowed four times (the figure is printed with its goal), brotli
+// for the wasm, a first picture of the started scene, a repeat visit that fetches only the HTML
+// and draws its first screen from the pictures the first visit kept, a reload with no network
+// after one visit, the manifest's installability, a failed fetch and its retry (the data, the
+// wasm, the Hangul part of the fonts on a Korean phone), storage the browser refuses, and no
 // text under 12 CSS px on a small phone. Then the game: the page loads without a console
 // error, a tap on an activity button changes the boy, the meal prompt comes at 12:00 (on the
 // page's fast clock, ?fast=N: N game steps per picture, with the stress and the visits held
@@ -210,10 +212,11 @@ async function loadingChecks(browser, server, figures) {
   await context.close();
   fs.rmSync(profile, { recursive: true, force: true });
 
-  // A data file or the wasm that does not arrive: the failure in the browser's language,
-  // then a retry that fetches it once the network is back (the wasm arrives after the
-  // module's code has started, which waits for it).
-  for (const file of ['studyroom_page.*.data', 'studyroom_page.*.wasm']) {
+  // A data file, the wasm or the Hangul part of a font that does not arrive: the failure in the
+  // browser's language, no picture of the game meanwhile (the Korean title waits for its font),
+  // then a retry that fetches it once the network is back (the wasm arrives after the module's
+  // code has started, which waits for it; the font after the wasm).
+  for (const file of ['studyroom_page.*.data', 'studyroom_page.*.wasm', 'fonts/NanumGothicBold-rest.*.woff2']) {
     const c = await browser.newContext({ ...PHONE, locale: 'ko-KR' });
     const p = await c.newPage();
     await p.route('**/' + file, (route) => route.abort('internetdisconnected'));
@@ -222,6 +225,8 @@ async function loadingChecks(browser, server, figures) {
     const said = await p.evaluate(() => document.getElementById('failed').innerText);
     if (!said.includes('게임을 불러오지 못했습니다') || said.includes('could not'))
       fail(`a Korean browser's failure to fetch ${file} says "${said}"`);
+    if (await p.evaluate(() => StudyRoomPage.firstFrameMs !== null))
+      fail(`the game showed a picture without ${file}`);
     await p.screenshot({ path: path.join(out, 'load_failed.png'), scale: 'css' });
     await p.unroute('**/' + file);
     await p.click('#retry');
