@@ -825,16 +825,18 @@
     return params.get('scene') || (params.has('stage') ? 'InGame' : 'Main');
   }
 
-  // The first scene's pictures are decoded from the data as soon as it is in (those the
-  // picture store does not have): the browser parses an SVG on this thread, which is idle
-  // while the wasm still arrives.
+  // The first scene's pictures are decoded from the data as soon as it is in: the browser
+  // parses an SVG on this thread, which is idle while the wasm still arrives. Not where the
+  // picture store keeps this first screen: it has every picture the screen showed, and the
+  // scene's others (the logo of the other language) are not needed yet.
   function decodeAhead(data) {
     var made = (files.pictures[firstScene()] || []).map(function (p) {
       return ahead[p[0]] = ahead[p[0]] || spriteOf(p[0], new Uint8Array(data, p[1], p[2] - p[1]));
     });
     var start = function () {
+      if (pictures && pictures.any()) return;
       made.forEach(function (s) {
-        if (!s.img && !(pictures && pictures.has(s.name))) decode(s);
+        if (!s.img) decode(s);
       });
     };
     if (pictures) pictures.ready.then(start);

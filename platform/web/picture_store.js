@@ -76,6 +76,10 @@
       settled: function () {
         return settled;
       },
+      // Whether anything is kept here: the first screen was drawn here before.
+      any: function () {
+        return kept.length > 0;
+      },
       // Whether a picture of this name is kept here, at whatever size.
       has: function (name) {
         return kept.some(function (p) { return p[0] === name; });

@@ -204,11 +204,18 @@ async function loadingChecks(browser, server, figures) {
   if (fetched.length !== 1 || !/^\/(\?|$)/.test(fetched[0]))
     fail('a repeat visit fetched ' + JSON.stringify(fetched) + ', not only the page');
 
-  // No network at all: the game starts from what the worker kept.
+  // No network at all: the game starts from what the worker kept, and with the online service
+  // the last visit found beside the page (its reports wait in the game's queue).
+  const said = [];
+  page.on('console', (m) => said.push(m.text()));
   await context.setOffline(true);
   await page.reload();
   await firstFrame(page);
   await context.setOffline(false);
+  const serviceLine = said.find((t) => t.startsWith('online service: '));
+  const expected = serverProgram ? 'online service: ' + base.replace(/\/$/, '') : undefined;
+  if (serviceLine !== expected)
+    fail(`offline, the game started with "${serviceLine}", not "${expected}"`);
   await context.close();
   fs.rmSync(profile, { recursive: true, force: true });
 
