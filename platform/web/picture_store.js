@@ -12,7 +12,7 @@
   // A first screen names a handful of pictures; this many are more than any keeps.
   var MOST = 32;
   // A store that has not said what it keeps by then is taken to keep nothing.
-  var ANSWER_MS = 1000;
+  var ANSWER_MS = 3000;
 
   function sizeKey(name, w, h) {
     return name + ' ' + w + 'x' + h;
