@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/session/board_watch.h"
 #include "app/session/playback.h"
 #include "app/session/session.h"
 #include "core/scene_loader.h"
@@ -42,8 +43,26 @@ int runWindow(Session& session, const Options& options) {
             return recorded.replay ? 1 : 2;
         }
         playback.emplace(session, *recorded.replay);
-        window.setPlayback([&playback](double seconds) { playback->advance(seconds); },
-                           [&playback](const std::string& key) { playback->key(key); });
+        WindowApp::Playback hooks;
+        hooks.engine = [&engine] { return &engine; };
+        hooks.advance = [&playback](double seconds) { playback->advance(seconds); };
+        hooks.key = [&playback](const std::string& key) { playback->key(key); };
+        hooks.press = [&playback](float x, float y) { playback->press({x, y}); };
+        window.setPlayback(std::move(hooks));
+    }
+    // A verified day selected on the online board plays back beside the player's session.
+    std::optional<BoardWatch> watch;
+    if (!playback && session.online()) {
+        watch.emplace(session);
+        WindowApp::Playback hooks;
+        hooks.engine = [&watch, &engine]() -> core::Engine* {
+            core::Engine& shown = watch->shown();
+            return &shown == &engine ? nullptr : &shown;
+        };
+        hooks.advance = [&watch](double seconds) { watch->advance(seconds); };
+        hooks.key = [&watch](const std::string& key) { watch->key(key); };
+        hooks.press = [&watch](float x, float y) { watch->press({x, y}); };
+        window.setPlayback(std::move(hooks));
     }
     // R keeps the last day's replay as a file in the data folder.
     window.setOtherKeys([&session](const std::string& key) {
@@ -67,6 +86,7 @@ int runWindow(Session& session, const Options& options) {
     }
     // The day under way is recorded as it stood when the window closed, then the scene goes
     // before the window that plays and draws it.
+    watch.reset();
     session.finishRecording();
     engine.shutdown();
     engine.setAudio(session.recording());

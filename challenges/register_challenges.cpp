@@ -5,6 +5,7 @@
 #include "challenges/new_best_label.h"
 #include "challenges/page_button.h"
 #include "challenges/scan_chall.h"
+#include "challenges/shared_score_label.h"
 #include "challenges/update_challenge.h"
 #include "challenges/view_contents_control.h"
 #include "core/registry.h"
@@ -21,6 +22,7 @@ void registerChallenges(core::Registry& registry) {
     GooglePlayLoginSystem::describe(registry);
     SignInLabel::describe(registry);
     NewBestLabel::describe(registry);
+    SharedScoreLabel::describe(registry);
 }
 
 }  // namespace challenges

@@ -16,3 +16,9 @@ if(STUDYROOM_WITH_SDL AND STUDYROOM_TESTS AND TARGET studyroom)
     COMMAND ${CMAKE_SOURCE_DIR}/tests/window_replay.sh $<TARGET_FILE:studyroom> ${CMAKE_SOURCE_DIR})
   set_tests_properties(window.replay PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 endif()
+# A verified day of the online board played back in the window, and the board after it.
+if(STUDYROOM_WITH_SDL AND STUDYROOM_TESTS AND TARGET studyroom AND TARGET studyroom-server)
+  add_test(NAME window.watch
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/window_watch.sh $<TARGET_FILE:studyroom> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(window.watch PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+endif()

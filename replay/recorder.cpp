@@ -31,6 +31,7 @@ std::int64_t Recorder::steps() const {
 void Recorder::sceneArriving(std::string_view name) {
     if (name != kDayScene) return;
     if (active_) finish(Outcome::Ending::Left);
+    if (dayStarting_) dayStarting_();
     day_.version = std::string(gameVersion());
     day_.scene = std::string(name);
     day_.step = step_;

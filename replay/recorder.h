@@ -31,6 +31,10 @@ class Recorder : public core::EngineObserver {
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
+    // Runs as each day begins, after the day before it has ended and before the day's start is
+    // taken: where the day's seed may still be chosen.
+    void setDayStarting(std::function<void()> hook) { dayStarting_ = std::move(hook); }
+
     // Called by the owner at the end of every frame: notices a day that has just ended.
     void endOfFrame();
     // The day under way, if any, ends here as unfinished (exit, a signal).
@@ -58,6 +62,7 @@ class Recorder : public core::EngineObserver {
     core::Prefs& prefs_;
     double step_;
     DayDone onDay_;
+    std::function<void()> dayStarting_;
     Replay day_;
     Replay last_;
     bool haveLast_ = false;

@@ -214,8 +214,9 @@ void Api::dealTicket(Call& c) {
     t.player = p.id;
     std::uint64_t seed = std::stoull(randomHex(8), nullptr, 16) & kSeedMask;
     t.seed = static_cast<std::int64_t>(seed);
-    t.dealtAt = now(c.req);
-    t.expires = t.dealtAt + options_.ticketSeconds;
+    const std::int64_t at = now(c.req);
+    t.dealtAt = at - options_.testTicketAge;
+    t.expires = at + options_.ticketSeconds;
     store_.dealTicket(t);
     answer(c.res, 201, {{"ticket", t.id}, {"seed", t.seed}, {"expires", t.expires}});
 }
@@ -238,7 +239,10 @@ void Api::verify(const Player& p, const ScorePost& post, std::int64_t t) {
     replay::ReadResult read = replay::readReplay(post.replay);
     if (!read.replay) throw ApiError(400, "the replay is not understood: " + read.error, "replay");
     const replay::Replay& day = *read.replay;
-    if (std::string why = replay::checkVersion(day); !why.empty()) {
+    const bool otherVersion = options_.testGameVersion.empty()
+                                  ? !replay::checkVersion(day).empty()
+                                  : day.version != options_.testGameVersion;
+    if (otherVersion) {
         throw ApiError(426, "the replay is of another version of the game; update the game",
                        "replay");
     }

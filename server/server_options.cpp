@@ -33,6 +33,8 @@ Options:
   --require-replay      refuse a score that comes without its ticket and replay
   --quiet               no request log
   --test-clock          tests only: a request's X-Test-Now header (unix seconds) is its clock
+  --test-ticket-age N   tests only: every seed is dealt as if N seconds ago (default 0)
+  --test-game-version V tests only: take replays of game version V instead of this build's
   --help                this text
 
 Admin commands (with --data DIR or --store URI before the command):
@@ -99,6 +101,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.requireReplay = true;
         } else if (!value(v)) {
             return failure(a.rfind("--", 0) == 0 ? a + " needs a value" : "unknown argument " + a);
+        } else if (a == "--test-game-version") {
+            o.testGameVersion = v;
         } else if (a == "--data") {
             o.dataDir = v;
         } else if (a == "--store") {
@@ -140,10 +144,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             o.replayWorkers = static_cast<std::size_t>(n);
         } else if (a == "--ticket-seconds" && number(v, 1, 100000000, n)) {
             o.ticketSeconds = n;
+        } else if (a == "--test-ticket-age" && number(v, 0, 100000000, n)) {
+            o.testTicketAge = n;
         } else if (a == "--max-body" || a == "--rate-address" || a == "--rate-player" ||
                    a == "--threads" || a == "--max-connections" || a == "--max-replay" ||
                    a == "--max-replay-steps" || a == "--replay-workers" ||
-                   a == "--ticket-seconds") {
+                   a == "--ticket-seconds" || a == "--test-ticket-age") {
             return failure(a + " takes a whole number in range, not " + v);
         } else {
             return failure("unknown option " + a);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ struct ServerOptions {
     std::size_t replayWorkers = 2;
     std::int64_t ticketSeconds = 6 * 60 * 60;
     bool requireReplay = false;
+    // Tests only: every seed is dealt as if this many seconds ago, so that a headless game,
+    // which plays a day faster than real time, is not refused as too soon. 0 outside tests.
+    std::int64_t testTicketAge = 0;
+    // Tests only: the version of the game whose replays the service takes, as a service built
+    // from another version would; empty: this build's own.
+    std::string testGameVersion;
 };
 
 // The arguments after "admin": the store's options and the command with its words.

@@ -23,6 +23,34 @@ struct NewBest {
     bool allTime = false;
 };
 
+// What became of the score of the endless day just played, as far as the shared board goes:
+// the game-over panel says so in the player's words.
+struct SharedScore {
+    enum class State {
+        None,      // nothing to say: no shared board, or not an endless day
+        Offline,   // begun without a seed from the service: the score stays on this device
+        Sending,   // on its way, or waiting for the service to answer again
+        Accepted,  // on the shared board
+        Refused,   // the service will not take it, for the reason below
+    };
+    enum class Reason {
+        None,
+        Outdated,       // a replay of another version: the game must be updated
+        TicketUsed,     // the day's seed served another score already
+        TicketExpired,  // the day's seed expired before the score arrived
+        TicketNotOurs,  // the seed was not dealt to this player
+        WrongSeed,      // the day did not start from its dealt seed
+        TooSoon,        // the day arrived sooner after its seed than it lasts
+        NotItsScore,    // the service's re-play of the day came to another score
+        TooLong,        // the replay is larger, or its day longer, than the service takes
+        NotUnderstood,  // the service could not read the replay
+        NotAllowed,     // this player may not send scores
+        Other,          // any other refusal
+    };
+    State state = State::None;
+    Reason reason = Reason::None;
+};
+
 // What the game asks of an online game service: sign-in, achievement progress, leaderboard
 // scores. Reports are fire-and-forget; the game never waits for an answer.
 class GameServicesClient {
@@ -60,6 +88,8 @@ class GameServicesClient {
     }
     // No request to the service under way and no report waiting to be sent.
     virtual bool idle() const { return true; }
+    // The endless day just played and its score on the shared board.
+    virtual SharedScore sharedScore() const { return {}; }
 };
 
 // How the local service names an achievement in its list.

@@ -80,7 +80,7 @@ std::vector<BoardRow> LocalBoard::rows(Span span, std::string_view me, std::int6
                                        const DayOf& dayOf) const {
     std::vector<BoardRow> out;
     for (const auto& [player, e] : spans_[static_cast<int>(span)])
-        if (current(span, e, now, dayOf)) out.push_back({0, player, e, player == me});
+        if (current(span, e, now, dayOf)) out.push_back({0, player, e, player == me, {}});
     std::sort(out.begin(), out.end(), [](const BoardRow& a, const BoardRow& b) {
         if (a.entry.score != b.entry.score) return a.entry.score > b.entry.score;
         if (a.entry.setAt != b.entry.setAt) return a.entry.setAt < b.entry.setAt;

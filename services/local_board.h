@@ -33,6 +33,9 @@ struct BoardRow {
     std::string player;
     BoardEntry entry;
     bool mine = false;
+    // Where the service keeps the day this score was verified by ("/v1/replays/12"); empty
+    // when it has none (the device's own rows never have one).
+    std::string replay;
 };
 
 // One leaderboard of the local service: each named player of this device with a best per span.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 namespace services {
 
@@ -18,6 +19,10 @@ constexpr double kFirstRetry = 0.5, kLongestRetry = 8;
 constexpr int kTopRows = 5;
 constexpr int kAroundRows = 1;  // above and below the player
 constexpr std::size_t kShownRows = 9;
+// A seed is begun on only while it has this long left: the longest day the service re-plays
+// (an hour), so that no day's score arrives after its seed has expired.
+constexpr std::int64_t kTicketMargin = 60 * 60;
+constexpr std::size_t kTicketHex = 32;
 
 const char* spanName(core::Span s) {
     return s == core::Span::Today ? "today" : s == core::Span::Week ? "week" : "all";
@@ -26,6 +31,12 @@ const char* spanName(core::Span s) {
 double steadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The service's expiry times are unix seconds.
+std::int64_t wallSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
 std::string playerPath(const nlohmann::json& player) {
@@ -79,10 +90,61 @@ std::string errorOf(const ServiceAnswer& a) {
     return why;
 }
 
+// A board row's replay as the service links it: "/v1/replays/" and the score's number. Only
+// such a path is ever fetched, so a row cannot send the game anywhere else.
+bool isReplayLink(const std::string& link) {
+    constexpr std::string_view kPrefix = "/v1/replays/";
+    if (link.size() <= kPrefix.size() || link.size() > kPrefix.size() + 18 ||
+        link.compare(0, kPrefix.size(), kPrefix) != 0)
+        return false;
+    return std::all_of(link.begin() + static_cast<std::ptrdiff_t>(kPrefix.size()), link.end(),
+                       [](unsigned char c) { return c >= '0' && c <= '9'; });
+}
+
 // Refusals that no retry will change: the report is given up, with a line in the log.
 bool permanent(int status) {
-    return status == 400 || status == 403 || status == 404 || status == 409 || status == 413 ||
-           status == 422;
+    return status == 400 || status == 403 || status == 404 || status == 409 || status == 410 ||
+           status == 413 || status == 422 || status == 425 || status == 426;
+}
+
+std::string fieldOf(const ServiceAnswer& a) {
+    auto j = jsonOf(a);
+    if (j && j->contains("field") && (*j)["field"].is_string())
+        return (*j)["field"].get<std::string>();
+    return {};
+}
+
+// Why the service refused a score, for the player: by its status and the part it names.
+core::SharedScore::Reason refusalOf(const ServiceAnswer& a) {
+    using R = core::SharedScore::Reason;
+    const std::string field = fieldOf(a);
+    switch (a.status) {
+        case 426:
+            return R::Outdated;
+        case 425:
+            return R::TooSoon;
+        case 422:
+            return R::NotItsScore;
+        case 413:
+            return R::TooLong;
+        case 410:
+            return R::TicketExpired;
+        case 409:
+            return field == "ticket" ? R::TicketUsed : R::Other;
+        case 403:
+            if (field == "ticket") return R::TicketNotOurs;
+            if (field == "replay") return R::WrongSeed;
+            return R::NotAllowed;
+        case 400:
+            return field == "replay" ? R::NotUnderstood : R::Other;
+        default:
+            return R::Other;
+    }
+}
+
+bool isTicketId(const std::string& s) {
+    return s.size() == kTicketHex &&
+           s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
 }  // namespace
@@ -136,14 +198,16 @@ void OnlineGameServices::signOut() {
     ledger_.save();
 }
 
-void OnlineGameServices::enqueue(OnlineReport report) {
+std::string OnlineGameServices::enqueue(OnlineReport report) {
     OnlineAccount* a = ledger_.current();
     // Nothing is reported for nobody.
-    if (!isSignedIn() || !a) return;
+    if (!isSignedIn() || !a) return {};
     report.id = OnlineLedger::randomId();
     report.account = a->local;
+    std::string id = report.id;
     ledger_.add(std::move(report));
     ledger_.save();
+    return id;
 }
 
 void OnlineGameServices::reportProgress(const std::string& achievementId, double percent) {
@@ -168,16 +232,137 @@ void OnlineGameServices::reportProgress(const std::string& achievementId, double
 void OnlineGameServices::reportScore(std::int64_t score, const std::string& leaderboardId) {
     device_.reportScore(score, leaderboardId);
     newBest_.erase(leaderboardId);
-    // Signed out, the score stays on this device, and the device's answer is the one to show.
-    if (isSignedIn() && ledger_.current())
-        toService_.insert(leaderboardId);
-    else
+    // Only a day begun on a seed the service dealt, for this board and the player still signed
+    // in, goes to the shared board, once. Any other stays on this device, and the device's
+    // answer is the one to show.
+    const OnlineAccount* a = ledger_.current();
+    const bool shared = day_.ticket && day_.ticket->leaderboard == leaderboardId && !day_.score &&
+                        sharedReport_.empty() && isSignedIn() && a && a->local == day_.account;
+    if (!shared) {
         toService_.erase(leaderboardId);
+        // Begun on a seed, but the player is no longer the one signed in to send it for.
+        if (day_.ticket && leaderboardId == day_.ticket->leaderboard && !day_.score &&
+            sharedReport_.empty())
+            shared_.state = core::SharedScore::State::Offline;
+        log_.line("online service: the score " + std::to_string(score) +
+                  " stays on this device: its day was not begun on a seed the service dealt");
+        return;
+    }
+    toService_.insert(leaderboardId);
     OnlineReport r;
     r.kind = OnlineReport::Kind::Score;
     r.target = leaderboardId;
     r.score = score;
-    enqueue(std::move(r));
+    r.ticket = day_.ticket->id;
+    day_.score = std::move(r);
+    sendDayScore();
+}
+
+void OnlineGameServices::setEndlessBoard(std::string leaderboardId) {
+    endlessBoard_ = std::move(leaderboardId);
+}
+
+bool OnlineGameServices::usable(const std::optional<OnlineTicket>& t) const {
+    return t && t->leaderboard == endlessBoard_ && t->expires - wallSeconds() >= kTicketMargin;
+}
+
+bool OnlineGameServices::wantsTicket() const {
+    const OnlineAccount* a = ledger_.current();
+    return !endlessBoard_.empty() && !ticketsStopped_ && isSignedIn() && a && !a->refused &&
+           !a->token.empty() && !usable(a->ticket);
+}
+
+std::optional<std::uint64_t> OnlineGameServices::beginDay(bool endless) {
+    day_ = Day{};
+    shared_ = {};
+    sharedReport_.clear();
+    if (!endless) return std::nullopt;
+    shared_.state = core::SharedScore::State::Offline;
+    OnlineAccount* a = ledger_.current();
+    if (!isSignedIn() || !a || a->refused || !usable(a->ticket)) {
+        log_.line(
+            "online service: an endless day begun without a seed from the service; its "
+            "score stays on this device");
+        return std::nullopt;
+    }
+    // Used once: out of the store before the day's first step, so that no other day (after a
+    // crash either) is begun on it.
+    day_.ticket = std::move(a->ticket);
+    a->ticket.reset();
+    day_.account = a->local;
+    ledger_.save();
+    shared_.state = core::SharedScore::State::Sending;
+    log_.line("online service: the endless day is played on the seed the service dealt");
+    return static_cast<std::uint64_t>(day_.ticket->seed);
+}
+
+void OnlineGameServices::dayRecorded(std::string replay) {
+    if (!day_.ticket || day_.recorded) return;
+    day_.recorded = true;
+    day_.replay = std::move(replay);
+    sendDayScore();
+}
+
+// The day's score is written to the store, with its ticket and replay, once both the score and
+// the recording are in: the one comes in the day's last frame, the other at its end.
+void OnlineGameServices::sendDayScore() {
+    if (!day_.score || !day_.recorded) return;
+    OnlineReport r = std::move(*day_.score);
+    day_.score.reset();
+    if (day_.replay.empty()) {
+        // Changed from outside its inputs: no replay plays back, so the score goes without one,
+        // for the service to take or refuse as it takes plain scores.
+        log_.line("online service: the day cannot be played back; its score goes without replay");
+        r.ticket.clear();
+    } else {
+        r.replay = std::move(day_.replay);
+    }
+    day_.replay.clear();
+    sharedReport_ = enqueue(std::move(r));
+    // Reported and kept while signed in; a sign-out in between leaves it on this device.
+    if (sharedReport_.empty()) shared_.state = core::SharedScore::State::Offline;
+}
+
+void OnlineGameServices::sendTicketRequest(const OnlineAccount& a) {
+    const std::string local = a.local;
+    nlohmann::json body = {{"leaderboard", endlessBoard_}};
+    request({"POST", "/v1/tickets", body.dump(), a.token},
+            [this, local](const ServiceAnswer& r) { onTicketAnswer(local, r); });
+}
+
+void OnlineGameServices::onTicketAnswer(const std::string& local, const ServiceAnswer& r) {
+    if (!answered(r, "seed")) return;
+    OnlineAccount* a = ledger_.account(local);
+    if (!a) return;
+    if (r.status == 401) {
+        a->token.clear();
+        ledger_.save();
+        return;
+    }
+    auto j = jsonOf(r);
+    auto integer = [&](const char* k) {
+        return j && j->contains(k) && (*j)[k].is_number_integer() &&
+               (*j)[k].get<std::int64_t>() >= 0;
+    };
+    if (r.ok() && j && (*j)["ticket"].is_string() &&
+        isTicketId((*j)["ticket"].get<std::string>()) && integer("seed") && integer("expires")) {
+        OnlineTicket t{(*j)["ticket"].get<std::string>(), endlessBoard_,
+                       (*j)["seed"].get<std::int64_t>(), (*j)["expires"].get<std::int64_t>()};
+        if (!usable(t)) {
+            log_.line(
+                "online service: the service's seeds expire in less than a day may last; "
+                "endless days are played on this device's own seeds");
+            ticketsStopped_ = true;
+            return;
+        }
+        a->ticket = std::move(t);
+        ledger_.save();
+        debug("online service: a seed dealt for the next endless day");
+        return;
+    }
+    log_.line("online service: no seed dealt (" + errorOf(r) +
+              "); endless days are played on this device's own seeds");
+    ticketsStopped_ = true;
 }
 
 void OnlineGameServices::showLeaderboard(const std::string& leaderboardId) {
@@ -242,6 +427,7 @@ bool OnlineGameServices::idle() const {
     if (http_->inFlight() > 0 || ledger_.unsaved()) return false;
     const OnlineAccount* current = ledger_.current();
     if (current && isSignedIn() && !current->refused && current->token.empty()) return false;
+    if (wantsTicket()) return false;
     for (const OnlineReport& r : ledger_.reports()) {
         const OnlineAccount* a = ledger_.account(r.account);
         if (a && !a->refused) return false;
@@ -255,6 +441,12 @@ bool OnlineGameServices::sendNext() {
     OnlineAccount* current = ledger_.current();
     if (current && isSignedIn() && !current->refused && current->token.empty())
         return sendAccountStep(*current);
+    // The next endless day's seed before anything else: a day never waits for it, so the sooner
+    // it is in hand the fewer days are played offline.
+    if (wantsTicket()) {
+        sendTicketRequest(*current);
+        return true;
+    }
     // Reports in the order they were made; a report of an account the device no longer knows
     // has nobody to be sent for.
     std::vector<std::string> orphans;
@@ -365,6 +557,10 @@ void OnlineGameServices::sendReport(const OnlineReport& r, const OnlineAccount& 
         path = "/v1/scores";
         body["leaderboard"] = r.target;
         body["score"] = r.score;
+        if (!r.ticket.empty()) {
+            body["ticket"] = r.ticket;
+            body["replay"] = r.replay;
+        }
     } else {
         path = "/v1/achievements";
         body["achievement"] = r.target;
@@ -396,10 +592,15 @@ void OnlineGameServices::onReportAnswer(const std::string& reportId, const std::
         log_.line("online service: report " + reportId + " refused: " + errorOf(a));
         ledger_.remove(reportId);
         ledger_.save();
+        if (reportId == sharedReport_) {
+            shared_ = {core::SharedScore::State::Refused, refusalOf(a)};
+            ++answers_;
+        }
         return;
     }
     ledger_.remove(reportId);
     ledger_.save();
+    if (reportId == sharedReport_) shared_.state = core::SharedScore::State::Accepted;
     debug("online service: report " + reportId + " acknowledged");
     if (report.kind != OnlineReport::Kind::Score) return;
     auto j = jsonOf(a);
@@ -463,6 +664,9 @@ void OnlineGameServices::onBoardAnswer(const Fetch& f, bool aroundMe, const Serv
                 b.entry.score = row["score"].get<std::int64_t>();
             b.entry.setAt = atSeconds(row.value("at", nlohmann::json()));
             b.mine = signedIn && row.value("player", nlohmann::json()) == signedIn->player;
+            const nlohmann::json link = row.value("replay", nlohmann::json());
+            if (link.is_string() && isReplayLink(link.get<std::string>()))
+                b.replay = link.get<std::string>();
             out.push_back(std::move(b));
         }
     };
@@ -486,13 +690,25 @@ void OnlineGameServices::onBoardAnswer(const Fetch& f, bool aroundMe, const Serv
         bool first = true;
         for (core::BoardRow& row : around) {
             if (row.rank <= last) continue;
-            if (first && row.rank > last + 1) answer.rows.push_back({0, "", {}, false});
+            if (first && row.rank > last + 1) answer.rows.push_back(core::BoardRow{});
             first = false;
             if (answer.rows.size() < kShownRows) answer.rows.push_back(std::move(row));
         }
     }
     boards_[key] = std::move(answer);
     ++answers_;
+}
+
+void OnlineGameServices::fetchReplay(const std::string& link,
+                                     std::function<void(const ServiceAnswer&)> done) {
+    if (!isReplayLink(link)) {
+        ServiceAnswer none;
+        none.error = "not a replay of the service: " + link;
+        done(none);
+        return;
+    }
+    // Anyone may watch a verified day: no token goes with it.
+    request({"GET", link, "", ""}, std::move(done));
 }
 
 void OnlineGameServices::request(ServiceRequest r, std::function<void(const ServiceAnswer&)> done) {

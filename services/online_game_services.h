@@ -53,6 +53,21 @@ class OnlineGameServices : public core::GameServicesClient {
     std::string signedInName() const override { return device_.signedInName(); }
     std::optional<core::NewBest> lastNewBest(const std::string& leaderboardId) const override;
     bool idle() const override;
+    core::SharedScore sharedScore() const override { return shared_; }
+
+    // --- the endless day on a seed the service dealt
+    // The board whose seeds are asked for ahead: while a player is signed in, one unused seed is
+    // kept in hand (in the store), so that a day never waits for the network to begin.
+    void setEndlessBoard(std::string leaderboardId);
+    // A day begins. An endless day takes the seed in hand, if there is one good for a whole day,
+    // and is played on it: its score goes to the shared board with its replay. Without one
+    // (signed out, no answer, expired) it keeps the game's own seed and its score stays on this
+    // device. nullopt: the day keeps the game's own seed.
+    std::optional<std::uint64_t> beginDay(bool endless);
+    // The day under way was begun on a dealt seed.
+    bool dayOnline() const { return day_.ticket.has_value(); }
+    // The day's recording has ended: its replay file, "" when the day cannot be played back.
+    void dayRecorded(std::string replay);
 
     // --- for the displays
     // The service's latest answer for a board and span; asks again when it is older than the
@@ -61,6 +76,9 @@ class OnlineGameServices : public core::GameServicesClient {
     // The highest percent the service holds for an achievement; nullopt when it has not said.
     std::optional<double> serviceProgress(const std::string& achievementId) const;
     core::ServiceState achievementsState() const;
+    // Fetches the verified day a board row links to; `done` gets the service's answer on a
+    // later pump (status 0: no answer, or a link that is not one of the service's replays).
+    void fetchReplay(const std::string& link, std::function<void(const ServiceAnswer&)> done);
 
     // --- for tests and the log
     std::size_t waitingReports() const { return ledger_.reports().size(); }
@@ -74,8 +92,22 @@ class OnlineGameServices : public core::GameServicesClient {
         std::string leaderboard;
         core::Span span;
     };
+    // The day being played, or the last one, as far as its seed and score go.
+    struct Day {
+        std::optional<OnlineTicket> ticket;  // the seed it was begun on
+        std::string account;
+        bool recorded = false;
+        std::string replay;
+        std::optional<OnlineReport> score;  // reported before the recording ended
+    };
     void signedInAs(const std::string& name);
-    void enqueue(OnlineReport report);
+    // The report's id, "" when nobody is signed in to make it for.
+    std::string enqueue(OnlineReport report);
+    void sendDayScore();
+    bool usable(const std::optional<OnlineTicket>& t) const;
+    bool wantsTicket() const;
+    void sendTicketRequest(const OnlineAccount& a);
+    void onTicketAnswer(const std::string& local, const ServiceAnswer& a);
     bool sendNext();
     bool sendAccountStep(OnlineAccount& a);
     void sendReport(const OnlineReport& r, const OnlineAccount& a);
@@ -114,6 +146,13 @@ class OnlineGameServices : public core::GameServicesClient {
     std::map<std::string, double, std::less<>> serviceProgress_;
     core::ServiceState achievementsState_ = core::ServiceState::Waiting;
     std::int64_t answers_ = 0;
+
+    std::string endlessBoard_;
+    // The service would not deal a seed good for a day: not asked again in this run.
+    bool ticketsStopped_ = false;
+    Day day_;
+    core::SharedScore shared_;
+    std::string sharedReport_;  // the report whose answer shared_ follows
 };
 
 }  // namespace services

@@ -31,8 +31,14 @@ const char* kindName(OnlineReport::Kind k) {
 }
 
 nlohmann::json toJson(const OnlineAccount& a) {
-    return {{"local", a.local}, {"name", a.name},       {"player", a.player},
-            {"token", a.token}, {"leaving", a.leaving}, {"refused", a.refused}};
+    nlohmann::json j = {{"local", a.local}, {"name", a.name},       {"player", a.player},
+                        {"token", a.token}, {"leaving", a.leaving}, {"refused", a.refused}};
+    if (a.ticket)
+        j["ticket"] = {{"id", a.ticket->id},
+                       {"leaderboard", a.ticket->leaderboard},
+                       {"seed", a.ticket->seed},
+                       {"expires", a.ticket->expires}};
+    return j;
 }
 
 nlohmann::json toJson(const OnlineReport& r) {
@@ -42,6 +48,10 @@ nlohmann::json toJson(const OnlineReport& r) {
         j["score"] = r.score;
     else
         j["percent"] = r.percent;
+    if (!r.ticket.empty()) {
+        j["ticket"] = r.ticket;
+        j["replay"] = r.replay;
+    }
     return j;
 }
 
@@ -53,6 +63,13 @@ OnlineAccount accountOf(const nlohmann::json& j) {
     a.token = j.at("token").get<std::string>();
     a.leaving = j.at("leaving").get<bool>();
     a.refused = j.value("refused", false);
+    // Ledgers written before seeds were dealt hold none.
+    if (j.contains("ticket")) {
+        const nlohmann::json& t = j.at("ticket");
+        a.ticket =
+            OnlineTicket{t.at("id").get<std::string>(), t.at("leaderboard").get<std::string>(),
+                         t.at("seed").get<std::int64_t>(), t.at("expires").get<std::int64_t>()};
+    }
     return a;
 }
 
@@ -68,6 +85,10 @@ OnlineReport reportOf(const nlohmann::json& j) {
         r.score = j.at("score").get<std::int64_t>();
     else
         r.percent = j.at("percent").get<double>();
+    if (j.contains("ticket")) {
+        r.ticket = j.at("ticket").get<std::string>();
+        r.replay = j.at("replay").get<std::string>();
+    }
     return r;
 }
 

@@ -12,6 +12,16 @@
 
 namespace services {
 
+// A seed the service dealt to a player for one endless day on one board. It is good for one
+// day's score until it expires, so it is kept in the store (a game that stops does not lose it)
+// and taken out of it when a day begins on it.
+struct OnlineTicket {
+    std::string id;  // the service's, 32 hex digits
+    std::string leaderboard;
+    std::int64_t seed = 0;
+    std::int64_t expires = 0;  // unix seconds, the service's clock
+};
+
 // A player of this device on the online service. The service's player id and token come from
 // the service; until they have, the account's reports wait for them.
 struct OnlineAccount {
@@ -23,6 +33,8 @@ struct OnlineAccount {
     bool leaving = false;
     // The service refused to make this player (its name); the reports wait for nothing.
     bool refused = false;
+    // The unused seed in hand for the next endless day, if any.
+    std::optional<OnlineTicket> ticket;
 };
 
 // One report to the service, kept until the service has acknowledged it. The service treats a
@@ -35,6 +47,10 @@ struct OnlineReport {
     std::string target;  // the leaderboard or achievement
     std::int64_t score = 0;
     double percent = 0;
+    // A score of a day begun on a dealt seed goes with that ticket and the day's replay file;
+    // both empty for any other report.
+    std::string ticket;
+    std::string replay;
 };
 
 // What the online service client keeps in the player's store, beside the preferences: the

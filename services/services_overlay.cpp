@@ -152,19 +152,27 @@ void ServicesOverlay::build() {
     Object& head = add(lb, "Header", kCentreX, 335, 0, 0);
     label(head, "Rank", 470, 335, 120, 50, Words{"순위", "Rank"}, 30).label()->setColor(kFaint);
     label(head, "Name", 760, 335, 420, 50, Words{"이름", "Name"}, 30).label()->setColor(kFaint);
-    label(head, "Score", 1160, 335, 260, 50, Words{"최고 기록", "Best"}, 30)
+    label(head, "Score", 1110, 335, 220, 50, Words{"최고 기록", "Best"}, 30)
         .label()
         ->setColor(kFaint);
-    label(head, "Date", 1410, 335, 260, 50, Words{"날짜", "Date"}, 30).label()->setColor(kFaint);
+    label(head, "Date", 1320, 335, 200, 50, Words{"날짜", "Date"}, 30).label()->setColor(kFaint);
     Object& rows = add(lb, "Rows", kCentreX, 390, 0, 0);
+    rowLinks_.assign(kBoardRows, "");
     for (int i = 0; i < kBoardRows; ++i) {
         float y = 392 + 58.0f * static_cast<float>(i);
         Object& row = add(rows, "Row" + std::to_string(i), kCentreX, y, 1140, 54);
         row.addImage().sprite = "services_row";
         label(row, "Rank", 470, y, 120, 50, {}, 34, true);
         label(row, "Name", 760, y, 420, 50, {}, 34).label()->align = Align::Left;
-        label(row, "Score", 1160, y, 260, 50, {}, 34, true);
-        label(row, "Date", 1410, y, 260, 50, {}, 30).label()->setColor(kFaint);
+        label(row, "Score", 1110, y, 220, 50, {}, 34, true);
+        label(row, "Date", 1320, y, 200, 50, {}, 30).label()->setColor(kFaint);
+        // A verified day can be watched: the row's own small button, shown only on such rows.
+        Object& watch = button(row, "Watch", 1474, y, 104, 46, "services_tab_on",
+                               Words{"▶ 보기", "▶ Watch"}, [this, i] {
+                                   const std::string& link = rowLinks_[static_cast<std::size_t>(i)];
+                                   if (watch_ && !link.empty()) watch_(link);
+                               });
+        watch.label()->fontSize = 24;
     }
     label(lb, "Empty", kCentreX, 560, 1000, 80, Words{"아직 기록이 없어요", "No scores yet"}, 40)
         .label()
@@ -220,6 +228,8 @@ void ServicesOverlay::refresh() {
     if (!root_) build();
     if (services_.leaderboardRequested()) {
         board_ = services_.requestedLeaderboard();
+        watchKorean_.clear();
+        watchEnglish_.clear();
         services_.clearLeaderboardRequest();
         setActive(achievements_, false);
         setActive(leaderboard_, true);
@@ -272,6 +282,14 @@ void ServicesOverlay::answerKeys() {
 
 void ServicesOverlay::showSpan(Span span) {
     span_ = span;
+    watchKorean_.clear();
+    watchEnglish_.clear();
+    fillLeaderboard();
+}
+
+void ServicesOverlay::showWatchNotice(std::string_view korean, std::string_view english) {
+    watchKorean_ = std::string(korean);
+    watchEnglish_ = std::string(english);
     fillLeaderboard();
 }
 
@@ -316,15 +334,22 @@ void ServicesOverlay::fillLeaderboard() {
         else if (online_.board)
             notice = text("서버에 묻는 중…", "Asking the service…");
     }
+    // What became of a row just selected says more than the rank does.
+    watchNotice_ = watchEnglish_.empty() ? "" : text(watchKorean_, watchEnglish_);
+    if (!watchNotice_.empty()) notice = watchNotice_;
     lb->child("Notice")->label()->setText(notice);
     Object* list = lb->child("Rows");
     for (int i = 0; i < kBoardRows; ++i) {
         Object* row = list->child(i);
         const bool used = i < static_cast<int>(rows.size());
         row->setActive(used);
+        rowLinks_[static_cast<std::size_t>(i)].clear();
         if (!used) continue;
         const BoardRow& r = rows[static_cast<std::size_t>(i)];
         const bool gap = r.rank == 0;
+        const bool watchable = !gap && !r.replay.empty() && watch_;
+        if (watchable) rowLinks_[static_cast<std::size_t>(i)] = r.replay;
+        row->child("Watch")->setActive(watchable);
         row->image()->sprite = r.mine ? "services_row_me" : "services_row";
         row->image()->color.a = gap ? 0.0f : 1.0f;
         row->child("Rank")->label()->setText(gap ? "···" : std::to_string(r.rank));

@@ -64,6 +64,14 @@ class ServicesOverlay {
     void answerKeys();
 
     void setOnline(OnlineDisplays online) { online_ = std::move(online); }
+    // Plays a board row's verified day ("watch how they did it"): rows that link one are marked
+    // and can be selected only while there is someone to play them.
+    using Watch = std::function<void(const std::string& replayLink)>;
+    void setWatch(Watch watch) { watch_ = std::move(watch); }
+    // What became of the last row selected, in both languages, in the board's notice line
+    // until the board is opened again or another span is chosen; empty clears it.
+    void showWatchNotice(std::string_view korean, std::string_view english);
+    const std::string& watchNotice() const { return watchNotice_; }  // as shown now
 
     void showSpan(Span span);
     void closeLeaderboard();
@@ -109,6 +117,9 @@ class ServicesOverlay {
     OnlineDisplays online_;
     std::int64_t shownVersion_ = -1;
     std::string board_;
+    Watch watch_;
+    std::vector<std::string> rowLinks_;  // each shown row's replay, "" for none
+    std::string watchKorean_, watchEnglish_, watchNotice_;
 };
 
 // YYYY-MM-DD of a moment in local time.

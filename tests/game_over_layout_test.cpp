@@ -1,5 +1,6 @@
 // The game-over panel's parts lie side by side, never over one another: the title, what lost
-// the day, the hint, the tutorial pointer, the two buttons, and in the endless mode the score.
+// the day, the hint, the tutorial pointer, the two buttons, and in the endless mode the score,
+// whose own lines lie inside its panel.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +30,26 @@ TEST(GameOverLayout, NoPartOfThePanelCoversAnother) {
                     << "stage " << stage << ": " << parts[i] << " and " << parts[j];
         EXPECT_TRUE(day.shown("Canvas/GameOver/Title"));
         EXPECT_EQ(day.shown("Canvas/Score"), stage == 10);
+    }
+}
+
+// The score panel's lines, down to the note on the shared board, lie inside it and apart.
+TEST(GameOverLayout, TheScorePanelHoldsItsLinesApart) {
+    game_testing::Day day(10);
+    day.frame();
+    day.gm().setGameover();
+    day.frames(2);
+    const core::Rect panel = day.at("Canvas/Score/Panel").screenRect();
+    const std::vector<std::string> lines = {"Canvas/Score/BestCaption", "Canvas/Score/High",
+                                            "Canvas/Score/NewBest", "Canvas/Score/Shared"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const core::Rect r = day.at(lines[i]).screenRect();
+        EXPECT_TRUE(r.x >= panel.x && r.y >= panel.y && r.x + r.w <= panel.x + panel.w &&
+                    r.y + r.h <= panel.y + panel.h)
+            << lines[i];
+        for (std::size_t j = i + 1; j < lines.size(); ++j)
+            EXPECT_FALSE(overlap(r, day.at(lines[j]).screenRect()))
+                << lines[i] << " and " << lines[j];
     }
 }
 

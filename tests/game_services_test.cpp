@@ -409,7 +409,7 @@ TEST(LocalBoardTest, TheDisplayShowsTheTopAndTheRowsAroundThePlayer) {
         SCOPED_TRACE(c.mine);
         std::vector<core::BoardRow> all;
         for (int i = 1; i <= c.players; ++i)
-            all.push_back({i, "p" + std::to_string(i), {}, i == c.mine});
+            all.push_back({i, "p" + std::to_string(i), {}, i == c.mine, {}});
         std::vector<int> ranks;
         for (const auto& r : core::visibleRows(all, 5))
             ranks.push_back(r.rank);

@@ -108,6 +108,49 @@ TEST(OnlineLedgerTest, KeepsItsReportsAndAccountsAcrossRunsAndTheDeviceKeyForGoo
     EXPECT_NE(services::OnlineLedger(other, log).deviceKey(), key);
 }
 
+// A store written before seeds were dealt reads as it did; the seed in hand and a score's ticket
+// and replay (a file of many lines) come back as kept.
+TEST(OnlineLedgerTest, ALedgerFromBeforeDealtSeedsLoadsAndTheDaysSeedAndReplayComeBack) {
+    core::MemoryStorage storage;
+    core::Log log;
+    log.setEcho(false);
+    storage.commit("online",
+                   {{"deviceKey", std::string(64, 'b')},
+                    {"current", "a1"},
+                    {"accounts", R"([{"local":"a1","name":"Mina","player":"p-1","token":"t",)"
+                                 R"("leaving":false}])"},
+                    {"reports", R"([{"id":"r1","account":"a1","kind":"score",)"
+                                R"("target":"board","score":65}])"}});
+    const std::string replay = "{\"replay\":1}\n[41,\"key\",\"S\"]\n{\"outcome\":\"미나\"}\n";
+    {
+        services::OnlineLedger old(storage, log);
+        EXPECT_FALSE(log.has("cannot be read"));
+        ASSERT_NE(old.current(), nullptr);
+        EXPECT_FALSE(old.current()->ticket.has_value());
+        ASSERT_EQ(old.reports().size(), 1u);
+        EXPECT_EQ(old.reports()[0].score, 65);
+        EXPECT_TRUE(old.reports()[0].ticket.empty());
+        old.current()->ticket =
+            services::OnlineTicket{std::string(32, 'c'), "board", 9007199254740991, 1797811200};
+        services::OnlineReport day = score("r2", 6);
+        day.ticket = std::string(32, 'd');
+        day.replay = replay;
+        old.add(day);
+        ASSERT_TRUE(old.save());
+    }
+    services::OnlineLedger again(storage, log);
+    ASSERT_NE(again.current(), nullptr);
+    ASSERT_TRUE(again.current()->ticket.has_value());
+    EXPECT_EQ(again.current()->ticket->id, std::string(32, 'c'));
+    EXPECT_EQ(again.current()->ticket->leaderboard, "board");
+    EXPECT_EQ(again.current()->ticket->seed, 9007199254740991);
+    EXPECT_EQ(again.current()->ticket->expires, 1797811200);
+    ASSERT_EQ(again.reports().size(), 2u);
+    EXPECT_TRUE(again.reports()[0].ticket.empty());
+    EXPECT_EQ(again.reports()[1].ticket, std::string(32, 'd'));
+    EXPECT_EQ(again.reports()[1].replay, replay);
+}
+
 TEST(OnlineLedgerTest, AnUnreadableRecordIsKeptAsideNotOverwritten) {
     core::MemoryStorage storage;
     core::Log log;

@@ -1,6 +1,7 @@
 // The headless game as a client of a real studyroom-server on loopback: it signs in, plays an
-// endless day and the board shows it; two players on two data folders see each other; a report
-// made while the service is down, or left queued by a game killed with -9, arrives later, once.
+// endless day and the board shows it; two players on two data folders see each other; the score
+// of a day begun on a seed in hand, made while the service is down or left queued by a game
+// killed with -9, arrives later, once.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -10,21 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cutting_proxy.h"
+#include "tests/online_scripts.h"
 #include "tests/service_processes.h"
 
 namespace {
 
 using namespace service_processes;
-
-const char* const kBoard = "SRm7Lb64ax6vm2EWmU";
-
-// The first sign-in of a device asks the name; a later one signs in under the kept name.
-std::string signIn(const std::string& name, bool firstTime = true) {
-    return "pref set LanguageOption.LanguageCheck int 1\n"
-           "load Challenge\nframes 1\nclick Canvas/Services/SignIn\nframes 1\n" +
-           (firstTime ? "type \"" + name + "\"\nclick GameServices/NamePrompt/OK\n" : "") +
-           "frames 2\nexpect text Canvas/Services/SignIn = \"Signed in: " + name + "\"\n";
-}
 
 // An endless day lost at the given clock: the day's score is its seconds.
 std::string endlessDay(int minute, int second) {
@@ -53,29 +45,7 @@ std::string rowIs(int row, const std::string& name) {
            name + "\"\n";
 }
 
-// The all-time board as the service itself answers it.
-nlohmann::json board(const Server& server) {
-    httplib::Client c("127.0.0.1", server.port());
-    auto res = c.Get(std::string("/v1/leaderboards/") + kBoard + "?span=all&limit=100");
-    if (!res || res->status != 200) return nullptr;
-    return nlohmann::json::parse(res->body);
-}
-
-class OnlinePlayTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("studyroom-online-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path script(const std::string& name, const std::string& text) {
-        return writeScript(dir / (name + ".txt"), text);
-    }
-    fs::path dir;
-};
+class OnlinePlayTest : public GameFolders {};
 
 TEST_F(OnlinePlayTest, SignsInPlaysAnEndlessDayAndTheBoardShowsIt) {
     // The achievements list asks the service too, and says nothing once it has answered.
@@ -85,13 +55,14 @@ TEST_F(OnlinePlayTest, SignsInPlaysAnEndlessDayAndTheBoardShowsIt) {
         "settle\nframes 1\nexpect text GameServices/Achievements/Notice = \"\"\n";
     Server server(dir / "server");
     ASSERT_GT(server.port(), 0);
-    GameRun r = runGame(dir / "mina",
-                        script("mina", signIn("Mina") + endlessDay(1, 5) + "settle\nframes 1\n" +
-                                           newBest("of all time") + openBoard() + rowIs(0, "Mina") +
-                                           "expect text GameServices/Leaderboard/"
-                                           "Notice = \"Your rank: 1 of 1\"\n" +
-                                           achievements),
-                        server.url());
+    GameRun r = runGame(
+        dir / "mina",
+        script("mina", signIn("Mina") + "settle\n" + endlessDay(1, 5) + "settle\nframes 1\n" +
+                           newBest("of all time") + openBoard() + rowIs(0, "Mina") +
+                           "expect text GameServices/Leaderboard/"
+                           "Notice = \"Your rank: 1 of 1\"\n" +
+                           achievements),
+        server.url());
     ASSERT_EQ(r.status, 0) << r.output;
     const nlohmann::json b = board(server);
     ASSERT_EQ(b["rows"].size(), 1u) << b.dump();
@@ -103,17 +74,19 @@ TEST_F(OnlinePlayTest, TwoPlayersOnTwoDataFoldersSeeEachOther) {
     Server server(dir / "server");
     ASSERT_GT(server.port(), 0);
     GameRun mina = runGame(
-        dir / "mina", script("mina", signIn("Mina") + endlessDay(1, 5) + "settle\n"), server.url());
+        dir / "mina", script("mina", signIn("Mina") + "settle\n" + endlessDay(1, 5) + "settle\n"),
+        server.url());
     ASSERT_EQ(mina.status, 0) << mina.output;
     // Joon does better: he is first and Mina second, on his own device's display.
-    GameRun joon = runGame(dir / "joon",
-                           script("joon", signIn("Joon") + endlessDay(2, 5) + "settle\n" +
-                                              openBoard() + rowIs(0, "Joon") + rowIs(1, "Mina") +
-                                              "expect text GameServices/Leaderboard/Notice = "
-                                              "\"Your rank: 1 of 2\"\n" +
-                                              span("Week") + rowIs(0, "Joon") + rowIs(1, "Mina") +
-                                              span("Today") + rowIs(0, "Joon") + rowIs(1, "Mina")),
-                           server.url());
+    GameRun joon =
+        runGame(dir / "joon",
+                script("joon", signIn("Joon") + "settle\n" + endlessDay(2, 5) + "settle\n" +
+                                   openBoard() + rowIs(0, "Joon") + rowIs(1, "Mina") +
+                                   "expect text GameServices/Leaderboard/Notice = "
+                                   "\"Your rank: 1 of 2\"\n" +
+                                   span("Week") + rowIs(0, "Joon") + rowIs(1, "Mina") +
+                                   span("Today") + rowIs(0, "Joon") + rowIs(1, "Mina")),
+                server.url());
     ASSERT_EQ(joon.status, 0) << joon.output;
     // And Mina, back on her device, sees Joon above her.
     GameRun again = runGame(
@@ -126,14 +99,22 @@ TEST_F(OnlinePlayTest, TwoPlayersOnTwoDataFoldersSeeEachOther) {
     EXPECT_EQ(board(server)["rows"].size(), 2u);
 }
 
+// The seed of the next endless day came in with the sign-in; the day is played with nobody
+// listening and its score waits in the store until the service is back.
 TEST_F(OnlinePlayTest, AReportMadeWhileTheServiceIsDownArrivesWhenItIsBack) {
     const int port = freePort();
     const std::string url = "http://127.0.0.1:" + std::to_string(port);
-    // The day is played with nobody listening; the board says it shows the device's scores.
+    {
+        Server server(dir / "server", port);
+        ASSERT_EQ(server.port(), port);
+        GameRun r = runGame(dir / "mina", script("in", signIn("Mina") + "settle\n"), url);
+        ASSERT_EQ(r.status, 0) << r.output;
+    }
+    // The board says it shows the device's scores.
     const std::string offline = "The service cannot be reached: this device's scores";
     Child game(gameArgs(
         dir / "mina",
-        script("mina", signIn("Mina") + endlessDay(1, 5) +
+        script("mina", signIn("Mina", false) + endlessDay(1, 5) +
                            "load Challenge\nframes 1\nclick Canvas/Services/Leaderboard\n"
                            "until text GameServices/Leaderboard/Notice = \"" +
                            offline + "\" within 600\n" + rowIs(0, "Mina") +
@@ -153,26 +134,37 @@ TEST_F(OnlinePlayTest, AReportMadeWhileTheServiceIsDownArrivesWhenItIsBack) {
     EXPECT_EQ(b["rows"][0]["score"], 65);
 }
 
+// A day played on the seed in hand, genuinely (its score then goes with its replay), by a game
+// killed with -9 before the service was back: the next run sends it, and it is kept verified.
 TEST_F(OnlinePlayTest, ReportsQueuedByAGameKilledWithNineArriveOnTheNextRun) {
     const int port = freePort();
     const std::string url = "http://127.0.0.1:" + std::to_string(port);
+    // Headless days run faster than real time: the service deals its seeds as if an hour ago.
+    const std::vector<std::string> options = {"--test-ticket-age", "3600"};
+    {
+        Server server(dir / "server", port, options);
+        ASSERT_EQ(server.port(), port);
+        GameRun r = runGame(dir / "mina", script("in", signIn("Mina") + "settle\n"), url);
+        ASSERT_EQ(r.status, 0) << r.output;
+    }
     {
         Child game(gameArgs(dir / "mina",
-                            script("mina", signIn("Mina") + endlessDay(1, 5) +
+                            script("mina", signIn("Mina", false) + kGenuineEndlessDay +
                                                "print Stage.stageDifficulty\nwait 600\n"),
                             url));
         std::string seen;
         ASSERT_TRUE(game.waitFor("10", &seen)) << seen;
         EXPECT_EQ(game.kill(SIGKILL), 128 + SIGKILL);
     }
-    Server server(dir / "server", port);
+    Server server(dir / "server", port, options);
     ASSERT_EQ(server.port(), port);
     GameRun r = runGame(dir / "mina", script("next", "frames 1\nsettle\n"), url);
     ASSERT_EQ(r.status, 0) << r.output;
     const nlohmann::json b = board(server);
     ASSERT_EQ(b["rows"].size(), 1u) << b.dump();
     EXPECT_EQ(b["rows"][0]["name"], "Mina");
-    EXPECT_EQ(b["rows"][0]["score"], 65);
+    EXPECT_GT(b["rows"][0]["score"], 0);
+    EXPECT_TRUE(b["rows"][0].contains("replay")) << b.dump();
 }
 
 // The server takes the score, and is killed with -9 before its answer leaves: the game sends the
@@ -182,8 +174,9 @@ TEST_F(OnlinePlayTest, AScoreWhoseAnswerWasLostWithTheServerCountsOnce) {
     auto server = std::make_unique<Server>(dir / "server", port);
     ASSERT_EQ(server->port(), port);
     CuttingProxy proxy(port, "POST /v1/scores", [&] { server->kill9(); });
-    Child game(gameArgs(
-        dir / "mina", script("mina", signIn("Mina") + endlessDay(1, 5) + "settle\n"), proxy.url()));
+    Child game(gameArgs(dir / "mina",
+                        script("mina", signIn("Mina") + "settle\n" + endlessDay(1, 5) + "settle\n"),
+                        proxy.url()));
     proxy.waitForCut();
     server = std::make_unique<Server>(dir / "server", port);
     ASSERT_EQ(server->port(), port);
@@ -211,9 +204,9 @@ TEST_F(OnlinePlayTest, ASignOutGivesTheTokenBackAndTheNextSignInIsTheSameOrANewP
         "click GameServices/NamePrompt/OK\nframes 2\nsettle\n";
     const std::string other =
         "click Canvas/Services/SignIn\nframes 1\ntype \"Dara\"\n"
-        "click GameServices/NamePrompt/OK\nframes 2\n";
+        "click GameServices/NamePrompt/OK\nframes 2\nsettle\n";
     GameRun r = runGame(dir / "home",
-                        script("home", signIn("Mina") + endlessDay(1, 5) + "settle\n" +
+                        script("home", signIn("Mina") + "settle\n" + endlessDay(1, 5) + "settle\n" +
                                            "load Challenge\nframes 1\n" + signOut + again +
                                            signOut + other + endlessDay(0, 30) + "settle\n" +
                                            openBoard() + rowIs(0, "Mina") + rowIs(1, "Dara") +

@@ -93,7 +93,7 @@ TEST(OnlineSlowServiceTest, FramesGoOnWhileTheServiceHoldsARequestAndNothingIsLo
     // The request is held: frame after frame returns, and the game reports on.
     for (int frame = 0; frame < 600; ++frame) {
         online.pump();
-        if (frame == 300) online.reportScore(125, "board");
+        if (frame == 300) online.reportProgress("ach", 50);
     }
     EXPECT_FALSE(online.idle());
     EXPECT_EQ(online.waitingReports(), 1u);
@@ -108,8 +108,8 @@ TEST(OnlineSlowServiceTest, FramesGoOnWhileTheServiceHoldsARequestAndNothingIsLo
     // And the store holds it, for the next run of the game.
     services::OnlineLedger reopened(storage, log);
     ASSERT_EQ(reopened.reports().size(), 1u);
-    EXPECT_EQ(reopened.reports()[0].score, 125);
-    EXPECT_EQ(reopened.reports()[0].target, "board");
+    EXPECT_EQ(reopened.reports()[0].percent, 50);
+    EXPECT_EQ(reopened.reports()[0].target, "ach");
 }
 
 }  // namespace

@@ -105,12 +105,12 @@ class Child {
     int status_ = 0;
 };
 
-// studyroom-server on a SQLite store in `data`, on the given port (0: one it picks).
+// studyroom-server on a SQLite store in `data`, on the given port (0: one it picks), with any
+// further options.
 class Server {
   public:
-    Server(const fs::path& data, int port = 0)
-        : child_({STUDYROOM_SERVER_BINARY, "--data", data.string(), "--quiet", "--listen",
-                  "127.0.0.1:" + std::to_string(port), "--game-data", STUDYROOM_GAME_DATA_DIR}) {
+    Server(const fs::path& data, int port = 0, const std::vector<std::string>& options = {})
+        : child_(serverArgs(data, port, options)) {
         std::string seen;
         if (!child_.waitFor("listening on", &seen)) return;
         const auto colon = seen.rfind(':');
@@ -122,15 +122,29 @@ class Server {
     int stop() { return child_.kill(SIGTERM); }
 
   private:
+    static std::vector<std::string> serverArgs(const fs::path& data, int port,
+                                               const std::vector<std::string>& options) {
+        std::vector<std::string> args = {STUDYROOM_SERVER_BINARY,
+                                         "--data",
+                                         data.string(),
+                                         "--quiet",
+                                         "--listen",
+                                         "127.0.0.1:" + std::to_string(port),
+                                         "--game-data",
+                                         STUDYROOM_GAME_DATA_DIR};
+        args.insert(args.end(), options.begin(), options.end());
+        return args;
+    }
     Child child_;
     int port_ = 0;
 };
 
-// The headless game on its own data folder, running a script, pointed at a service.
+// The headless game on its own data folder, running a script, pointed at a service, on a device
+// in the given language.
 inline std::vector<std::string> gameArgs(const fs::path& data, const fs::path& script,
-                                         const std::string& url) {
+                                         const std::string& url, const std::string& lang = "en") {
     return {
-        STUDYROOM_BINARY, "--headless", "--seed",        "7",         "--lang", "en", "--data-dir",
+        STUDYROOM_BINARY, "--headless", "--seed",        "7",         "--lang", lang, "--data-dir",
         data.string(),    "--script",   script.string(), "--service", url};
 }
 
@@ -139,8 +153,9 @@ struct GameRun {
     std::string output;
 };
 
-inline GameRun runGame(const fs::path& data, const fs::path& script, const std::string& url) {
-    Child game(gameArgs(data, script, url));
+inline GameRun runGame(const fs::path& data, const fs::path& script, const std::string& url,
+                       const std::string& lang = "en") {
+    Child game(gameArgs(data, script, url, lang));
     GameRun r;
     r.output = game.rest();
     r.status = game.wait();

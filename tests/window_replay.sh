@@ -67,6 +67,24 @@ if [[ $status -ne 0 ]] || ! grep -q '^replay: matches: ' "$work/playback.txt"; t
   exit 1
 fi
 
+# The day puts back the stored values it began with: they are the recorded player's, and the
+# window that plays it back never writes them into the store of the player who watches.
+printf 'pref set Meal int 7\nload InGame\nframes 30\n' >"$work/kept.txt"
+"$binary" --headless --seed 5 --stage 2 --data-dir "$work/recorder" --record "$work/kept.rep" \
+  --script "$work/kept.txt" >/dev/null 2>&1
+printf 'pref set Meal int 2\nframes 1\n' >"$work/mine.txt"
+"$binary" --headless --data-dir "$work/watcher" --script "$work/mine.txt" >/dev/null 2>&1
+grep -q '"Meal","int",7' "$work/kept.rep" || { echo "window_replay: the day kept no Meal of 7"; exit 1; }
+export STUDYROOM_WINDOW_EVENTS="wait 60; quit"
+xvfb-run -a -s "-screen 0 1920x1080x24" "$binary" --data-dir "$work/watcher" \
+  --replay "$work/kept.rep" >"$work/kept-playback.txt" 2>&1 || true
+printf 'expect pref Meal = 2\n' >"$work/check.txt"
+if ! "$binary" --headless --data-dir "$work/watcher" --script "$work/check.txt" >"$work/check-out.txt" 2>&1; then
+  cat "$work/kept-playback.txt" "$work/check-out.txt"
+  echo "window_replay: playing a day back wrote its recorded values into the watcher's store"
+  exit 1
+fi
+
 # A press one step later: a press that falls in the same tick of the gauges changes nothing, so
 # the presses are tried from the last back until one does; every one must play back (0 or 3).
 moved_ok=""

@@ -73,7 +73,7 @@ import json, pathlib, sys
 root, build, ranges = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sys.argv[3]
 seen = set(chr(c) for c in range(0x20, 0x7f))
 files = [p for p in (root / "data").rglob("*") if p.suffix in (".json", ".csv", ".txt")]
-for folder in ("core", "game", "systems", "challenges", "story", "frontend", "save"):
+for folder in ("core", "game", "systems", "challenges", "story", "frontend", "save", "services", "app"):
     files += [p for p in (root / folder).rglob("*") if p.suffix in (".cpp", ".h")]
 for p in files:
     seen.update(p.read_text(encoding="utf-8", errors="ignore"))

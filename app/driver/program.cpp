@@ -15,6 +15,7 @@
 #include "core/scene_loader.h"
 #include "replay/day_state.h"
 #include "replay/format.h"
+#include "services/service_default.h"
 
 namespace app {
 
@@ -129,6 +130,12 @@ int runProgram(const Options& o, const ProgramSetup& setup, std::ostream& out, s
         }
         so.language = read.replay->language;
         so.step = read.replay->step;
+        // The day puts back the stored values it began with: they are the recorded player's,
+        // never written into this player's store.
+        so.saveDir.clear();
+        so.noSaveDir.clear();
+        so.keepReplays = false;
+        so.service = services::kNoService;
     }
     std::unique_ptr<Session> session;
     try {

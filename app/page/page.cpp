@@ -8,13 +8,18 @@
 
 #include "app/options.h"
 #include "app/page/browser_slots.h"
+#include "app/page/page_replay.h"
+#include "app/session/board_watch.h"
+#include "app/session/playback.h"
 #include "app/session/session.h"
 #include "core/engine.h"
 #include "core/input.h"
 #include "core/object.h"
 #include "core/scene_loader.h"
 #include "game/register_game.h"
+#include "replay/format.h"
 #include "services/game_services.h"
+#include "services/service_default.h"
 
 // clang-format off
 EM_JS(int, page_fast_steps, (), { return StudyRoomPage.fastSteps(); });
@@ -43,14 +48,49 @@ app::SessionOptions sessionOptions(const app::Options& o, PageDisplay& display) 
     s.display = &display;
     s.service = o.service;
     s.recipeLengths = false;  // the page's own sound, WebAudio, reads them
+    // ?record: each day is offered as a download of the very file the desktop writes.
+    s.recordPath = o.record;
+    s.writeDay = offerReplayDownload;
     return s;
+}
+
+// ?replay=URL's day, fetched by page.js; null (and said in the page) when it cannot be played.
+std::unique_ptr<replay::Replay> fetchedReplay() {
+    std::optional<std::string> text = takeFetchedReplay();
+    if (!text) return nullptr;
+    replay::ReadResult read = replay::readReplay(*text);
+    if (!read.replay) {
+        std::cerr << "studyroom: refused: " << read.error << '\n';
+        sayInPage("기록이 손상되어 재생할 수 없습니다.",
+                  "The replay is damaged and cannot be played.");
+        return nullptr;
+    }
+    if (std::string why = replay::checkVersion(*read.replay); !why.empty()) {
+        std::cerr << "studyroom: refused: " << why << '\n';
+        sayInPage("다른 버전의 게임에서 한 기록이라 재생할 수 없습니다.",
+                  "The replay is of another version of the game and cannot be played here.");
+        return nullptr;
+    }
+    return std::make_unique<replay::Replay>(std::move(*read.replay));
 }
 
 }  // namespace
 
 Page::Page(const app::Options& options) : options_(options), renderer_(kGameData) {
     display_.refresh();
-    session_ = std::make_unique<app::Session>(sessionOptions(options_, display_));
+    app::SessionOptions so = sessionOptions(options_, display_);
+    if (!options_.replay.empty()) replay_ = fetchedReplay();
+    if (replay_) {
+        // The day puts back the stored values it began with: the recorded player's, never
+        // written into this browser's store.
+        so.saveDir.clear();
+        so.openStore = nullptr;
+        so.language = replay_->language;
+        so.step = replay_->step;
+        so.keepReplays = false;
+        so.service = services::kNoService;
+    }
+    session_ = std::make_unique<app::Session>(std::move(so));
     audio_ = std::make_unique<WebAudio>(kGameData, session_->log());
     audio_->attach(session_->engine());
     session_->engine().setAudio(*audio_);
@@ -61,12 +101,39 @@ Page::Page(const app::Options& options) : options_(options), renderer_(kGameData
 }
 
 Page::~Page() {
+    watch_.reset();
+    playback_.reset();
     // The scene goes before the sound and screen it uses.
     if (session_) session_->engine().shutdown();
 }
 
+core::Engine& Page::shownEngine() {
+    return watch_ ? watch_->shown() : session_->engine();
+}
+
+app::Playback* Page::playback() {
+    if (playback_) return playback_.get();
+    return watch_ ? watch_->playback() : nullptr;
+}
+
+bool Page::playingBack() {
+    shownEngine();  // a playback left since is dropped first
+    return playback() != nullptr;
+}
+
 bool Page::start() {
     core::Engine& engine = session_->engine();
+    if (replay_) {
+        playback_ = std::make_unique<app::Playback>(*session_, *replay_);
+        const std::string why = playback_->start();
+        if (why.empty()) return true;
+        std::cerr << "studyroom: refused: " << why << '\n';
+        sayInPage("이 기록은 재생할 수 없습니다.", "This replay cannot be played.");
+        playback_.reset();
+    } else if (session_->online()) {
+        // A verified day selected on the online board plays in the page as well.
+        watch_ = std::make_unique<app::BoardWatch>(*session_);
+    }
     try {
         engine.loadSceneNow(options_.scene);
     } catch (const core::SceneError& e) {
@@ -86,8 +153,15 @@ void Page::frame() {
         page_sleeping();
         return;
     }
-    core::Engine& engine = session_->engine();
-    if (display_.refresh()) engine.notifyScreenResized();
+    core::Engine& engine = shownEngine();
+    app::Playback* back = playback();
+    if (display_.refresh() || &engine != lastShown_) engine.notifyScreenResized();
+    if (&engine != lastShown_) {
+        // The player's own music is not heard under a day watched from the board.
+        lastShown_ = &engine;
+        pressed_.reset();
+        audio_->setMasterVolume(muted_ || &engine != &session_->engine() ? 0.0f : 1.0f);
+    }
     double now = emscripten_get_now() / 1000.0;
     // The first picture shows the scene after its first step (its components started: the
     // camera fitted to 16:9, the labels in their language), never as it was loaded.
@@ -96,7 +170,12 @@ void Page::frame() {
     // The day waits while the page asks for the phone to be turned (and the browser stops
     // calling while the page is hidden).
     int steps = 0;
-    if (page_playing()) steps = fastSteps_ > 0 ? fastSteps_ : clock_.advance(real);
+    if (back) {
+        // A playback runs its own steps; on a test's fast clock, as many as the fast steps.
+        if (page_playing()) back->advance(fastSteps_ > 0 ? fastSteps_ * clock_.step() : real);
+    } else if (page_playing()) {
+        steps = fastSteps_ > 0 ? fastSteps_ : clock_.advance(real);
+    }
     for (int i = 0; i < steps; ++i)
         engine.step(clock_.step());
     bool whole = renderer_.draw(engine, display_.width(), display_.height(), heldButton());
@@ -117,6 +196,12 @@ void Page::press(float x, float y) {
     pointer_ = toVirtual(renderer_.viewport(), x, y);
     pressed_.reset();
     if (!pointer_) return;
+    // A day played back plays its own presses: this one is for the playback's controls (a tap
+    // pauses and goes on).
+    if (playingBack()) {
+        playback()->press(*pointer_);
+        return;
+    }
     core::Object* hit = session_->engine().pointerAt(*pointer_);
     if (hit && hit->button()) pressed_.reset(hit);
 }
@@ -153,6 +238,17 @@ void Page::key(const char* name) {
     }
     if (k == " ") k = "Space";
     if (k.size() == 1) k[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(k[0])));
+    if (playingBack()) {
+        // The window's names for the playback's keys; the back gesture arrives as Escape.
+        if (k == "ArrowRight") k = "Right";
+        if (k == "M") {
+            muted_ = !muted_;
+            audio_->setMasterVolume(muted_ || watch_ ? 0.0f : 1.0f);
+        } else {
+            playback()->key(k);
+        }
+        return;
+    }
     core::Key key = core::keyFromName(k);
     if (key == core::Key::M) {
         muted_ = !muted_;

@@ -12,7 +12,12 @@
 #include "core/ref.h"
 
 namespace app {
+class BoardWatch;
+class Playback;
 class Session;
+}  // namespace app
+namespace replay {
+struct Replay;
 }
 namespace core {
 class Object;
@@ -40,16 +45,25 @@ class Page {
     void key(const char* name);
 
     app::Session& session() { return *session_; }
+    // What the page shows now: a day from the board being watched, else the session's own.
+    core::Engine& shownEngine();
+    // The day played back now (?replay=URL, or a board row); null when none.
+    app::Playback* playback();
     const PixelRect& viewport() const { return renderer_.viewport(); }
     double time() const;
 
   private:
     const core::Object* heldButton() const;
+    bool playingBack();
 
     app::Options options_;
     PageDisplay display_;
     std::unique_ptr<WebAudio> audio_;
+    std::unique_ptr<replay::Replay> replay_;  // ?replay=URL's day, when it can be played
     std::unique_ptr<app::Session> session_;
+    std::unique_ptr<app::Playback> playback_;
+    std::unique_ptr<app::BoardWatch> watch_;
+    core::Engine* lastShown_ = nullptr;
     CanvasRenderer renderer_;
     core::FixedStep clock_;
     int fastSteps_ = 0;  // a test's fast clock: this many steps per picture whatever the time

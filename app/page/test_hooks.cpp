@@ -1,5 +1,6 @@
 // What the browser test asks the running game (tests/web/page_test.js, through
-// StudyRoomPage.test): where an object is on the page, what it shows, what the store holds.
+// StudyRoomPage.test): where an object is on the page, what it shows (a day watched from the
+// board while it plays), what the store holds, how a playback stands.
 // Every action of a test is a real touch on the canvas; the writes are set-ups, as a driver
 // script's: a class-wide number (`set`: a day that does not end in stress, say) and a scene
 // loaded in the running game (`load`: the next screen without a reload, which would start a
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "app/page/page.h"
+#include "app/session/playback.h"
 #include "app/session/session.h"
 #include "core/engine.h"
 #include "core/object.h"
@@ -25,7 +27,7 @@ extern "C" {
 // The object's box in CSS pixels of the page into out[0..3] (x, y, w, h); 0 when no object of
 // that path is shown.
 EMSCRIPTEN_KEEPALIVE int studyroom_test_rect(Page* page, const char* path, float* out) {
-    const core::Object* o = page->session().engine().findPath(path);
+    const core::Object* o = page->shownEngine().findPath(path);
     if (!o || !o->shown()) return 0;
     platform::PixelRect r = platform::toPixels(page->viewport(), o->screenRect());
     double dpr = emscripten_get_device_pixel_ratio();
@@ -39,7 +41,7 @@ EMSCRIPTEN_KEEPALIVE int studyroom_test_rect(Page* page, const char* path, float
 // The sprite a shown object draws now ("" none), into a buffer of the given size.
 EMSCRIPTEN_KEEPALIVE void studyroom_test_look(Page* page, const char* path, char* out, int size) {
     std::string look;
-    const core::Object* o = page->session().engine().findPath(path);
+    const core::Object* o = page->shownEngine().findPath(path);
     platform::ImageLook l;
     if (o && o->shown() && platform::imageLook(*o, page->time(), false, l)) look = *l.sprite;
     if (size <= 0) return;
@@ -50,7 +52,7 @@ EMSCRIPTEN_KEEPALIVE void studyroom_test_look(Page* page, const char* path, char
 // The text of a shown object's label ("" none), into a buffer of the given size.
 EMSCRIPTEN_KEEPALIVE void studyroom_test_text(Page* page, const char* path, char* out, int size) {
     std::string text;
-    const core::Object* o = page->session().engine().findPath(path);
+    const core::Object* o = page->shownEngine().findPath(path);
     if (o && o->shown() && o->label()) text = o->label()->text;
     if (size <= 0) return;
     std::size_t n = text.copy(out, static_cast<std::size_t>(size - 1));
@@ -59,7 +61,7 @@ EMSCRIPTEN_KEEPALIVE void studyroom_test_text(Page* page, const char* path, char
 
 // The loaded scene's name.
 EMSCRIPTEN_KEEPALIVE void studyroom_test_scene(Page* page, const char*, char* out, int size) {
-    const std::string& name = page->session().engine().sceneName();
+    const std::string& name = page->shownEngine().sceneName();
     if (size <= 0) return;
     std::size_t n = name.copy(out, static_cast<std::size_t>(size - 1));
     out[n] = 0;
@@ -88,5 +90,14 @@ EMSCRIPTEN_KEEPALIVE void studyroom_test_load(Page* page, const char* scene) {
 
 EMSCRIPTEN_KEEPALIVE double studyroom_test_time(Page* page) {
     return page->time();
+}
+
+// Where a day played back stands: 0 none, 1 playing, 2 paused, 3 ended as recorded, 4 ended
+// otherwise.
+EMSCRIPTEN_KEEPALIVE int studyroom_test_playback(Page* page) {
+    const app::Playback* p = page->playback();
+    if (!p) return 0;
+    if (p->finished()) return p->matched() ? 3 : 4;
+    return p->paused() ? 2 : 1;
 }
 }

@@ -15,6 +15,7 @@
 #include "frontend/game_day_volumes.h"
 #include "frontend/language_rule.h"
 #include "replay/format.h"
+#include "rules/stage_numbers.h"
 #include "save/keys.h"
 #include "state/gpgs_ids.h"
 #ifdef STUDYROOM_WEB
@@ -80,6 +81,7 @@ Session::Session(SessionOptions options)
     if (!service.empty() && service != services::kNoService) {
         online_ = std::make_unique<services::OnlineGameServices>(
             *services_, *storage_, log_, services::openServiceHttp(service));
+        online_->setEndlessBoard(ids.leaderboard_leaderboard);
         log_.line("online service: " + service);
     }
     if (options_.registerTypes) options_.registerTypes(registry_);
@@ -140,6 +142,9 @@ Session::Session(SessionOptions options)
         *engine_, registry_, *prefs_, options_.step,
         [this](const replay::Replay& day, const std::string& changed) {
             if (changed.empty() && options_.keepReplays) shelf_->keep(day);
+            // A day begun on a dealt seed sends its score with the file of the day.
+            if (online_ && online_->dayOnline())
+                online_->dayRecorded(changed.empty() ? replay::writeReplay(day) : std::string());
             if (options_.recordPath.empty()) return;
             if (!changed.empty()) {
                 log_.line("replay: the day was changed from outside its inputs (" + changed +
@@ -147,6 +152,12 @@ Session::Session(SessionOptions options)
                 return;
             }
             std::string path = dayFileName(options_.recordPath, ++daysRecorded_);
+            if (options_.writeDay) {
+                options_.writeDay(path, replay::writeReplay(day));
+                log_.line("replay: " + std::string(replay::endingName(day.outcome.ending)) +
+                          " day offered as " + path);
+                return;
+            }
             std::string why;
             if (writeWhole(path, replay::writeReplay(day), why))
                 log_.line("replay: " + std::string(replay::endingName(day.outcome.ending)) +
@@ -154,6 +165,7 @@ Session::Session(SessionOptions options)
             else
                 log_.line("replay: " + why);
         });
+    recorder_->setDayStarting([this] { chooseDaySeed(); });
     engine_->addEndOfFrameHook([this] {
         prefs_->endOfFrame();
         client().pump();
@@ -172,8 +184,18 @@ Session::Session(SessionOptions options)
         }
         showNoticeText();
     });
-    if (!options_.recordPath.empty()) term_.emplace();
+    if (!options_.recordPath.empty() && !options_.writeDay) term_.emplace();
     if (!savingOff_.empty()) showSavingOff();
+}
+
+// An endless day played while signed in on the online service is begun on the seed the service
+// dealt for it, if one is in hand; any other keeps the game's own seed. A recorded day played
+// back keeps the seed it was recorded on.
+void Session::chooseDaySeed() {
+    if (!online_ || playingBack_) return;
+    const bool endless = state::session(*engine_).stageDifficulty == rules::kEndlessStage;
+    if (std::optional<std::uint64_t> seed = online_->beginDay(endless))
+        engine_->random().reseed(*seed);
 }
 
 core::GameServicesClient& Session::client() {

@@ -56,6 +56,9 @@ struct SessionOptions {
     // Every day is recorded; with a path each one is also written there when it ends (FILE,
     // FILE-2, ...), and at exit the day under way.
     std::string recordPath;
+    // Where a recorded day's file goes instead of the disk, by its name (the page offers it as
+    // a download); none: written to the file.
+    std::function<void(const std::string& name, const std::string& text)> writeDay;
     // The store keeps the last days' replays (a re-play of a day for checking keeps none).
     bool keepReplays = true;
     // The online game service's address; "" takes the services file's default, "none" plays on
@@ -92,6 +95,8 @@ class Session {
     platform::RecordingAudio& recording() { return recording_; }
     core::FixedDisplay& fixedDisplay() { return fixedDisplay_; }
     const SessionOptions& options() const { return options_; }
+    // The sound recipes this session read (null when it read none), for a session beside it.
+    std::shared_ptr<const synth::SoundBank> soundBank() const { return sounds_; }
     bool savesToDisk() const { return !storage_->inMemory(); }
     // Why progress is not being saved this session ("" when it is, or memory was asked for);
     // shown on screen for the whole session.
@@ -114,8 +119,11 @@ class Session {
     // The last day's replay as a file in the player's data folder (the window's R key): its
     // path, or "" when there is no day yet or no folder (the log says why).
     std::string saveLatestReplay();
+    // A recorded day is about to be played: it keeps the seed it was recorded on.
+    void setPlayingBack() { playingBack_ = true; }
 
   private:
+    void chooseDaySeed();
     void showSavingOff();
     void showNoticeText();
 
@@ -139,6 +147,7 @@ class Session {
     // under way and the store.
     std::optional<TermSignal> term_;
     core::Ref<core::Object> notice_;
+    bool playingBack_ = false;
 };
 
 }  // namespace app

@@ -79,6 +79,7 @@ struct WindowApp::Impl {
     void pushSynthetic(const SyntheticStep& s, std::vector<std::string>& shots);
     const core::Object* heldButton() const;
     void present(bool onlyChanges);
+    core::Engine& follow(core::Engine& own);
 
     WindowConfig config;
     core::Log& log;
@@ -105,8 +106,10 @@ struct WindowApp::Impl {
     std::optional<std::chrono::steady_clock::time_point> firstFrame;
     std::function<void()> beforeFrame;
     std::function<void(bool)> gameWork;
-    std::function<void(double)> playbackAdvance;
-    std::function<void(const std::string&)> playbackKey;
+    WindowApp::Playback playback;
+    core::Engine* backNow = nullptr;   // the engine played back this picture; null: none
+    core::Engine* attached = nullptr;  // the engine the sound and the screen follow
+    bool foreign = false;              // it is not the one run() was given
     std::function<void(const std::string&)> otherKey;
 };
 
@@ -244,8 +247,14 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
             mustShow = kSettleFrames;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (playbackAdvance) break;  // a replay plays its own presses
-            if (e.button.button == SDL_BUTTON_LEFT) press(e.button.x, e.button.y, engine);
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            if (backNow) {
+                // A replay plays its own presses; this one is for the playback's controls.
+                if (auto p = virtualPoint(e.button.x, e.button.y); p && playback.press)
+                    playback.press(p->x, p->y);
+                break;
+            }
+            press(e.button.x, e.button.y, engine);
             break;
         case SDL_MOUSEMOTION:
             track(e.motion.x, e.motion.y);
@@ -268,7 +277,7 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
                 break;
             }
             // Held, the right arrow of a replay keeps stepping.
-            if (e.key.repeat && !(playbackKey && e.key.keysym.sym == SDLK_RIGHT)) break;
+            if (e.key.repeat && !(backNow && e.key.keysym.sym == SDLK_RIGHT)) break;
             core::Key k = keyOf(e.key.keysym.sym);
             if (k == core::Key::F11) {
                 fullscreen = !fullscreen;
@@ -276,9 +285,9 @@ void WindowApp::Impl::handle(const SDL_Event& e, core::Engine& engine) {
                                         fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
             } else if (k == core::Key::M) {
                 muted = !muted;
-                audio->setMasterVolume(muted ? 0.0f : 1.0f);
-            } else if (playbackKey) {
-                playbackKey(SDL_GetKeyName(e.key.keysym.sym));
+                audio->setMasterVolume(muted || foreign ? 0.0f : 1.0f);
+            } else if (backNow) {
+                if (playback.key) playback.key(SDL_GetKeyName(e.key.keysym.sym));
             } else if (k != core::Key::None) {
                 engine.queueKey(k);
             } else if (otherKey) {
@@ -334,10 +343,30 @@ void WindowApp::Impl::pushSynthetic(const SyntheticStep& s, std::vector<std::str
     }
 }
 
+// The engine to step and draw this picture. When it changes, the screen and the sound follow
+// it, the whole picture is drawn again, and the game's own sound is silent while another
+// engine plays back (its music goes on unheard, and is heard again on the way back).
+core::Engine& WindowApp::Impl::follow(core::Engine& own) {
+    backNow = playback.engine ? playback.engine() : nullptr;
+    core::Engine& shown = backNow ? *backNow : own;
+    if (&shown == attached) return shown;
+    attached = &shown;
+    display.attach(shown);
+    if (&shown == &own) audio->attach(own);
+    foreign = &shown != &own;
+    audio->setMasterVolume(muted || foreign ? 0.0f : 1.0f);
+    pressed.reset();
+    if (frame) frame->invalidate();
+    mustShow = kSettleFrames;
+    shown.notifyScreenResized();
+    return shown;
+}
+
 int WindowApp::Impl::run(core::Engine& engine) {
     if (!renderer || !audio) return 1;
     audio->attach(engine);
     display.attach(engine);
+    attached = &engine;
     scene = std::make_unique<SceneRenderer>(renderer.get(), engine.dataDir(), log);
     frame = std::make_unique<FrameCache>(renderer.get(), onSurface);
 
@@ -370,26 +399,28 @@ int WindowApp::Impl::run(core::Engine& engine) {
             handle(e, engine);
         if (quit || minimised) continue;
 
+        core::Engine& shown = follow(engine);
         bool resized = display.refresh();
         if (beforeFrame) beforeFrame();
-        if (resized) engine.notifyScreenResized();
+        if (resized) shown.notifyScreenResized();
         Clock::time_point now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (config.fixedStep > 0) dt = config.fixedStep;
         if (gameWork) gameWork(true);
         try {
-            if (playbackAdvance)
-                playbackAdvance(dt);
-            else
+            if (backNow) {
+                if (playback.advance) playback.advance(dt);
+            } else {
                 core::stepPresentedFrame(gameClock, engine, dt);
+            }
         } catch (const core::SceneError& e) {
             // The broken scene was refused before the current one went: the player stays where
             // they are and the log says what is wrong with the file.
             for (const std::string& fault : e.faults())
                 log.line("scene refused: " + fault);
         }
-        const DrawList& drawing = scene->build(engine, heldButton());
+        const DrawList& drawing = scene->build(shown, backNow ? nullptr : heldButton());
         if (gameWork) gameWork(false);
         bool changed = frame->update(drawing);
         // Now and then the picture goes out anyway, in case the window lost it unannounced.
@@ -448,10 +479,8 @@ void WindowApp::setBeforeFrame(std::function<void()> hook) {
     impl_->beforeFrame = std::move(hook);
 }
 
-void WindowApp::setPlayback(std::function<void(double)> advance,
-                            std::function<void(const std::string&)> onKey) {
-    impl_->playbackAdvance = std::move(advance);
-    impl_->playbackKey = std::move(onKey);
+void WindowApp::setPlayback(Playback playback) {
+    impl_->playback = std::move(playback);
 }
 
 void WindowApp::setOtherKeys(std::function<void(const std::string&)> onKey) {

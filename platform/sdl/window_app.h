@@ -62,12 +62,20 @@ class WindowApp {
     // allocations there).
     void setGameWorkHook(std::function<void(bool)> hook);
 
-    // Plays back instead of playing: each picture hands the real seconds since the last one to
-    // `advance`, which runs the game's steps itself, and a key goes to `onKey` by its SDL name
-    // ("Space", "Right", "2") instead of to the game; the mouse does nothing. F11 and M keep
+    // Playing back instead of playing. While `engine` names one (the engine run() was given,
+    // or another one, such as a day from the board watched beside the player's), the window
+    // steps and draws that engine: each picture hands the real seconds since the last one to
+    // `advance`, which runs its steps itself, a key goes to `key` by its SDL name ("Space",
+    // "Right", "2", "Escape") and a press to `press` at its point of the virtual screen,
+    // never to the game. Another engine than run()'s plays without sound. F11 and M keep
     // their meaning.
-    void setPlayback(std::function<void(double)> advance,
-                     std::function<void(const std::string&)> onKey);
+    struct Playback {
+        std::function<core::Engine*()> engine;
+        std::function<void(double)> advance;
+        std::function<void(const std::string&)> key;
+        std::function<void(float x, float y)> press;
+    };
+    void setPlayback(Playback playback);
 
     // A key the game has no use for, by its SDL name ("R"), while playing.
     void setOtherKeys(std::function<void(const std::string&)> onKey);

@@ -337,13 +337,17 @@
     update: ['새 버전이 준비되었습니다.', 'A new version is ready.'],
   };
   var told = {};
+  function noticeLine(words) {
+    var line = document.createElement('div');
+    line.className = 'line';
+    line.textContent = words[document.documentElement.lang === 'ko' ? 0 : 1];
+    document.getElementById('notice').appendChild(line);
+    return line;
+  }
   function tell(what, action) {
     if (told[what]) return;
     told[what] = true;
-    var box = document.getElementById('notice');
-    var line = document.createElement('div');
-    line.className = 'line';
-    line.textContent = NOTICES[what][document.documentElement.lang === 'ko' ? 0 : 1];
+    var line = noticeLine(NOTICES[what]);
     if (action) {
       var b = document.createElement('button');
       b.type = 'button';
@@ -351,7 +355,6 @@
       b.addEventListener('click', action);
       line.appendChild(b);
     }
-    box.appendChild(line);
   }
 
   // The service worker keeps the page for offline play; registered once the game runs, so
@@ -617,6 +620,22 @@
       return true;
     },
 
+    // ?replay=URL: the day's text, fetched before the game starts (page_replay.cpp takes it).
+    fetchedReplay: null,
+    say: function (korean, english) {
+      noticeLine([korean, english]);
+    },
+    // ?record: each day recorded is offered as a file, byte for byte what the desktop writes.
+    offerReplay: function (name, text) {
+      var line = noticeLine(['기록한 하루: ', 'Day recorded: ']);
+      var a = document.createElement('a');
+      a.className = 'replay';
+      a.href = URL.createObjectURL(new Blob([text], { type: 'application/octet-stream' }));
+      a.download = name.split('/').pop();
+      a.textContent = document.documentElement.lang === 'ko' ? '리플레이 저장' : 'Save replay';
+      line.appendChild(a);
+    },
+
     smallTexts: function (least) {
       return page.lastList ? smallTexts(page.lastList, least) : [];
     },
@@ -669,6 +688,10 @@
         },
         time: function () {
           return Module.ccall('studyroom_test_time', 'number', ['number'], [pagePointer]);
+        },
+        playback: function () {
+          return ['none', 'playing', 'paused', 'matched', 'differs'][
+            Module.ccall('studyroom_test_playback', 'number', ['number'], [pagePointer])];
         },
       };
     },
@@ -939,6 +962,37 @@
       .then(function () { restReady = true; });
   }
 
+  // ?replay=URL: a day from this page's origin or the online service's, as text; null (said in
+  // the page) when it cannot be had.
+  var REPLAY_FAILED = ['기록을 받아 오지 못했습니다.', 'The replay could not be fetched.'];
+  function fetchReplay(service) {
+    var named = params.get('replay');
+    if (named === null) return Promise.resolve(null);
+    var url;
+    try {
+      url = new URL(named, window.location.href);
+    } catch (e) {
+      url = null;
+    }
+    var allowed = [window.location.origin];
+    try {
+      if (service) allowed.push(new URL(service).origin);
+    } catch (e) { /* no service to allow */ }
+    if (!url || allowed.indexOf(url.origin) < 0) {
+      console.warn('studyroom: a replay is fetched only from this page\'s origin or the service\'s');
+      noticeLine(REPLAY_FAILED);
+      return Promise.resolve(null);
+    }
+    return fetch(url.href, { cache: 'no-store' }).then(function (r) {
+      if (!r.ok) throw new Error('status ' + r.status);
+      return r.text();
+    }).catch(function (e) {
+      console.warn('studyroom: the replay ' + url.href + ' could not be fetched: ' + e.message);
+      noticeLine(REPLAY_FAILED);
+      return null;
+    });
+  }
+
   function startModule() {
     moduleStarted = true;
     var range = files.fontRanges.first;
@@ -952,6 +1006,7 @@
       var v = params.get(name);
       if (v !== null) args.push('--' + name, v);
     });
+    if (params.has('record')) args.push('--record', 'studyroom-day.rep');
     window.Module = {
       arguments: args,
       print: function (text) { console.log(text); },
@@ -986,6 +1041,15 @@
     Promise.all(faces.map(function (f) { return f.load(); }))
       .catch(function (e) { console.warn('studyroom: the font did not load: ' + e); })
       .then(function () { return service; })
+      .then(function (url) {
+        return fetchReplay(url).then(function (text) {
+          if (text !== null) {
+            page.fetchedReplay = text;
+            args.push('--replay', 'page');
+          }
+          return url;
+        });
+      })
       .then(function (url) {
         if (url) args.push('--service', url);
         performance.mark('studyroom:fonts');

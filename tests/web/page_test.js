@@ -18,7 +18,12 @@
 // SERVER_PROGRAM (studyroom-server) the page is served as it is online; without it, by a small
 // server here that follows the same rules for encodings and cache lifetimes. With it, last, two
 // phones (two browser contexts, two players) play against it: each signs in under a name of its
-// own, ends an endless day, and sees the other on the leaderboard.
+// own, ends an endless day, and sees the other on the leaderboard. Then the replays: a genuine
+// endless day (recorded by the headless game beside SERVER_PROGRAM on a seed the service dealt,
+// then sent with its replay) is kept, marked on the board, and plays back from the board and
+// from ?replay=URL to its recorded outcome; a replay that cannot be fetched or read is said in
+// the page; and ?record offers each day as a download that the headless game plays back.
+// STUDYROOM_PAGE_TEST=replays runs only that last part.
 'use strict';
 
 const childProcess = require('child_process');
@@ -79,9 +84,9 @@ function serveHere(root) {
 }
 
 // studyroom-server on a free port of loopback, with a store of its own that goes with it.
-function serveOnline(program, root) {
+function serveOnline(program, root, more = []) {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'studyroom-page-'));
-  const child = childProcess.spawn(program, ['--data', data, '--site', root, '--listen', '127.0.0.1:0'],
+  const child = childProcess.spawn(program, ['--data', data, '--site', root, '--listen', '127.0.0.1:0', ...more],
     { stdio: ['ignore', 'pipe', 'pipe'] });
   // Its log has a line for each request; the paths it served are read from there.
   const seen = [];
@@ -356,6 +361,146 @@ async function twoPlayers(browser, program, site, out) {
   }
 }
 
+// Replays: watched from the board and from ?replay=URL, refused with a word in the page, and
+// offered by ?record as the file the desktop would write.
+async function replays(browser, program, site, out) {
+  const game = path.join(path.dirname(program), 'studyroom');
+  // The service's clock is the test's: a day is sent as long after its seed as it lasted.
+  const service = await serveOnline(program, site, ['--test-clock']);
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'studyroom-replays-'));
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true,
+    acceptDownloads: true });
+  try {
+    const dealtAt = 1797811200;
+    const api = async (method, route, body, token, now) => {
+      const headers = { 'X-Test-Now': String(now) };
+      if (token) headers.Authorization = 'Bearer ' + token;
+      if (body) headers['Content-Type'] = 'application/json';
+      const r = await fetch(new URL(route, service.base), { method, headers,
+        body: body ? JSON.stringify(body) : undefined });
+      return { status: r.status, body: await r.json().catch(() => null) };
+    };
+    const player = await api('POST', '/v1/players', { name: 'Ace', deviceKey: 'c'.repeat(64) }, '', dealtAt);
+    if (player.status !== 201) fail(`no player: ${player.status} ${JSON.stringify(player.body)}`);
+    // An endless day on a dealt seed, played by the headless game at its computer until it
+    // ends, recorded by --record.
+    let day = null;
+    for (let tries = 0; tries < 10 && !day; tries++) {
+      const ticket = await api('POST', '/v1/tickets', { leaderboard: 'SRm7Lb64ax6vm2EWmU' }, player.body.token, dealtAt);
+      if (ticket.status !== 201) fail(`no ticket: ${ticket.status} ${JSON.stringify(ticket.body)}`);
+      const file = path.join(work, `endless-${tries}.rep`);
+      const script = path.join(work, 'endless.txt');
+      fs.writeFileSync(script, 'frames 1\nclick Canvas/Buttons/Computer\n' +
+        'until GameManager.state = Gameover within 900\nframes 2\n');
+      const run = childProcess.spawnSync(game, ['--headless', '--seed', String(ticket.body.seed), '--stage', '10',
+        '--scene', 'InGame', '--lang', 'en', '--data-dir', path.join(work, 'bot'), '--record', file,
+        '--script', script], { encoding: 'utf8' });
+      if (run.status !== 0) fail(`the headless endless day ended with ${run.status}: ${run.stderr}`);
+      const text = fs.readFileSync(file, 'utf8');
+      const outcome = JSON.parse(text.trimEnd().split('\n').pop()).outcome;
+      if (outcome.score > 0) day = { text, outcome, ticket: ticket.body.ticket };
+    }
+    if (!day) fail('no dealt seed gave an endless day that scores');
+    const lasted = Math.ceil(day.outcome.steps / 60) + 1;
+    const sent = await api('POST', '/v1/scores', { id: 'page-day', leaderboard: 'SRm7Lb64ax6vm2EWmU',
+      score: day.outcome.score, ticket: day.ticket, replay: day.text }, player.body.token, dealtAt + lasted);
+    if (sent.status !== 200 || sent.body.verified !== true) fail(`the genuine day was refused: ${sent.status} ${JSON.stringify(sent.body)}`);
+    const board = await api('GET', '/v1/leaderboards/SRm7Lb64ax6vm2EWmU?span=all', null, '', dealtAt + lasted);
+    const link = board.body.rows[0] && board.body.rows[0].replay;
+    if (!link || board.body.rows[0].score !== day.outcome.score) fail(`the board does not carry the day: ${JSON.stringify(board.body)}`);
+
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push('page: ' + e.message));
+    const ask = (fn, ...args) => page.evaluate(([f, a]) => StudyRoomPage.test[f].apply(null, a), [fn, args]);
+    const until = async (what, test, seconds) => {
+      const end = Date.now() + seconds * 1000;
+      while (Date.now() < end) {
+        if (await test()) return;
+        await page.waitForTimeout(50);
+      }
+      await page.screenshot({ path: path.join(out, 'replays-failed.png'), scale: 'css' });
+      fail(`${what} did not happen within ${seconds} s (replays-failed.png)`);
+    };
+    const tap = async (objectPath) => {
+      await until(`${objectPath} shown`, async () => !!(await ask('rect', objectPath)), 10);
+      const r = await ask('rect', objectPath);
+      await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+    };
+    const started = () => page.waitForFunction(() => window.StudyRoomPage && StudyRoomPage.test &&
+      StudyRoomPage.firstFrameMs !== null, null, { timeout: 30000 });
+    const asRecorded = async () => {
+      const said = await ask('text', 'ReplayNotice');
+      if (!/^(Replay as recorded|기록대로 재생됨)/.test(said) || !said.includes(String(day.outcome.score)))
+        fail(`the played-back day says "${said}", not its recorded outcome (score ${day.outcome.score})`);
+    };
+
+    // From the board: the marked row plays the day; its way back returns to the board.
+    await page.goto(service.base + '?seed=7&scene=Challenge&nosw');
+    await started();
+    await tap('Canvas/Services/Leaderboard');
+    const row = 'GameServices/Leaderboard/Rows/Row0';
+    await until('the verified row marked', async () => !!(await ask('rect', row + '/Watch')), 20);
+    await page.screenshot({ path: path.join(out, 'watch-board.png'), scale: 'css' });
+    await tap(row + '/Watch');
+    await until('the board\'s day playing', async () => (await ask('playback')) === 'playing', 20);
+    if (await ask('scene') !== 'InGame') fail(`the watched day shows ${await ask('scene')}`);
+    await page.waitForTimeout(1500);
+    await page.screenshot({ path: path.join(out, 'watch-playback.png'), scale: 'css' });
+    for (let i = 0; i < 3; i++) await tap('ReplaySpeed');  // x2, x4, x8
+    await until('the watched day at its end', async () => (await ask('playback')) !== 'playing', 120);
+    if (await ask('playback') !== 'matched') fail(`the watched day came out ${await ask('playback')}`);
+    await asRecorded();
+    await page.screenshot({ path: path.join(out, 'watch-end.png'), scale: 'css' });
+    await tap('ReplayLeave');
+    await until('the board again', async () => (await ask('playback')) === 'none' &&
+      (await ask('scene')) === 'Challenge' && !!(await ask('rect', row + '/Watch')), 10);
+
+    // ?replay=URL (the board's link, on this origin): a tap pauses, another goes on, and the
+    // day plays to its recorded outcome.
+    await page.goto(service.base + '?replay=' + encodeURIComponent(link) + '&nosw&fast=8');
+    await started();
+    await until('the linked day playing', async () => (await ask('playback')) === 'playing', 10);
+    await page.touchscreen.tap(420, 150);
+    await until('a tap pausing it', async () => (await ask('playback')) === 'paused', 5);
+    await page.touchscreen.tap(420, 150);
+    await until('another tap going on', async () => (await ask('playback')) !== 'paused', 5);
+    await until('the linked day at its end', async () => (await ask('playback')) !== 'playing', 120);
+    if (await ask('playback') !== 'matched') fail(`the linked day came out ${await ask('playback')}`);
+    await asRecorded();
+    if (errors.length) fail(errors.join('; '));
+
+    // A replay that is not there, or not a replay: said in the page, and the game starts as usual.
+    for (const [bad, words] of [['/v1/replays/999999', 'could not be fetched'], ['manifest.webmanifest', 'damaged']]) {
+      await page.goto(service.base + '?replay=' + encodeURIComponent(bad) + '&nosw');
+      await started();
+      const said = await page.evaluate(() => document.getElementById('notice').innerText);
+      if (!said.includes(words)) fail(`?replay=${bad} says "${said}" in the page`);
+      if (await ask('scene') !== 'Main' || await ask('playback') !== 'none') fail(`?replay=${bad} did not start the game`);
+    }
+    await page.screenshot({ path: path.join(out, 'replay-refused.png'), scale: 'css' });
+
+    // ?record: a day lost at the computer is offered as a file, which the headless game plays
+    // back to the same outcome.
+    await page.goto(service.base + '?record&seed=7&scene=InGame&stage=1&fast=12&nosw');
+    await started();
+    await tap('Canvas/Buttons/Computer');
+    await until('the day offered as a download', () => page.evaluate(() => !!document.querySelector('#notice a.replay')), 60);
+    await page.screenshot({ path: path.join(out, 'record-offered.png'), scale: 'css' });
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#notice a.replay')]);
+    const saved = path.join(work, download.suggestedFilename());
+    await download.saveAs(saved);
+    const check = childProcess.spawnSync(game, ['--headless', '--replay', saved], { encoding: 'utf8' });
+    if (check.status !== 0 || !/^matches: /m.test(check.stdout))
+      fail(`the page's recorded day plays back headless with ${check.status}: ${check.stdout}${check.stderr}`);
+    if (errors.length) fail(errors.join('; '));
+  } finally {
+    await context.close();
+    service.stop();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   fs.mkdirSync(out, { recursive: true });
   const server = serverProgram ? await serveOnline(serverProgram, path.resolve(site))
@@ -364,6 +509,11 @@ async function main() {
   const browser = await chromium.launch(LAUNCH);
   const figures = {};
   try {
+    if (process.env.STUDYROOM_PAGE_TEST === 'replays') {
+      if (!serverProgram) fail('the replays need SERVER_PROGRAM');
+      await replays(browser, serverProgram, path.resolve(site), out);
+      return;
+    }
     await loadingChecks(browser, server, figures);
     await smallTextChecks(browser, base);
     // A phone of 844 x 390 CSS pixels at three device pixels to one, held sideways.
@@ -574,7 +724,10 @@ async function main() {
       async () => (await ask('scene')) === 'StageSelect', 5);
     noErrors('going back');
 
-    if (serverProgram) await twoPlayers(browser, serverProgram, path.resolve(site), out);
+    if (serverProgram) {
+      await twoPlayers(browser, serverProgram, path.resolve(site), out);
+      await replays(browser, serverProgram, path.resolve(site), out);
+    }
   } finally {
     await browser.close();
     server.stop();

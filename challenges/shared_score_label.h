@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/component.h"
+#include "core/object.h"
+
+namespace core {
+class Registry;
+}
+
+namespace challenges {
+
+// Says on the endless day's score panel when its score does not reach the shared board: the day
+// was begun offline, so the score stays on this device; or the service refused it, and why, in
+// the player's words (an old game is told to update). Empty otherwise, and on a device that
+// plays without the online service.
+class SharedScoreLabel : public core::Component {
+  public:
+    void update() override;
+    static void describe(core::Registry& registry);
+
+    core::PartRef<core::TextLabel> label;
+};
+
+}  // namespace challenges
