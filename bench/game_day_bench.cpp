@@ -2,6 +2,7 @@
 // a small bot, with the heap allocations each makes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -72,7 +73,9 @@ void BM_StoryDay(benchmark::State& state) {
     SilentAudio audio;
     app::Session session(options(audio));
     double frames = 0, days = 0, cleared = 0, allocs = 0, framesWithAllocs = 0;
+    double busiest = 0;
     for (auto _ : state) {
+        long dayBusiest = 0;
         state.PauseTiming();
         startDay(session, 1);
         Bot bot(session.engine());
@@ -83,9 +86,11 @@ void BM_StoryDay(benchmark::State& state) {
             long made = bench_alloc::count.load(std::memory_order_relaxed) - before;
             allocs += static_cast<double>(made);
             if (made > 0) ++framesWithAllocs;
+            dayBusiest = std::max(dayBusiest, made);
             ++frames;
         }
         ++days;
+        busiest += static_cast<double>(dayBusiest);
         if (bot.cleared()) ++cleared;
     }
     state.counters["frames_per_day"] = benchmark::Counter(frames / days);
@@ -94,6 +99,8 @@ void BM_StoryDay(benchmark::State& state) {
     state.counters["days_cleared"] = benchmark::Counter(cleared / days);
     state.counters["allocs_per_day"] = benchmark::Counter(allocs / days);
     state.counters["frames_with_allocs_per_day"] = benchmark::Counter(framesWithAllocs / days);
+    // The day's end (its replay written into the store) makes most of them in one frame.
+    state.counters["allocs_in_busiest_frame"] = benchmark::Counter(busiest / days);
 }
 BENCHMARK(BM_StoryDay)->Unit(benchmark::kMillisecond);
 

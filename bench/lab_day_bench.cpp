@@ -1,22 +1,23 @@
 // One seeded day of the balance lab, played by each kind of player on one core: the cost that
-// `studyroom --simulate` spreads over every core (it adds a forked process per day, so that no
-// value the game keeps for the life of a process leaks into the next day; here the days share
-// one process, which is close enough for timing). The whole table on every core is measured by
-// the command itself: `studyroom --simulate --days 1000 --out DIR` prints its days a second.
+// `studyroom --simulate` spreads over every core (its workers play their days one after another
+// in one forked child each, as here, with the scenes and sound recipes read once). The whole table
+// on every core is measured by the command itself: `studyroom --simulate --days 1000 --out DIR`
+// prints its days a second.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "app/session/shared_data.h"
 #include "lab/day.h"
-#include "platform/synth/sound_bank.h"
 
 namespace {
 
 void BM_LabDay(benchmark::State& state, const std::string& policy, int stage) {
     lab::DayRules rules;
     rules.gameData = STUDYROOM_SOURCE_DATA_DIR;
-    rules.sounds = std::make_shared<const synth::SoundBank>(
-        synth::SoundBank::fromFolder(STUDYROOM_SOURCE_DATA_DIR));
+    const app::SharedData shared = app::SharedData::read(STUDYROOM_SOURCE_DATA_DIR);
+    rules.sounds = shared.sounds;
+    rules.scenes = shared.scenes;
     std::uint64_t seed = 1;
     double frames = 0, cleared = 0;
     for (auto _ : state) {

@@ -4,6 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/session/replay_day.h"
 #include "app/session/session.h"
@@ -11,7 +15,9 @@
 #include "bench/day_bot.h"
 #include "core/registry.h"
 #include "game/register_game.h"
+#include "lab/day.h"
 #include "platform/synth/sound_bank.h"
+#include "replay/format.h"
 #include "replay/replay.h"
 #include "state/game_state.h"
 
@@ -112,6 +118,18 @@ void BM_VerifySetUp(benchmark::State& state) {
 }
 BENCHMARK(BM_VerifySetUp)->Unit(benchmark::kMillisecond);
 
+// The same with the scenes parsed once too, as the service's workers share them.
+void BM_VerifySetUpShared(benchmark::State& state) {
+    replay::Replay day = endlessDay();
+    day.outcome.steps = 1;
+    day.inputs.clear();
+    const app::SharedData shared = app::SharedData::read(STUDYROOM_SOURCE_DATA_DIR);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            app::replayDay(day, STUDYROOM_SOURCE_DATA_DIR, game::registerGame, shared).verdict);
+}
+BENCHMARK(BM_VerifySetUpShared)->Unit(benchmark::kMillisecond);
+
 // The check as a service's worker makes it: the sound recipes read once for all its checks.
 void BM_VerifyEndlessDayOneBank(benchmark::State& state) {
     const replay::Replay day = endlessDay();
@@ -128,6 +146,69 @@ void BM_VerifyEndlessDayOneBank(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VerifyEndlessDayOneBank)->Unit(benchmark::kMillisecond);
+
+// A long endless day where everything happens: the lab's greedy player, the first seed from 1 on
+// whose day outlasts every ramp of the endless mode but the father's and the mosquito's ever
+// harder pushes and swats (the visits' spacing reaches its floor at 4:16), recorded as the lab
+// records it. No player the lab has survives ten minutes (its best of 1,000 seeds, 4:53), so a
+// ten-minute day's cost is this day's set-up and steps carried on at its cost per step.
+replay::Replay longEndlessDay() {
+    constexpr double kPastTheRamps = 270;  // seconds of the day's clock
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("studyroom-replay-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    lab::DayRules rules;
+    rules.gameData = STUDYROOM_SOURCE_DATA_DIR;
+    const app::SharedData shared = app::SharedData::read(STUDYROOM_SOURCE_DATA_DIR);
+    rules.sounds = shared.sounds;
+    rules.scenes = shared.scenes;
+    replay::Replay longest;
+    for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
+        rules.recordPath = (folder / ("day-" + std::to_string(seed) + ".rep")).string();
+        const lab::DayResult r = lab::playDay({10, "greedy", seed}, rules);
+        replay::ReadResult read = replay::readReplayFile(rules.recordPath);
+        std::filesystem::remove(rules.recordPath);
+        if (!read.replay) continue;
+        if (read.replay->outcome.steps > longest.outcome.steps) longest = *read.replay;
+        if (r.score && *r.score >= kPastTheRamps) break;
+    }
+    std::filesystem::remove_all(folder);
+    return longest;
+}
+
+// The long day checked as the service's workers check it, with the scenes and recipes read
+// once; its steps_per_day and the set-up's figure give the cost of a step where things happen.
+void BM_VerifyLongEndlessDay(benchmark::State& state) {
+    const replay::Replay day = longEndlessDay();
+    const app::SharedData shared = app::SharedData::read(STUDYROOM_SOURCE_DATA_DIR);
+    bool matched = true;
+    for (auto _ : state) {
+        app::DayCheck check =
+            app::replayDay(day, STUDYROOM_SOURCE_DATA_DIR, game::registerGame, shared);
+        matched = matched && check.verdict == app::DayCheck::Verdict::Matches;
+    }
+    if (!matched) state.SkipWithError("a re-played day did not match its recording");
+    state.counters["steps_per_day"] = benchmark::Counter(static_cast<double>(day.outcome.steps));
+    state.counters["days_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VerifyLongEndlessDay)->Unit(benchmark::kMillisecond);
+
+// The same day cut where the ramps end (its first 4:16): what the long day costs more than this,
+// over the steps it has more, is the cost of a step once the endless mode is at its hardest.
+void BM_VerifyLongEndlessDayToTheRampsEnd(benchmark::State& state) {
+    replay::Replay day = longEndlessDay();
+    const std::int64_t cut = 256 * 60;
+    while (!day.inputs.empty() && day.inputs.back().step >= cut)
+        day.inputs.pop_back();
+    day.outcome.steps = cut;
+    const app::SharedData shared = app::SharedData::read(STUDYROOM_SOURCE_DATA_DIR);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            app::replayDay(day, STUDYROOM_SOURCE_DATA_DIR, game::registerGame, shared).verdict);
+    state.counters["steps_per_day"] = benchmark::Counter(static_cast<double>(cut));
+}
+BENCHMARK(BM_VerifyLongEndlessDayToTheRampsEnd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -59,9 +59,10 @@ float pausedTime(const state::SessionState& session) {
 }  // namespace
 
 void ChallengeScore::start() {
+    state::DayState& day = state::day(engine());
     for (const Activity& a : kActivities)
-        state::day(engine()).*a.open = false;
-    state::day(engine()).cal = false;
+        day.*a.open = false;
+    day.cal = false;
     cnt = 0;
     recordedActivity_ = -1;
 }
@@ -75,18 +76,19 @@ void ChallengeScore::update() {
 }
 
 void ChallengeScore::compensatePause() {
-    if (!state::session(engine()).challengepause) return;
-    // Only the first open stint moves: at most one is open outside the frame of a change.
     state::SessionState& session = state::session(engine());
+    if (!session.challengepause) return;
+    // Only the first open stint moves: at most one is open outside the frame of a change.
     if (int a = firstOpen(state::day(engine())); a >= 0)
         session.*kActivities[static_cast<std::size_t>(a)].start += pausedTime(session);
-    state::session(engine()).challengepause = false;
+    session.challengepause = false;
 }
 
 void ChallengeScore::bookEndOfDay() {
-    if (state::day(engine()).cal) return;
+    state::DayState& day = state::day(engine());
+    if (day.cal) return;
     closeFirstOpen(-1);
-    state::day(engine()).cal = true;
+    day.cal = true;
 }
 
 void ChallengeScore::track() {
@@ -131,11 +133,11 @@ void ChallengeScore::onDisable() {
 }
 
 void ChallengeScore::onDestroy() {
+    state::DayState& day = state::day(engine());
     // Only what a day's end or a pause cut is booked: a stint still open when the program
     // ends never finished.
-    if (state::day(engine()).cal || recordedActivity_ < 0 || engine().shuttingDown()) return;
+    if (day.cal || recordedActivity_ < 0 || engine().shuttingDown()) return;
     const Activity& a = kActivities[static_cast<std::size_t>(recordedActivity_)];
-    state::DayState& day = state::day(engine());
     if (!(day.*a.open)) return;
     // Left from the open pause menu: the stint ends where the pause began.
     state::SessionState& session = state::session(engine());

@@ -14,6 +14,7 @@ namespace core {
 class Object;
 class Engine;
 struct TypeInfo;
+struct LoopTrack;
 
 // Game code derives from Component and overrides the calls it needs. The engine calls them
 // in scene order: awake when the object is first shown, onEnable/onDisable on every show and
@@ -34,6 +35,13 @@ class Component {
     virtual void onDestroy() {}
     // The window's size changed (the screen-fitting components listen).
     virtual void onScreenResized() {}
+    // For a front end that lets the game sleep while nothing changes. still(): with no input
+    // (no key, no press) and every other update still, this component's update changes
+    // nothing seen or heard (it answers input, or follows what only input changes). loop(): its
+    // update only moves one look of one object along a loop it can list (false when it does
+    // not, or not now); the front end plays the loop itself.
+    virtual bool still() const { return false; }
+    virtual bool loop(LoopTrack&) const { return false; }
 
     Object& object() const { return *object_; }
     Engine& engine() const { return *engine_; }

@@ -1,7 +1,9 @@
 #include "core/engine.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/loop_track.h"
 #include "core/registry.h"
 #include "core/routine_access.h"
 #include "core/scene_loader.h"
@@ -77,6 +79,28 @@ void Engine::step(double dt) {
     runRoutines();
     // (6) deferred work
     runDeferred();
+}
+
+int Engine::stillSteps(double dt, int most) {
+    if (most <= 0 || dt <= 0) return 0;
+    if (!input_.empty() || !queuedKeys_.empty() || !pendingScene_.empty() ||
+        !pendingDestroy_.empty() || !delayedAudio_.empty())
+        return 0;
+    refreshLists();
+    if (!starting_.empty()) return 0;
+    LoopTrack track;
+    for (Component* c : updating_) {
+        if (!c->enabled_ || c->destroyed_) continue;
+        if (!c->still() && !c->loop(track)) return 0;
+    }
+    int steps = most;
+    // The soonest wait on the heap (an ended one only makes the count shorter).
+    if (!waits_.empty()) {
+        double ahead = (static_cast<double>(waits_.front().due) - time_) / dt;
+        int before = ahead < 1 ? 0 : static_cast<int>(std::floor(ahead)) - 1;
+        if (before < steps) steps = before;
+    }
+    return steps;
 }
 
 void Engine::dispatchInput() {

@@ -25,6 +25,7 @@ namespace core {
 class Prefs;
 class GameServicesClient;
 class Registry;
+class SceneLibrary;
 
 // What the platform hands the engine. Everything is owned by the caller and outlives it.
 struct EngineContext {
@@ -37,6 +38,8 @@ struct EngineContext {
     std::string dataDir;
     std::string systemLanguage = "en";  // "ko", "en", ...
     std::uint64_t seed = 1;
+    // dataDir's scenes read once for many sessions; null: each load reads its file.
+    std::shared_ptr<const SceneLibrary> scenes;
 };
 
 // The scene tree, the frame loop and the services the game's components reach through
@@ -55,6 +58,12 @@ class Engine {
     std::int64_t frameCount() const { return frames_; }
     // Runs one frame that advances the clock by dt seconds.
     void step(double dt);
+    // How many of the coming steps of dt seconds change nothing seen or heard but the loops of
+    // the components (Component::loop), if no input comes; at most `most`. 0 when the next one
+    // may change anything: input or a scene waiting, a component to start, one whose update is
+    // neither still nor on a loop, a sound to start. A routine ends the count before the step
+    // its wait falls due in.
+    int stillSteps(double dt, int most);
     // A replayed day starts where its recording did: the clock and the frame count.
     void resumeClock(double time, std::int64_t frames) {
         time_ = time;
@@ -134,6 +143,7 @@ class Engine {
     Resources& resources() { return resources_; }
     const Registry& registry() const { return *ctx_.registry; }
     const std::string& dataDir() const { return ctx_.dataDir; }
+    const SceneLibrary* sceneLibrary() const { return ctx_.scenes.get(); }
     FramePool& framePool() { return framePool_; }
     // The session's own state of type S (see StateSlots): the game's, not the engine's, so a
     // const engine still hands it out.

@@ -16,14 +16,17 @@ class FixedStep {
         : step_(step > 0 ? step : kGameStep), maxSteps_(maxSteps > 0 ? maxSteps : 1) {}
 
     // Adds real seconds since the last call and returns how many steps to run now.
-    int advance(double realSeconds) {
+    int advance(double realSeconds) { return advance(realSeconds, maxSteps_); }
+    // The same with a bound of its own: a front end that let the game sleep through steps it
+    // knew changed nothing runs them all when it wakes, which is no stall.
+    int advance(double realSeconds, int maxSteps) {
         if (realSeconds > 0) pending_ += realSeconds;
         int due = 0;
-        while (pending_ >= step_ && due < maxSteps_) {
+        while (pending_ >= step_ && due < maxSteps) {
             pending_ -= step_;
             ++due;
         }
-        if (due == maxSteps_ && pending_ >= step_) pending_ = 0;  // a stall: drop the backlog
+        if (due == maxSteps && pending_ >= step_) pending_ = 0;  // a stall: drop the backlog
         return due;
     }
 

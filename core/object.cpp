@@ -23,8 +23,7 @@ void Object::refreshShown(bool force) {
         c->refreshShown(force);
 }
 
-void Object::setActive(bool on) {
-    if (active_ == on) return;
+void Object::changeActive(bool on) {
     bool wasShown = activeInHierarchy();
     active_ = on;
     refreshShown();

@@ -38,7 +38,9 @@ class Object {
     bool shown() const { return activeInHierarchy(); }
     // Showing calls onEnable (and a first awake) below; hiding calls onDisable and ends every
     // timed routine of every component on or below this object.
-    void setActive(bool on);
+    void setActive(bool on) {
+        if (active_ != on) changeActive(on);
+    }
 
     Object* parent() const { return parent_; }
     const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
@@ -95,6 +97,7 @@ class Object {
     bool destroyed() const { return destroyed_; }
 
   private:
+    void changeActive(bool on);
     friend class Engine;
     friend class SceneLoader;
     // Recomputes the shown state of this object from its parent, and below it wherever it

@@ -18,22 +18,11 @@ bool Animator::declared(std::string_view name) const {
     return false;
 }
 
-void Animator::setBool(std::uint64_t h, bool v) {
-    for (std::size_t i = 0; i < hashes_.size(); ++i)
-        if (hashes_[i] == h) {
-            values_[i] = v;
-            return;
-        }
-    // An undeclared flag is remembered from its first write on (costs one allocation once).
+// An undeclared flag is remembered from its first write on (costs one allocation once).
+void Animator::addFlag(std::uint64_t h, bool v) {
     hashes_.push_back(h);
     values_.push_back(v);
     names_.emplace_back("?");
-}
-
-bool Animator::getBool(std::uint64_t h) const {
-    for (std::size_t i = 0; i < hashes_.size(); ++i)
-        if (hashes_[i] == h) return values_[i];
-    return false;
 }
 
 const std::string& Animator::currentSprite(double time) const {

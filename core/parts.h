@@ -111,8 +111,22 @@ class Animator {
     const std::string& currentSprite(double time) const;
 
   private:
-    void setBool(std::uint64_t h, bool v);
-    bool getBool(std::uint64_t h) const;
+    // The game sets its looks' flags every frame: the search is inline, a first write of an
+    // undeclared flag is not.
+    void setBool(std::uint64_t h, bool v) {
+        for (std::size_t i = 0; i < hashes_.size(); ++i)
+            if (hashes_[i] == h) {
+                values_[i] = v;
+                return;
+            }
+        addFlag(h, v);
+    }
+    bool getBool(std::uint64_t h) const {
+        for (std::size_t i = 0; i < hashes_.size(); ++i)
+            if (hashes_[i] == h) return values_[i];
+        return false;
+    }
+    void addFlag(std::uint64_t h, bool v);
     std::vector<std::uint64_t> hashes_;
     std::vector<bool> values_;
     std::vector<std::string> names_;

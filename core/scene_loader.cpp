@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "core/engine.h"
 #include "core/registry.h"
+#include "core/scene_library.h"
 #include "core/strict_json.h"
 
 namespace core {
@@ -43,98 +45,29 @@ SceneError::SceneError(std::vector<std::string> faults)
       }()),
       faults_(std::move(faults)) {}
 
-// Builds one scene, gathering every fault instead of stopping at the first.
-class SceneLoader::Builder : public FieldLoadContext {
+// A scene's named styles, each worked out once, applied to the objects that use them. Faults
+// go into the list it is given.
+class StyleSheet {
   public:
-    Builder(Engine& e, std::string file) : engine_(e), file_(std::move(file)) {}
+    StyleSheet(const std::string& file, std::vector<std::string>& faults)
+        : file_(file), faults_(faults) {}
+    void use(const json* styles) { styles_ = styles; }
 
-    std::vector<std::unique_ptr<Object>> build(const json& doc) {
-        JsonPlace top(file_, {}, JsonPlace::Style::Named);
-        try {
-            JsonFields f(doc, top, {"styles", "objects", "comment"});
-            if (const json* s = f.find("styles")) {
-                expectObject(*s, top / "styles");
-                styles_ = s;
-            }
-            expectList(f.get("objects"), top / "objects");
-        } catch (const ConfigError& e) {
-            faults_.push_back(e.what());
-            throw SceneError(faults_);
-        }
-        std::set<std::string> names;
-        for (auto& o : doc["objects"]) {
-            auto obj = makeObject(o, nullptr, "", 0);
-            if (!obj) continue;
-            if (!names.insert(obj->name()).second)
-                faults_.push_back(file_ + ": " + obj->name() +
-                                  ": two root objects share this name");
-            roots_.push_back(std::move(obj));
-        }
-        resolveDeferred();
-        if (!faults_.empty()) {
-            discard();
-            throw SceneError(faults_);
-        }
-        return std::move(roots_);
-    }
-
-    // FieldLoadContext
-    Engine& engine() override { return engine_; }
-    Object* resolve(const std::string& path) override {
-        auto slash = path.find('/');
-        std::string head = path.substr(0, slash);
-        Object* cur = nullptr;
-        for (auto& r : roots_)
-            if (r->name() == head) {
-                cur = r.get();
-                break;
-            }
-        if (!cur || slash == std::string::npos) return cur;
-        return resolveFrom(cur, path.substr(slash + 1));
-    }
-    bool clipExists(std::string_view name) override {
-        if (!plainName(name)) return false;
-        const std::string& d = engine_.dataDir();
-        std::string n(name);
-        std::error_code ec;
-        return std::filesystem::exists(d + "/sounds/" + n + ".json", ec) ||
-               std::filesystem::exists(d + "/music/" + n + ".json", ec);
-    }
-    bool spriteExists(std::string_view name) override {
-        if (!plainName(name)) return false;
-        std::error_code ec;
-        return std::filesystem::exists(engine_.dataDir() + "/sprites/" + std::string(name) + ".svg",
-                                       ec);
-    }
-    void fault(const std::string& message) override {
-        faults_.push_back(file_ + ": " + where_ + ": " + message);
+    // Style values first, the object's own on top (nested part settings merge key by key).
+    // Children are read from the object itself and never copied.
+    json applyStyles(const json& o, const JsonPlace& p) {
+        json merged = json::object();
+        if (auto s = o.find("style"); s != o.end())
+            for (auto& n : styleNames(*s, p / "style"))
+                if (const json* st = resolvedStyle(n, p / "style")) merged.merge_patch(*st);
+        json own = json::object();
+        for (auto& [k, v] : o.items())
+            if (k != "children" && k != "style") own[k] = v;
+        merged.merge_patch(own);
+        return merged;
     }
 
   private:
-    // A resource name is a file name in its folder, never a path out of it.
-    static bool plainName(std::string_view name) {
-        if (name.empty()) return false;
-        for (char c : name)
-            if (c == '/' || c == '\\' || c == '\0') return false;
-        return name != "." && name != "..";
-    }
-
-    Object* resolveFrom(Object* cur, std::string rest) {
-        while (cur && !rest.empty()) {
-            auto slash = rest.find('/');
-            cur = cur->child(std::string_view(rest).substr(0, slash));
-            if (slash == std::string::npos) break;
-            rest = rest.substr(slash + 1);
-        }
-        return cur;
-    }
-
-    void discard() {
-        // Never woken: destroying them calls nothing.
-        roots_.clear();
-    }
-
-    // Runs one read, turning its fault into a message of the scene's list.
     template <class F>
     void guard(F&& read) {
         try {
@@ -220,18 +153,136 @@ class SceneLoader::Builder : public FieldLoadContext {
         return &it->second;
     }
 
-    // Style values first, the object's own on top (nested part settings merge key by key).
-    // Children are read from the object itself and never copied.
-    json applyStyles(const json& o, const JsonPlace& p) {
-        json merged = json::object();
-        if (auto s = o.find("style"); s != o.end())
-            for (auto& n : styleNames(*s, p / "style"))
-                if (const json* st = resolvedStyle(n, p / "style")) merged.merge_patch(*st);
-        json own = json::object();
-        for (auto& [k, v] : o.items())
-            if (k != "children" && k != "style") own[k] = v;
-        merged.merge_patch(own);
-        return merged;
+    const std::string& file_;
+    std::vector<std::string>& faults_;
+    const json* styles_ = nullptr;
+    std::map<std::string, json> resolved_;
+    std::vector<std::string> resolving_;
+};
+
+}  // namespace core
+
+// Each object description of a scene, by its address in the parsed file, with its styles applied.
+struct core::StyledScene {
+    std::unordered_map<const nlohmann::json*, nlohmann::json> objects;
+};
+
+namespace core {
+
+// Builds one scene, gathering every fault instead of stopping at the first.
+class SceneLoader::Builder : public FieldLoadContext {
+  public:
+    Builder(Engine& e, std::string file, const StyledScene* styled = nullptr)
+        : engine_(e), file_(std::move(file)), styled_(styled) {
+        const SceneLibrary* l = e.sceneLibrary();
+        if (l && l->dataDir() == e.dataDir()) library_ = l;
+    }
+
+    std::vector<std::unique_ptr<Object>> build(const json& doc) {
+        JsonPlace top(file_, {}, JsonPlace::Style::Named);
+        try {
+            JsonFields f(doc, top, {"styles", "objects", "comment"});
+            if (const json* s = f.find("styles")) {
+                expectObject(*s, top / "styles");
+                styles_.use(s);
+            }
+            expectList(f.get("objects"), top / "objects");
+        } catch (const ConfigError& e) {
+            faults_.push_back(e.what());
+            throw SceneError(faults_);
+        }
+        std::set<std::string> names;
+        for (auto& o : doc["objects"]) {
+            auto obj = makeObject(o, nullptr, "", 0);
+            if (!obj) continue;
+            if (!names.insert(obj->name()).second)
+                faults_.push_back(file_ + ": " + obj->name() +
+                                  ": two root objects share this name");
+            roots_.push_back(std::move(obj));
+        }
+        resolveDeferred();
+        if (!faults_.empty()) {
+            discard();
+            throw SceneError(faults_);
+        }
+        return std::move(roots_);
+    }
+
+    // FieldLoadContext
+    Engine& engine() override { return engine_; }
+    Object* resolve(const std::string& path) override {
+        auto slash = path.find('/');
+        std::string head = path.substr(0, slash);
+        Object* cur = nullptr;
+        for (auto& r : roots_)
+            if (r->name() == head) {
+                cur = r.get();
+                break;
+            }
+        if (!cur || slash == std::string::npos) return cur;
+        return resolveFrom(cur, path.substr(slash + 1));
+    }
+    bool clipExists(std::string_view name) override {
+        if (!plainName(name)) return false;
+        if (library_) return library_->hasClip(name);
+        const std::string& d = engine_.dataDir();
+        std::string n(name);
+        std::error_code ec;
+        return std::filesystem::exists(d + "/sounds/" + n + ".json", ec) ||
+               std::filesystem::exists(d + "/music/" + n + ".json", ec);
+    }
+    bool spriteExists(std::string_view name) override {
+        if (!plainName(name)) return false;
+        if (library_) return library_->hasSprite(name);
+        std::error_code ec;
+        return std::filesystem::exists(engine_.dataDir() + "/sprites/" + std::string(name) + ".svg",
+                                       ec);
+    }
+    void fault(const std::string& message) override {
+        faults_.push_back(file_ + ": " + where_ + ": " + message);
+    }
+
+  private:
+    // A resource name is a file name in its folder, never a path out of it.
+    static bool plainName(std::string_view name) {
+        if (name.empty()) return false;
+        for (char c : name)
+            if (c == '/' || c == '\\' || c == '\0') return false;
+        return name != "." && name != "..";
+    }
+
+    Object* resolveFrom(Object* cur, std::string rest) {
+        while (cur && !rest.empty()) {
+            auto slash = rest.find('/');
+            cur = cur->child(std::string_view(rest).substr(0, slash));
+            if (slash == std::string::npos) break;
+            rest = rest.substr(slash + 1);
+        }
+        return cur;
+    }
+
+    void discard() {
+        // Never woken: destroying them calls nothing.
+        roots_.clear();
+    }
+
+    // Runs one read, turning its fault into a message of the scene's list.
+    template <class F>
+    void guard(F&& read) {
+        try {
+            read();
+        } catch (const ConfigError& e) {
+            faults_.push_back(e.what());
+        }
+    }
+
+    // Worked out once where the scene was styled ahead; else here, into `own`.
+    const json& styledObject(const json& raw, const JsonPlace& here, json& own) {
+        if (styled_)
+            if (auto it = styled_->objects.find(&raw); it != styled_->objects.end())
+                return it->second;
+        own = styles_.applyStyles(raw, here);
+        return own;
     }
 
     static void readVec(const json& j, const JsonPlace& p, float* out, std::size_t minN,
@@ -289,7 +340,8 @@ class SceneLoader::Builder : public FieldLoadContext {
                                            std::to_string(kMaxObjectDepth) + " deep"));
             return nullptr;
         }
-        json o = applyStyles(raw, here);
+        json worked;
+        const json& o = styledObject(raw, here, worked);
         auto obj = std::make_unique<Object>(engine_, rawName);
         obj->parent_ = parent;
         obj->space = parent ? parent->space : Space::UI;
@@ -561,13 +613,14 @@ class SceneLoader::Builder : public FieldLoadContext {
     };
 
     Engine& engine_;
+    const SceneLibrary* library_ = nullptr;  // the data folder's names, read once
     std::string file_;
     std::string where_;
-    const json* styles_ = nullptr;
-    std::map<std::string, json> resolved_;
-    std::vector<std::string> resolving_;
-    std::vector<std::unique_ptr<Object>> roots_;
     std::vector<std::string> faults_;
+    StyleSheet styles_{file_, faults_};
+    // Each object's description with its styles applied, worked out once for many loads.
+    const StyledScene* styled_ = nullptr;
+    std::vector<std::unique_ptr<Object>> roots_;
     std::vector<DeferredField> deferredFields_;
     std::vector<DeferredRef> deferredClicks_;
     std::vector<DeferredRef> deferredScroll_;
@@ -611,21 +664,74 @@ void SceneLoader::Builder::bindClick(const DeferredRef& d) {
 }
 
 std::string SceneLoader::sceneFile(std::string_view sceneName) const {
-    return engine_.dataDir() + "/scenes/" + std::string(sceneName) + ".json";
+    return sceneFile(engine_.dataDir(), sceneName);
+}
+
+std::string SceneLoader::sceneFile(const std::string& dataDir, std::string_view sceneName) {
+    return dataDir + "/scenes/" + std::string(sceneName) + ".json";
+}
+
+std::shared_ptr<const StyledScene> SceneLoader::styleScene(const JsonDocument& doc,
+                                                           const std::string& file) {
+    const json& root = doc.root();
+    if (!root.is_object()) return nullptr;
+    auto objects = root.find("objects");
+    if (objects == root.end() || !objects->is_array()) return nullptr;
+    std::vector<std::string> faults;
+    StyleSheet sheet(file, faults);
+    if (auto s = root.find("styles"); s != root.end()) {
+        if (!s->is_object()) return nullptr;
+        sheet.use(&*s);
+    }
+    auto styled = std::make_shared<StyledScene>();
+    // The same walk as the build's, as deep as it goes; what it does not reach is worked out
+    // when it is loaded.
+    auto walk = [&](const json& list, const std::string& parentPath, std::size_t depth,
+                    auto& self) -> void {
+        for (const json& raw : list) {
+            if (!raw.is_object() || depth >= kMaxObjectDepth) continue;
+            auto nameIt = raw.find("name");
+            std::string name =
+                nameIt != raw.end() && nameIt->is_string() ? nameIt->get<std::string>() : "";
+            std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+            JsonPlace here(file, path, JsonPlace::Style::Named);
+            styled->objects.emplace(&raw, sheet.applyStyles(raw, here));
+            if (auto c = raw.find("children"); c != raw.end() && c->is_array())
+                self(*c, path, depth + 1, self);
+        }
+    };
+    walk(*objects, "", 0, walk);
+    if (!faults.empty()) return nullptr;
+    return styled;
+}
+
+bool SceneLoader::plainSceneName(std::string_view sceneName) {
+    for (char c : sceneName)
+        if (c == '/' || c == '\\' || c == '.' || c == '\0') return false;
+    return true;
+}
+
+JsonDocument SceneLoader::readSceneFile(const std::string& dataDir, std::string_view sceneName) {
+    const std::string file = sceneFile(dataDir, sceneName);
+    return readJsonFile(file, file, kSceneLimits);
 }
 
 std::vector<std::unique_ptr<Object>> SceneLoader::load(std::string_view sceneName) {
     // Messages name the file that was read, wherever the game's data folder is.
-    for (char c : sceneName)
-        if (c == '/' || c == '\\' || c == '.' || c == '\0')
-            throw SceneError({printable(sceneFile(sceneName)) + ": not a scene name"});
+    if (!plainSceneName(sceneName))
+        throw SceneError({printable(sceneFile(sceneName)) + ": not a scene name"});
     const std::string file = sceneFile(sceneName);
     const std::string& shown = file;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        throw SceneError({shown + ": no such scene file"});
     try {
-        JsonDocument doc = readJsonFile(file, shown, kSceneLimits);
+        // A program of many sessions parsed the file once for all of them.
+        const SceneLibrary* library = engine_.sceneLibrary();
+        if (library && library->dataDir() == engine_.dataDir())
+            if (const JsonDocument* doc = library->scene(sceneName))
+                return Builder(engine_, shown, library->styled(sceneName)).build(doc->root());
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec))
+            throw SceneError({shown + ": no such scene file"});
+        JsonDocument doc = readSceneFile(engine_.dataDir(), sceneName);
         return Builder(engine_, shown).build(doc.root());
     } catch (const ConfigError& e) {
         throw SceneError({e.what()});

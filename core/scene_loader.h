@@ -9,7 +9,10 @@
 namespace core {
 
 class Engine;
+class JsonDocument;
 class Object;
+class SceneLibrary;
+struct StyledScene;
 
 // A scene file that cannot be used: one message per fault, each naming the file, the object
 // path and the field.
@@ -33,6 +36,16 @@ class SceneLoader {
     std::vector<std::unique_ptr<Object>> loadText(const std::string& text, const std::string& file);
 
     std::string sceneFile(std::string_view sceneName) const;
+    static std::string sceneFile(const std::string& dataDir, std::string_view sceneName);
+
+    // A scene's name names a file of the scenes folder, never a path out of it.
+    static bool plainSceneName(std::string_view sceneName);
+    // The scene file of that name parsed, as loading reads it. Throws ConfigError.
+    static JsonDocument readSceneFile(const std::string& dataDir, std::string_view sceneName);
+    // Every object description of a parsed scene with its styles applied, as loading it would
+    // apply them; nullptr when the styles have a fault, which loading then reports.
+    static std::shared_ptr<const StyledScene> styleScene(const JsonDocument& doc,
+                                                         const std::string& file);
 
   private:
     class Builder;

@@ -16,6 +16,7 @@ namespace frontend {
 class BackKey : public core::Component {
   public:
     void update() override;
+    bool still() const override { return true; }  // it answers a key alone
 
     static void describe(core::Registry& registry);
 

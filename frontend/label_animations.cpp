@@ -1,21 +1,51 @@
 #include "frontend/label_animations.h"
 
+#include <optional>
+
 #include "core/engine.h"
 #include "core/registry.h"
 #include "frontend/language_rule.h"
 
 namespace frontend {
 
-void BlinkAnim::update() {
+namespace {
+
+// The longest loop the animations list: a few seconds of steps.
+constexpr int kLongestLoop = 600;
+
+// One step of the blink from its clock: the alpha it shows, and its clock for the next step.
+float blinkStep(float& time, float dt) {
     float t = time;
-    if (core::TextLabel* label = obj.get()) {
-        if (t < 1)
-            label->setColor({1, 1, 1, 1 - 0.5f * t});
-        else
-            label->setColor({1, 1, 1, 0.5f * t});
-    }
+    float alpha = t < 1 ? 1 - 0.5f * t : 0.5f * t;
     if (t > 2) t = 0;
-    time = t + engine().deltaTime();
+    time = t + dt;
+    return alpha;
+}
+
+// What a label shows of an alpha: the colour is clamped where it is drawn.
+float shownAlpha(float a) {
+    return a < 0 ? 0 : (a > 1 ? 1 : a);
+}
+
+}  // namespace
+
+void BlinkAnim::update() {
+    float alpha = blinkStep(time, engine().deltaTime());
+    if (core::TextLabel* label = obj.get()) label->setColor({1, 1, 1, alpha});
+}
+
+bool BlinkAnim::loop(core::LoopTrack& track) const {
+    const core::TextLabel* label = obj.get();
+    const float dt = engine().deltaTime();
+    if (!label || dt <= 0) return false;
+    track.kind = core::LoopTrack::Kind::LabelAlpha;
+    track.target = obj.object();
+    return core::traceLoop(
+        time, {shownAlpha(label->color.a), 0},
+        [dt](float& t, core::Vec2& look) {
+            look = {shownAlpha(blinkStep(t, dt)), 0};
+        },
+        kLongestLoop, track.values);
 }
 
 void BlinkAnim::describe(core::Registry& registry) {
@@ -33,15 +63,37 @@ float bobY(float restY, float t) {
 
 namespace {
 
-// One frame of the bob: false when the cycle is over and the object stays put this frame.
-void bob(core::Object* o, float& time, float x, float restY, float dt) {
+// One frame of the bob: the object's height this frame, or nothing when the cycle is over and
+// the object stays put.
+std::optional<float> bobStep(float& time, float restY, float dt) {
     float t = time;
-    if (t < 2) {
-        if (o) o->setAbsolutePosition({x, bobY(restY, t), 0});
-    } else {
+    std::optional<float> y;
+    if (t < 2)
+        y = bobY(restY, t);
+    else
         t = 0;
-    }
     time = t + dt;
+    return y;
+}
+
+void bob(core::Object* o, float& time, float x, float restY, float dt) {
+    std::optional<float> y = bobStep(time, restY, dt);
+    if (o && y) o->setAbsolutePosition({x, *y, 0});
+}
+
+// The bob's loop: the object's place now and after each step to come.
+bool bobLoop(const core::Object* o, float time, float x, float restY, float dt,
+             core::LoopTrack& track) {
+    if (!o || dt <= 0) return false;
+    track.kind = core::LoopTrack::Kind::Position;
+    track.target = o;
+    core::Vec3 at = o->absolutePosition();
+    return core::traceLoop(
+        time, {at.x, at.y},
+        [x, restY, dt](float& t, core::Vec2& look) {
+            if (std::optional<float> y = bobStep(t, restY, dt)) look = {x, *y};
+        },
+        kLongestLoop, track.values);
 }
 
 double yOf(const core::ObjectRef& o) {
@@ -59,10 +111,15 @@ void SpringAnim::start() {
     if (core::Object* other = logo->child(hide)) other->setActive(false);
 }
 
+// Centred on the virtual screen, whose width is even, so halving it is exact.
+constexpr float kCentreX = static_cast<float>(static_cast<int>(core::kVirtualWidth) / 2);
+
 void SpringAnim::update() {
-    // Centred on the virtual screen, whose width is even, so halving it is exact.
-    float cx = static_cast<float>(static_cast<int>(core::kVirtualWidth) / 2);
-    bob(obj.get(), time, cx, pos.y, engine().deltaTime());
+    bob(obj.get(), time, kCentreX, pos.y, engine().deltaTime());
+}
+
+bool SpringAnim::loop(core::LoopTrack& track) const {
+    return bobLoop(obj.get(), time, kCentreX, pos.y, engine().deltaTime(), track);
 }
 
 void SpringAnim::describe(core::Registry& registry) {
@@ -94,6 +151,10 @@ void infinityTB::start() {
 
 void infinityTB::update() {
     bob(obj.get(), time, pos.x, pos.y, engine().deltaTime());
+}
+
+bool infinityTB::loop(core::LoopTrack& track) const {
+    return bobLoop(obj.get(), time, pos.x, pos.y, engine().deltaTime(), track);
 }
 
 void infinityTB::describe(core::Registry& registry) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/component.h"
+#include "core/loop_track.h"
 #include "core/math.h"
 #include "core/object.h"
 
@@ -16,6 +17,7 @@ namespace frontend {
 class BlinkAnim : public core::Component {
   public:
     void update() override;
+    bool loop(core::LoopTrack& track) const override;
     static void describe(core::Registry& registry);
 
     float time = 0;
@@ -33,6 +35,7 @@ class SpringAnim : public core::Component {
   public:
     void start() override;
     void update() override;
+    bool loop(core::LoopTrack& track) const override;
     void resetAnim() { time = 0; }
     static void describe(core::Registry& registry);
 
@@ -48,6 +51,7 @@ class infinityTB : public core::Component {
   public:
     void start() override;
     void update() override;
+    bool loop(core::LoopTrack& track) const override;
     void resetAnim() { time = 0; }
     static void describe(core::Registry& registry);
 

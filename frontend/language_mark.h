@@ -15,6 +15,7 @@ namespace frontend {
 class LanguageMark : public core::Component {
   public:
     void update() override;
+    bool still() const override { return true; }  // it follows what only input changes
     static void describe(core::Registry& registry);
 
     core::ObjectRef korean, english;  // the marks on the two buttons

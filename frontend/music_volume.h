@@ -15,6 +15,7 @@ class MusicVolume : public core::Component {
   public:
     void start() override;
     void update() override;
+    bool still() const override { return true; }  // it follows what only input changes
 
     void SoundSlider();
     void SoundEffectSlider();

@@ -51,6 +51,7 @@ class CameraResolution : public core::Component {
 class Screenshot : public core::Component {
   public:
     void update() override;
+    bool still() const override { return true; }  // it answers a key alone
     static void describe(core::Registry& registry);
 
     int SuperSize = 1;

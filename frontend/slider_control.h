@@ -16,6 +16,7 @@ class SliderControl : public core::Component {
   public:
     void onTouch() override;
     void update() override;
+    bool still() const override { return true; }  // it follows what only input changes
     void stepDown();
     void stepUp();
     static void describe(core::Registry& registry);

@@ -31,7 +31,8 @@ struct ManagerCache {
 
 GameManager* GameManager::instance(core::Engine& engine) {
     core::Ref<GameManager>& found = engine.state<ManagerCache>().found;
-    if (!found) found.reset(engine.findFirst<GameManager>());
+    if (GameManager* gm = found.get()) return gm;
+    found.reset(engine.findFirst<GameManager>());
     return found.get();
 }
 
@@ -41,6 +42,8 @@ void GameManager::awake() {
 }
 
 void GameManager::start() {
+    state::DayState& day = state::day(engine());
+    state::Tuning& tuning = state::tuning(engine());
     // The day's first frame, and the manager is the first of the day to start: the day's own
     // state begins afresh here. Until then a view still reads what the day before left.
     state::startDay(engine());
@@ -52,26 +55,25 @@ void GameManager::start() {
     playingState_ = PlayingState::Studying;
     core::setActive(retry, false);
 
-    state::day(engine()).lastFamilySpawn = now;
+    day.lastFamilySpawn = now;
     familySpawn = randomFamilySpawn();
-    state::day(engine()).doorOpeningTime = now;
-    doorTime = engine().random().range(state::tuning(engine()).doorTimeMin,
-                                       state::tuning(engine()).doorTimeMax);
+    day.doorOpeningTime = now;
+    doorTime = engine().random().range(tuning.doorTimeMin, tuning.doorTimeMax);
 
     setDoorOpen(false);
     Answering = false;
     AnsweringWait = false;
 
-    state::day(engine()).next = true;
-    state::day(engine()).yes = false;
-    state::day(engine()).btncnt = 0;
+    day.next = true;
+    day.yes = false;
+    day.btncnt = 0;
 
     for (auto* sound : {&GameOverAudio, &ComputerAudio, &DrawingAudio, &AngryComputerAudio,
                         &SleepingAudio, &StudyingAudio, &PhoneAudio})
         core::setActive(*sound, false);
 
     // A pause left through Main or Restart never reached its resume.
-    state::day(engine()).pauseBool = false;
+    day.pauseBool = false;
 
     // The last stage has no next one: its button plays it again.
     if (state::session(engine()).stageDifficulty == rules::kLastStoryStage)
@@ -79,11 +81,12 @@ void GameManager::start() {
 }
 
 void GameManager::update() {
+    state::DayState& day = state::day(engine());
     float now = engine().time();
     if (state_ != State::Gameover) AnimationController();
-    if (state::day(engine()).yes) {
+    if (day.yes) {
         if (core::AudioSource* a = audioSource.get()) a->playOneShot(yesAudio);
-        state::day(engine()).yes = false;
+        day.yes = false;
     }
     resumeAfterPause();
     visitStart(now);
@@ -103,39 +106,42 @@ void GameManager::onDestroy() {
 // ---------------------------------------------------------------- activity setters
 
 void GameManager::setStudying() {
+    state::DayState& day = state::day(engine());
     if (state_ == State::Gameover) return;
     if (!state::session(engine()).sleep) {
         state_ = State::Studying;
         playingState_ = PlayingState::Studying;
-    } else if (state::day(engine()).btncnt == 0 && !state::day(engine()).fullSleep) {
+    } else if (day.btncnt == 0 && !day.fullSleep) {
         startRoutine(lateRespond(PlayingState::Studying, State::Studying));
     }
 }
 
 void GameManager::setPlayingComputer() {
+    state::DayState& day = state::day(engine());
     if (state_ == State::Gameover) return;
     if (!state::session(engine()).sleep) {
         state_ = State::Playing;
         playingState_ = PlayingState::PlayingComputer;
-    } else if (state::day(engine()).btncnt == 0 && !state::day(engine()).fullSleep) {
+    } else if (day.btncnt == 0 && !day.fullSleep) {
         startRoutine(lateRespond(PlayingState::PlayingComputer, State::Playing));
     }
 }
 
 void GameManager::setDrawing() {
+    state::DayState& day = state::day(engine());
     if (state_ == State::Gameover) return;
     if (!state::session(engine()).sleep) {
         state_ = State::Playing;
         playingState_ = PlayingState::Drawing;
-    } else if (state::day(engine()).btncnt == 0 && !state::day(engine()).fullSleep) {
+    } else if (day.btncnt == 0 && !day.fullSleep) {
         startRoutine(lateRespond(PlayingState::Drawing, State::Playing));
     }
 }
 
 void GameManager::setPlayingPhone() {
+    state::DayState& day = state::day(engine());
     if (state_ == State::Gameover) return;
-    if (state::session(engine()).sleep && state::day(engine()).btncnt == 0 &&
-        !state::day(engine()).fullSleep) {
+    if (state::session(engine()).sleep && day.btncnt == 0 && !day.fullSleep) {
         startRoutine(lateRespond(PlayingState::PlayingPhone, State::Playing));
         return;
     }
@@ -169,19 +175,21 @@ void GameManager::setWarning() {
 }
 
 core::Routine GameManager::lateRespond(PlayingState play, State stat) {
-    state::day(engine()).btncnt = core::saturatingAdd(state::day(engine()).btncnt, 1);
-    state::session(engine()).laterespond = true;
+    state::DayState& day = state::day(engine());
+    state::SessionState& session = state::session(engine());
+    day.btncnt = core::saturatingAdd(day.btncnt, 1);
+    session.laterespond = true;
     co_await wait(kWakeUpDelay);
     // A day lost while he was waking up stays lost.
     if (state_ != State::Gameover) {
         state_ = stat;
         playingState_ = play;
     }
-    state::session(engine()).sleep = false;
-    state::session(engine()).laterespond = false;
+    session.sleep = false;
+    session.laterespond = false;
     if (playingState_ == PlayingState::PlayingPhone) core::setActive(laughingSlider, true);
     if (playingState_ == PlayingState::PlayingComputer) core::setActive(angrySlider, true);
-    state::day(engine()).btncnt = 0;
+    day.btncnt = 0;
 }
 
 // ---------------------------------------------------------------- looks and sounds
@@ -220,8 +228,8 @@ void GameManager::setDoorOpen(bool open) {
 }
 
 float GameManager::randomFamilySpawn() {
-    return engine().random().range(state::tuning(engine()).familySpawnMin,
-                                   state::tuning(engine()).familySpawnMax);
+    state::Tuning& tuning = state::tuning(engine());
+    return engine().random().range(tuning.familySpawnMin, tuning.familySpawnMax);
 }
 
 }  // namespace game

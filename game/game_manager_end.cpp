@@ -30,18 +30,19 @@ void GameManager::loseDay() {
 }
 
 DayEndFacts GameManager::dayEndFacts() const {
+    state::DayState& day = state::day(engine());
     DayEndFacts f;
     f.knockUnanswered = knockRanOut();
     f.doorOpen = doorIsOpen();
     f.inRoom = visiting;
     f.visitor = character;
     f.playing = state_ == State::Playing;
-    f.foodComa = state::day(engine()).fullSleep;
-    f.stress = state::day(engine()).StressNum;
-    f.anger = state::day(engine()).angryNum;
+    f.foodComa = day.fullSleep;
+    f.stress = day.StressNum;
+    f.anger = day.angryNum;
     if (const auto* laughing = engine().findFirst<LaughterLevel>())
         f.laughing = laughing->laughterLevel();
-    f.fullness = state::day(engine()).hungryNum;
+    f.fullness = day.hungryNum;
     return f;
 }
 

@@ -28,44 +28,46 @@ constexpr float kFruitRelief = 2.0f;
 // ---------------------------------------------------------------- frame steps
 
 void GameManager::resumeAfterPause() {
+    state::DayState& day = state::day(engine());
+    state::SessionState& session = state::session(engine());
     bool lost = state_ == State::Gameover;
-    if (state::day(engine()).pauseBool && state::session(engine()).visit0 && !lost) {
+    if (day.pauseBool && session.visit0 && !lost) {
         // The click comes again and the full warning runs again.
         startRoutine(Visit0());
-        state::day(engine()).pauseBool = false;
+        day.pauseBool = false;
     }
-    if (state::day(engine()).pauseBool && state::session(engine()).laterespond && !lost) {
+    if (day.pauseBool && session.laterespond && !lost) {
         // The interrupted wake-up is dropped: he is asleep again until the next press.
-        state::day(engine()).btncnt = 0;
+        day.btncnt = 0;
         setSleeping();
-        state::day(engine()).pauseBool = false;
+        day.pauseBool = false;
     }
-    if (state::day(engine()).pauseBool && state::session(engine()).visitevent && !lost) {
-        float left =
-            std::max(lasttime - (state::session(engine()).pauseTime1 - eventToPause), 0.0f);
+    if (day.pauseBool && session.visitevent && !lost) {
+        float left = std::max(lasttime - (session.pauseTime1 - eventToPause), 0.0f);
         if (character >= visitor::Mother && character <= visitor::Dog)
             startRoutine(VisitEvent(eventObjectOf(character), character, left));
-        state::day(engine()).pauseBool = false;
+        day.pauseBool = false;
     }
-    if (state::day(engine()).pauseBool && !state::session(engine()).visit0 &&
-        !state::session(engine()).laterespond && !state::session(engine()).visitevent)
-        state::day(engine()).pauseBool = false;
+    if (day.pauseBool && !session.visit0 && !session.laterespond && !session.visitevent)
+        day.pauseBool = false;
 }
 
 void GameManager::visitStart(float now) {
-    if (!(now >= state::day(engine()).lastFamilySpawn + familySpawn) || state_ == State::Gameover ||
-        !state::day(engine()).next)
+    state::DayState& day = state::day(engine());
+    state::SessionState& session = state::session(engine());
+    state::Tuning& tuning = state::tuning(engine());
+    if (!(now >= day.lastFamilySpawn + familySpawn) || state_ == State::Gameover || !day.next)
         return;
-    state::day(engine()).next = false;
-    state::day(engine()).lastFamilySpawn = now;
+    day.next = false;
+    day.lastFamilySpawn = now;
     core::Random& random = engine().random();
     bool knock = random.range(0, 2) == 1;
-    character = random.range(0, state::tuning(engine()).characterNum);
+    character = random.range(0, tuning.characterNum);
     // The dog is drawn again half of the time, which makes him rarer than the others.
     if (character == visitor::Dog && random.range(0, 2) != 0)
-        character = random.range(0, state::tuning(engine()).characterNum);
-    if (state::session(engine()).stage3start) character = visitor::Sister;
-    if (state::session(engine()).stage4start) {
+        character = random.range(0, tuning.characterNum);
+    if (session.stage3start) character = visitor::Sister;
+    if (session.stage4start) {
         character = visitor::Father;
         core::setActive(StrangeDog, false);
         core::setActive(MomDoor, false);
@@ -77,7 +79,7 @@ void GameManager::visitStart(float now) {
         Answering = false;
         core::setActive(DoorOpenSound1, true);
         if (core::AudioSource* a = audioSource.get()) a->playOneShot(KnockAudio);
-        state::session(engine()).t1 = now;
+        session.t1 = now;
         AnsweringWait = true;
     } else {
         startRoutine(Visit0());
@@ -116,18 +118,19 @@ void GameManager::showDoorPicture(int visitor) {
 }
 
 void GameManager::answerWindow(float now) {
+    state::DayState& day = state::day(engine());
     if (!AnsweringWait || state_ == State::Gameover) return;
     float waited = now - state::session(engine()).t1;
     if (Answering) {
         // An answer first seen past the window still counts: the press came in time.
         if (waited >= kLateAnswer && waited <= kAnswerWindow && character != visitor::Dog &&
-            !state::day(engine()).warning)
+            !day.warning)
             takePhone();
         core::setActive(DoorOpenSound1, false);
         openDoor();
         fruitTest();
-        state::day(engine()).lastFamilySpawn = now;
-        state::day(engine()).doorOpeningTime = now;
+        day.lastFamilySpawn = now;
+        day.doorOpeningTime = now;
         familySpawn = randomFamilySpawn();
         Answering = false;
         AnsweringWait = false;
@@ -137,8 +140,8 @@ void GameManager::answerWindow(float now) {
         core::setActive(DoorOpenSound1, false);
         setDoorOpen(true);
         if (core::AudioSource* a = audioSource.get()) a->playOneShot(doorOpenSound);
-        state::day(engine()).lastFamilySpawn = now;
-        state::day(engine()).doorOpeningTime = now;
+        day.lastFamilySpawn = now;
+        day.doorOpeningTime = now;
         loseDay();
     }
 }
@@ -171,11 +174,12 @@ void GameManager::openDoor() {
 }
 
 void GameManager::fruitTest() {
+    state::DayState& day = state::day(engine());
     if (engine().random().range(0, 10) != 0 || character == visitor::Dog) return;
     startRoutine(FruitAlarm());
-    state::day(engine()).fruitTime = true;
-    state::day(engine()).hungryNum += kFruitFullness;
-    state::day(engine()).StressNum -= kFruitRelief;
+    day.fruitTime = true;
+    day.hungryNum += kFruitFullness;
+    day.StressNum -= kFruitRelief;
     if (core::AudioSource* a = audioSource.get()) a->playOneShot(fruitEventAudio);
     int fruit = save::increment(engine().prefs(), save::kEatFruit);
     engine().services().reportProgress(state::gpgsIds(engine()).achievement_fruits,
@@ -188,9 +192,11 @@ void GameManager::caughtCheck() {
 }
 
 void GameManager::doorTimer(float now) {
+    state::DayState& day = state::day(engine());
+    state::SessionState& session = state::session(engine());
+    state::Tuning& tuning = state::tuning(engine());
     // Once the day is lost the door stays as it is; a closed door waits for its next opening.
-    if (!(now >= state::day(engine()).doorOpeningTime + doorTime) || state_ == State::Gameover ||
-        !doorIsOpen())
+    if (!(now >= day.doorOpeningTime + doorTime) || state_ == State::Gameover || !doorIsOpen())
         return;
     core::setActive(FatherDoor, false);
     if (character == visitor::Dog) save::increment(engine().prefs(), save::kDogVisit);
@@ -199,30 +205,30 @@ void GameManager::doorTimer(float now) {
         a->clip = doorClose;
         a->play();
     }
-    if (!state::day(engine()).going) {
-        state::day(engine()).mosNum = engine().random().range(0, state::tuning(engine()).mosProb);
-        if (state::day(engine()).mosNum == 1) state::day(engine()).going = true;
+    if (!day.going) {
+        day.mosNum = engine().random().range(0, tuning.mosProb);
+        if (day.mosNum == 1) day.going = true;
     }
-    if (state::session(engine()).stage5start) {
-        state::day(engine()).mosNum = 1;
-        state::day(engine()).going = true;
-        state::session(engine()).stage5start = false;
+    if (session.stage5start) {
+        day.mosNum = 1;
+        day.going = true;
+        session.stage5start = false;
     }
-    doorTime = engine().random().range(state::tuning(engine()).doorTimeMin,
-                                       state::tuning(engine()).doorTimeMax);
-    state::day(engine()).next = true;
+    doorTime = engine().random().range(tuning.doorTimeMin, tuning.doorTimeMax);
+    day.next = true;
     afterDoorClosed();
 }
 
 void GameManager::afterDoorClosed() {
-    bool stays = engine().random().range(0, state::tuning(engine()).EventProb) == 1;
+    state::SessionState& session = state::session(engine());
+    state::Tuning& tuning = state::tuning(engine());
+    bool stays = engine().random().range(0, tuning.EventProb) == 1;
     if (character == visitor::Father) {
         // The father never just leaves: he dances.
         startFatherDance();
-    } else if (stays || state::session(engine()).stage2start ||
-               state::session(engine()).stage3start) {
+    } else if (stays || session.stage2start || session.stage3start) {
         if (character >= visitor::Mother && character <= visitor::Dog)
-            startVisitEvent(character, state::tuning(engine()).eventTime);
+            startVisitEvent(character, tuning.eventTime);
     }
 }
 
@@ -253,24 +259,28 @@ core::Object* GameManager::eventObjectOf(int visitor) const {
 // ---------------------------------------------------------------- timed routines
 
 core::Routine GameManager::Visit0() {
+    state::DayState& day = state::day(engine());
+    state::SessionState& session = state::session(engine());
     if (core::AudioSource* a = audioSource.get()) a->playOneShot(doorSuddenOpenSound);
     core::setActive(DoorOpenSound0, true);
-    state::session(engine()).visit0 = true;
+    session.visit0 = true;
     co_await wait(kSuddenOpeningWarning);
-    state::session(engine()).visit0 = false;
+    session.visit0 = false;
     core::setActive(DoorOpenSound0, false);
     float now = engine().time();
-    state::day(engine()).lastFamilySpawn = now;
-    state::day(engine()).doorOpeningTime = now;
+    day.lastFamilySpawn = now;
+    day.doorOpeningTime = now;
     openDoor();
     familySpawn = randomFamilySpawn();
 }
 
 core::Routine GameManager::VisitEvent(core::Object* Event, int character, float eventTime) {
+    state::DayState& day = state::day(engine());
+    state::SessionState& session = state::session(engine());
     core::ObjectRef event(Event);
-    state::day(engine()).next = false;
+    day.next = false;
     lasttime = eventTime;
-    state::session(engine()).visitevent = true;
+    session.visitevent = true;
     core::setActive(event, true);
     if (character == visitor::Sister)
         core::setActive(SisterEventAudio, true);
@@ -280,14 +290,14 @@ core::Routine GameManager::VisitEvent(core::Object* Event, int character, float 
     eventToPause = engine().time();
     co_await wait(eventTime);
     visiting = false;
-    state::session(engine()).visitevent = false;
-    state::session(engine()).stage2start = false;
-    state::session(engine()).stage3start = false;
+    session.visitevent = false;
+    session.stage2start = false;
+    session.stage3start = false;
     core::setActive(SisterEventAudio, false);
     core::setActive(MomEventAudio, false);
     core::setActive(event, false);
-    state::day(engine()).lastFamilySpawn = engine().time();
-    state::day(engine()).next = true;
+    day.lastFamilySpawn = engine().time();
+    day.next = true;
 }
 
 core::Routine GameManager::FruitAlarm() {

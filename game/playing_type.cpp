@@ -23,6 +23,7 @@ constexpr float kMealFullness = 5.0f;
 }  // namespace
 
 void PlayingType::OnBtnClick() {
+    state::DayState& day = state::day(engine());
     GameManager* gm = GameManager::instance(engine());
     // Every activity button also takes back an Answer pressed since the last frame.
     auto activity = [gm](void (GameManager::*setter)()) {
@@ -56,10 +57,10 @@ void PlayingType::OnBtnClick() {
         // One answer per prompt: a second click that lands before the prompt closes (two in
         // one frame) must not count the meal twice.
         case Playing::Yes:
-            if (state::day(engine()).mealTime) joinMeal();
+            if (day.mealTime) joinMeal();
             break;
         case Playing::No:
-            if (state::day(engine()).mealTime) skipMeal();
+            if (day.mealTime) skipMeal();
             break;
         case Playing::Pause:
             core::setActive(Systems, true);
@@ -81,10 +82,11 @@ void PlayingType::OnBtnClick() {
 }
 
 void PlayingType::joinMeal() {
-    state::day(engine()).yes = true;
-    state::day(engine()).hungryNum += kMealFullness;
-    state::day(engine()).mealTime = false;
-    state::day(engine()).btncnt = 0;
+    state::DayState& day = state::day(engine());
+    day.yes = true;
+    day.hungryNum += kMealFullness;
+    day.mealTime = false;
+    day.btncnt = 0;
     int meals = save::increment(engine().prefs(), save::kMeal);
     engine().log().line("MEAL:" + std::to_string(meals));
     engine().services().reportProgress(state::gpgsIds(engine()).achievement_yummy,
@@ -92,26 +94,27 @@ void PlayingType::joinMeal() {
 }
 
 void PlayingType::skipMeal() {
-    state::day(engine()).mealTime = false;
-    state::day(engine()).btncnt = 0;
+    state::DayState& day = state::day(engine());
+    day.mealTime = false;
+    day.btncnt = 0;
     // Skipping the meal also ends a food coma at once.
-    state::day(engine()).fullSleep = false;
+    day.fullSleep = false;
     int skipped = save::increment(engine().prefs(), save::kNoMeal);
     engine().services().reportProgress(state::gpgsIds(engine()).achievement_pro_starver,
                                        countProgress(skipped, state::session(engine()).starve));
 }
 
 void PlayingType::nextStage() {
+    state::SessionState& session = state::session(engine());
     // The last stage is played again; elsewhere one button raises the stage once, however
     // often it is pressed.
-    if (state::session(engine()).stageDifficulty != rules::kLastStoryStage && !btncnt) {
-        state::session(engine()).stageDifficulty =
-            core::saturatingAdd(state::session(engine()).stageDifficulty, 1);
+    if (session.stageDifficulty != rules::kLastStoryStage && !btncnt) {
+        session.stageDifficulty = core::saturatingAdd(session.stageDifficulty, 1);
         btncnt = true;
     }
-    if (state::session(engine()).stageDifficulty > rules::kFirstStoryStage &&
-        state::session(engine()).stageDifficulty <= rules::kLastStoryStage)
-        state::session(engine()).SceneNum = state::session(engine()).stageDifficulty;
+    if (session.stageDifficulty > rules::kFirstStoryStage &&
+        session.stageDifficulty <= rules::kLastStoryStage)
+        session.SceneNum = session.stageDifficulty;
     core::setActive(scenarioCanvas, true);
     core::setActive(Hide, false);
 }

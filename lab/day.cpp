@@ -36,6 +36,7 @@ DayResult playDay(const DayPlan& plan, const DayRules& rules) {
     o.echoLog = false;
     o.registerTypes = game::registerGame;
     o.soundBank = rules.sounds;
+    o.scenes = rules.scenes;
     o.recordPath = rules.recordPath;
     app::Session session(std::move(o));
     setStage(session, plan.stage);

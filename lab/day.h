@@ -8,6 +8,9 @@
 
 #include "lab/sight.h"
 
+namespace core {
+class SceneLibrary;
+}
 namespace synth {
 class SoundBank;
 }
@@ -52,6 +55,8 @@ struct DayRules {
     std::string recordPath;
     // The data's sound recipes read once for many days; null: each day reads them.
     std::shared_ptr<const synth::SoundBank> sounds;
+    // Its scenes parsed once for many days; null: each day reads them.
+    std::shared_ptr<const core::SceneLibrary> scenes;
 };
 
 // Plays one day in a new session of its own: loads the day's scene at the plan's stage, lets

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/scene_library.h"
 #include "lab/day_row.h"
 #include "lab/day_script.h"
 #include "lab/jobs.h"
@@ -19,6 +20,10 @@
 namespace lab {
 
 namespace {
+
+std::string lineStart(const SimulateOptions& o, std::size_t index) {
+    return std::to_string(o.datasetIndex) + '|' + std::to_string(index) + '\t';
+}
 
 bool writeAll(int fd, const std::string& s) {
     std::size_t done = 0;
@@ -31,10 +36,10 @@ bool writeAll(int fd, const std::string& s) {
     return true;
 }
 
-// The child: one day, its line through a pipe to the worker.
-[[noreturn]] void playInChild(const SimulateOptions& o, const DayRules& shared, const DayPlan& plan,
-                              std::size_t index, int fd) {
-    std::string line = std::to_string(o.datasetIndex) + '|' + std::to_string(index) + '\t';
+// One day played, as its line of results.
+std::string playOne(const SimulateOptions& o, const DayRules& shared, const DayPlan& plan,
+                    std::size_t index) {
+    std::string line = lineStart(o, index);
     const std::string folder = o.out + (o.datasetIndex ? "/compare" : "");
     try {
         DayRules rules = shared;
@@ -57,10 +62,23 @@ bool writeAll(int fd, const std::string& s) {
         }
         line += dayRow(r);
     } catch (const std::exception& e) {
-        line += std::string("error\t") + e.what();
+        // One line a day: a reason of several lines (a scene's faults) is joined into one.
+        std::string why = e.what();
+        for (std::size_t at = why.find('\n'); at != std::string::npos; at = why.find('\n', at))
+            why.replace(at, 1, "; ");
+        line += "error\t" + why;
     }
-    line += '\n';
-    _exit(writeAll(fd, line) ? 0 : 1);
+    return line + '\n';
+}
+
+// The child: the worker's days from `first` on, one after another, each in a session of its own
+// (a session shares no state with the one before), each line through the pipe once it is done.
+[[noreturn]] void playInChild(const SimulateOptions& o, const DayRules& shared,
+                              const std::vector<DayPlan>& days,
+                              const std::vector<std::size_t>& mine, std::size_t first, int fd) {
+    for (std::size_t k = first; k < mine.size(); ++k)
+        if (!writeAll(fd, playOne(o, shared, days[mine[k]], mine[k]))) _exit(1);
+    _exit(0);
 }
 
 }  // namespace
@@ -78,38 +96,56 @@ int runWorker(const SimulateOptions& o) {
     } catch (const std::exception&) {
         // Each day's session reads the recipes again and says in its log what is wrong.
     }
+    rules.scenes = core::SceneLibrary::read(o.dataset);
+    std::vector<std::size_t> mine;
     for (std::size_t i = static_cast<std::size_t>(o.worker); i < days.size();
-         i += static_cast<std::size_t>(o.workers)) {
+         i += static_cast<std::size_t>(o.workers))
+        mine.push_back(i);
+    // A forked child plays the days, so a day that crashes takes only itself: its line says
+    // how it died, and a new child plays the days after it.
+    std::size_t next = 0;
+    while (next < mine.size()) {
         int fds[2];
         if (::pipe(fds) != 0) return 1;
         const pid_t pid = ::fork();
         if (pid < 0) return 1;
         if (pid == 0) {
             ::close(fds[0]);
-            playInChild(o, rules, days[i], i, fds[1]);
+            playInChild(o, rules, days, mine, next, fds[1]);
         }
         ::close(fds[1]);
         std::string got;
         char buf[4096];
+        bool forwarded = true;
         while (true) {
             const ssize_t n = ::read(fds[0], buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             got.append(buf, static_cast<std::size_t>(n));
+            // Whole lines go on at once; a day's line is whole only once its day is done.
+            const std::size_t end = got.rfind('\n');
+            if (end == std::string::npos) continue;
+            for (std::size_t at = 0; at <= end; at = got.find('\n', at) + 1)
+                ++next;
+            forwarded = forwarded && writeAll(STDOUT_FILENO, got.substr(0, end + 1));
+            got.erase(0, end + 1);
         }
         ::close(fds[0]);
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        const bool whole = !got.empty() && got.back() == '\n';
-        if (!whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::string why = WIFSIGNALED(status) ? "the day's process died of signal " +
-                                                        std::to_string(WTERMSIG(status))
-                                                  : "the day's process ended without its result";
-            got =
-                std::to_string(o.datasetIndex) + '|' + std::to_string(i) + "\terror\t" + why + '\n';
+        if (!forwarded) return 1;
+        if (next >= mine.size()) {
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+            break;
         }
-        if (!writeAll(STDOUT_FILENO, got)) return 1;
+        // The child ended before the day under way was done: that day is reported, and the
+        // days after it go on in a new child.
+        const std::string why = WIFSIGNALED(status) ? "the day's process died of signal " +
+                                                          std::to_string(WTERMSIG(status))
+                                                    : "the day's process ended without its result";
+        if (!writeAll(STDOUT_FILENO, lineStart(o, mine[next]) + "error\t" + why + '\n')) return 1;
+        ++next;
     }
     return 0;
 }

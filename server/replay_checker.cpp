@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "game/register_game.h"
-#include "platform/synth/sound_bank.h"
 
 namespace server {
 
@@ -17,9 +16,7 @@ struct ReplayChecker::Job {
 };
 
 ReplayChecker::ReplayChecker(std::string gameData, std::size_t workers, std::size_t waiting)
-    : gameData_(std::move(gameData)),
-      sounds_(std::make_shared<const synth::SoundBank>(synth::SoundBank::fromFolder(gameData_))),
-      waiting_(waiting) {
+    : gameData_(std::move(gameData)), shared_(app::SharedData::read(gameData_)), waiting_(waiting) {
     for (std::size_t i = 0; i < workers; ++i)
         workers_.emplace_back([this] { work(); });
 }
@@ -58,7 +55,7 @@ void ReplayChecker::work() {
         std::optional<app::DayCheck> result;
         std::string failure;
         try {
-            result = app::replayDay(job->day, gameData_, game::registerGame, sounds_);
+            result = app::replayDay(job->day, gameData_, game::registerGame, shared_);
         } catch (const std::exception& e) {
             failure = e.what();
         }

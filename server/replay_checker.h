@@ -38,7 +38,8 @@ class ReplayChecker {
     struct Job;
     void work();
     std::string gameData_;
-    std::shared_ptr<const synth::SoundBank> sounds_;
+    // Read once for every check: the sound recipes and the scenes.
+    app::SharedData shared_;
     std::size_t waiting_;
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -46,12 +46,14 @@ void runGauge(core::PartRef<core::Slider>& gauge, core::Engine& engine, PlayingS
 }  // namespace
 
 void Angry::start() {
-    startGauge(angry, engine(), state::day(engine()).angryNum, state::day(engine()).lastangryTime);
+    state::DayState& day = state::day(engine());
+    startGauge(angry, engine(), day.angryNum, day.lastangryTime);
 }
 
 void Angry::update() {
-    runGauge(angry, engine(), PlayingState::PlayingComputer, state::day(engine()).angryNum,
-             state::day(engine()).lastangryTime, angryTime);
+    state::DayState& day = state::day(engine());
+    runGauge(angry, engine(), PlayingState::PlayingComputer, day.angryNum, day.lastangryTime,
+             angryTime);
 }
 
 void Angry::describe(core::Registry& registry) {

@@ -24,12 +24,13 @@ void FatherEvent::onTouch() {
 }
 
 void FatherEvent::update() {
+    state::DayState& day = state::day(engine());
     if (cnt < state::tuning(engine()).pushingNum) return;
     core::setActive(father, false);
     cnt = 0;
     // The next knock is counted from the moment he leaves.
-    state::day(engine()).lastFamilySpawn = engine().time();
-    state::day(engine()).next = true;
+    day.lastFamilySpawn = engine().time();
+    day.next = true;
     if (auto* gm = game::GameManager::instance(engine())) gm->visiting = false;
     core::setActive(fatherEventAudioClub, false);
     core::setActive(fatherEventAudioGoosoo, false);

@@ -36,30 +36,30 @@ void shiftTimers(core::Engine& engine, float d) {
 
 // Hiding the systems ends their timed routines; the flags tell each owner to resume its own.
 void GameSystemPause::onEnable() {
+    state::SessionState& session = state::session(engine());
     state::day(engine()).pauseBool = true;
-    state::session(engine()).hungrypauseBool = true;
-    state::session(engine()).challengepause = true;
+    session.hungrypauseBool = true;
+    session.challengepause = true;
     showAll(system, false);
     showAll(button, false);
     core::setActive(mos, false);
     core::setActive(snack, false);
-    state::session(engine()).pauseTime1 = engine().time();
+    session.pauseTime1 = engine().time();
     core::setActive(Continue, true);
     core::setActive(Main, true);
     core::setActive(Restart, true);
 }
 
 void GameSystemPause::update() {
-    if (!state::session(engine()).playContinue) return;
-    state::session(engine()).pauseTime2 = engine().time();
-    shiftTimers(
-        engine(),
-        std::max(state::session(engine()).pauseTime2 - state::session(engine()).pauseTime1, 0.0f));
+    state::SessionState& session = state::session(engine());
+    if (!session.playContinue) return;
+    session.pauseTime2 = engine().time();
+    shiftTimers(engine(), std::max(session.pauseTime2 - session.pauseTime1, 0.0f));
     showAll(system, true);
     showAll(button, true);
     if (state::day(engine()).warning && !button.empty()) core::setActive(button[0], false);
     core::setActive(me, false);
-    state::session(engine()).playContinue = false;
+    session.playContinue = false;
     // The notice's own routine ended with the game manager's object.
     if (auto* gm = game::GameManager::instance(engine())) core::setActive(gm->fruitAlarm, false);
 }

@@ -27,70 +27,72 @@ void showActionButtons(std::vector<core::ObjectRef>& buttons, bool on) {
 }  // namespace
 
 void Hungry::start() {
+    state::DayState& day = state::day(engine());
     if (hungry) {
         hungry.object()->setActive(true);
         hungry->setMax(10);
     }
-    state::day(engine()).lastHungryTime = engine().time();
-    state::day(engine()).hungryNum = 10.0f;
-    if (hungry) hungry->setValue(state::day(engine()).hungryNum);
-    state::day(engine()).fruitTime = false;
-    state::day(engine()).fullSleep = false;
+    day.lastHungryTime = engine().time();
+    day.hungryNum = 10.0f;
+    if (hungry) hungry->setValue(day.hungryNum);
+    day.fruitTime = false;
+    day.fullSleep = false;
     fullsleepDuring = 7.0f;
     fruitFull = false;
 }
 
 void Hungry::update() {
+    state::DayState& day = state::day(engine());
+    state::SessionState& session = state::session(engine());
     auto* gm = game::GameManager::instance(engine());
     if (!gm || !hungry) return;
-    hungry->setValue(state::day(engine()).hungryNum);
+    hungry->setValue(day.hungryNum);
 
     // The pause ended the running coma with our object; start again with what was left of it.
-    if (state::session(engine()).hungrypauseBool) {
-        if (state::day(engine()).fullSleep) {
-            float left = lasttime - (state::session(engine()).pauseTime1 - fullSleeptime);
+    if (session.hungrypauseBool) {
+        if (day.fullSleep) {
+            float left = lasttime - (session.pauseTime1 - fullSleeptime);
             startRoutine(fullsleep(std::max(left, 0.0f)));
         }
-        state::session(engine()).hungrypauseBool = false;
+        session.hungrypauseBool = false;
     }
 
     // Overeating: the gauge shows full, and fullness stays above it until the next hunger step,
     // so a coma starts on every frame until then. A fruit never starts one, not even on the
     // frames after it while its overfill stands (he would doze off with the visitor still at
     // the open door); a meal on top of it does.
-    if (state::day(engine()).hungryNum > 10) {
-        bool fruitOnly = state::day(engine()).fruitTime ||
-                         (fruitFull && state::day(engine()).hungryNum == kOverfull);
-        state::day(engine()).hungryNum = kOverfull;
-        hungry->setValue(state::day(engine()).hungryNum);
+    if (day.hungryNum > 10) {
+        bool fruitOnly = day.fruitTime || (fruitFull && day.hungryNum == kOverfull);
+        day.hungryNum = kOverfull;
+        hungry->setValue(day.hungryNum);
         if (!fruitOnly) startRoutine(fullsleep(fullsleepDuring));
         fruitFull = fruitOnly;
-        state::day(engine()).fruitTime = false;
+        day.fruitTime = false;
     } else {
         fruitFull = false;
     }
 
     float now = engine().time();
-    if (now >= state::day(engine()).lastHungryTime + hungryTime &&
-        gm->state() != game::State::Gameover) {
-        state::day(engine()).lastHungryTime = now;
-        state::day(engine()).hungryNum -= 1.5f;
-        hungry->setValue(state::day(engine()).hungryNum);
+    if (now >= day.lastHungryTime + hungryTime && gm->state() != game::State::Gameover) {
+        day.lastHungryTime = now;
+        day.hungryNum -= 1.5f;
+        hungry->setValue(day.hungryNum);
         if (hungry->value() == 0) gm->setGameover();
-        state::day(engine()).fruitTime = false;
+        day.fruitTime = false;
     }
 }
 
 core::Routine Hungry::fullsleep(float duration) {
-    state::day(engine()).fullSleep = true;
+    state::DayState& day = state::day(engine());
+    day.fullSleep = true;
     showActionButtons(button, false);
     if (auto* gm = game::GameManager::instance(engine())) gm->setSleeping();
     lasttime = duration;
     fullSleeptime = engine().time();
     co_await wait(duration);
     showActionButtons(button, true);
-    if (state::day(engine()).warning && !button.empty()) core::setActive(button[0], false);
-    state::day(engine()).fullSleep = false;
+    if (day.warning && !button.empty()) core::setActive(button[0], false);
+    day.fullSleep = false;
 }
 
 void Hungry::describe(core::Registry& registry) {
@@ -112,22 +114,24 @@ void Hungry::describe(core::Registry& registry) {
 // ---------------------------------------------------------------- snacks
 
 void Snack::start() {
+    state::DayState& day = state::day(engine());
     snacktime = 5.0f;
-    state::day(engine()).lastSnack = engine().time();
-    state::day(engine()).snackClick = false;
+    day.lastSnack = engine().time();
+    day.snackClick = false;
     if (audioSource) audioSource->setVolume(save::read(engine().prefs(), save::kSoundEffectVol));
 }
 
 void Snack::update() {
+    state::DayState& day = state::day(engine());
     auto* gm = game::GameManager::instance(engine());
     if (!gm) return;
     // The item cannot play its own sound: it is hidden the moment it is eaten.
-    if (state::day(engine()).snackClick) {
+    if (day.snackClick) {
         if (audioSource) audioSource->playOneShot(clip);
-        state::day(engine()).snackClick = false;
+        day.snackClick = false;
     }
     if (gm->state() != game::State::Gameover) {
-        if (engine().time() >= state::day(engine()).lastSnack + snacktime) startRoutine(mosquito());
+        if (engine().time() >= day.lastSnack + snacktime) startRoutine(mosquito());
     } else {
         core::setActive(snack, false);
     }
@@ -161,12 +165,13 @@ void Snack::describe(core::Registry& registry) {
 }
 
 void SnackItem::onTouch() {
+    state::DayState& day = state::day(engine());
     // A snack tops the boy up but never sends him into a food coma.
-    if (state::day(engine()).hungryNum < 9.0f)
-        state::day(engine()).hungryNum += 1.0f;
+    if (day.hungryNum < 9.0f)
+        day.hungryNum += 1.0f;
     else
-        state::day(engine()).hungryNum = 10.0f;
-    state::day(engine()).snackClick = true;
+        day.hungryNum = 10.0f;
+    day.snackClick = true;
     core::setActive(snack, false);
 }
 

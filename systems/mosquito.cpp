@@ -11,27 +11,30 @@
 namespace systems {
 
 void Mosquito::start() {
-    state::day(engine()).going = false;
+    state::DayState& day = state::day(engine());
+    day.going = false;
     mostime = static_cast<float>(engine().random().range(1, 4));
-    state::day(engine()).lastmos = engine().time();
+    day.lastmos = engine().time();
     core::setActive(MosquitoAudio, false);
-    state::day(engine()).mosNum = 0;
+    day.mosNum = 0;
     if (audioSource) audioSource->setVolume(save::read(engine().prefs(), save::kSoundEffectVol));
 }
 
 void Mosquito::update() {
+    state::DayState& day = state::day(engine());
+    state::SessionState& session = state::session(engine());
     auto* gm = game::GameManager::instance(engine());
     if (!gm) return;
     // The mosquito is hidden by the touch that catches it, so its sound is played from here.
-    if (state::session(engine()).mosTouch) {
+    if (session.mosTouch) {
         if (audioSource) audioSource->playOneShot(audioClip);
-        state::session(engine()).mosTouch = false;
+        session.mosTouch = false;
     }
     bool lost = gm->state() == game::State::Gameover;
-    if (!lost && state::day(engine()).going) {
+    if (!lost && day.going) {
         core::setActive(MosquitoAudio, true);
-        state::day(engine()).mosActive = true;
-        if (engine().time() >= state::day(engine()).lastmos + mostime) startRoutine(mosquito());
+        day.mosActive = true;
+        if (engine().time() >= day.lastmos + mostime) startRoutine(mosquito());
     }
     if (lost) core::setActive(MosquitoAudio, false);
 }
@@ -81,11 +84,12 @@ void MosquitoSprite::onTouch() {
 }
 
 void MosquitoSprite::update() {
+    state::DayState& day = state::day(engine());
     if (cnt < state::tuning(engine()).catchMos) return;
-    state::day(engine()).mosActive = false;
+    day.mosActive = false;
     core::setActive(mosAudio, false);
     cnt = 0;
-    state::day(engine()).going = false;
+    day.going = false;
     core::setActive(mos, false);
 }
 

@@ -34,20 +34,22 @@ bool stressRate(PlayingState s, float& rate) {
 }  // namespace
 
 void StressUI::start() {
+    state::DayState& day = state::day(engine());
     if (Stress) {
         Stress.object()->setActive(true);
         Stress->setMax(10);
     }
-    state::day(engine()).lastStressTime = engine().time();
-    state::day(engine()).StressNum = 5.0f;
-    if (Stress) Stress->setValue(state::day(engine()).StressNum);
-    state::day(engine()).mosActive = false;
+    day.lastStressTime = engine().time();
+    day.StressNum = 5.0f;
+    if (Stress) Stress->setValue(day.StressNum);
+    day.mosActive = false;
 }
 
 void StressUI::update() {
+    state::DayState& day = state::day(engine());
     auto* gm = game::GameManager::instance(engine());
     if (!gm || !Stress) return;
-    Stress->setValue(state::day(engine()).StressNum);
+    Stress->setValue(day.StressNum);
     // The bar's clamped reading decides, so the day ends on the frame after the step that
     // filled it.
     if (Stress->value() >= 10) gm->setGameover();
@@ -58,19 +60,19 @@ void StressUI::update() {
     if (!stressRate(activity, rate)) return;
 
     float now = engine().time();
-    if (now >= state::day(engine()).lastStressTime + StressUpTime) {
-        state::day(engine()).lastStressTime = now;
-        state::day(engine()).StressNum += rate;
+    if (now >= day.lastStressTime + StressUpTime) {
+        day.lastStressTime = now;
+        day.StressNum += rate;
         mosqutioActive();
         // Resting never drives stress below zero; a negative level left by a fruit while
         // studying is not floored, studying works its way up from there.
-        if (activity != PlayingState::Studying && state::day(engine()).StressNum <= 0)
-            state::day(engine()).StressNum = 0;
+        if (activity != PlayingState::Studying && day.StressNum <= 0) day.StressNum = 0;
     }
 }
 
 void StressUI::mosqutioActive() {
-    if (state::day(engine()).mosActive) state::day(engine()).StressNum += 0.025f;
+    state::DayState& day = state::day(engine());
+    if (day.mosActive) day.StressNum += 0.025f;
 }
 
 void StressUI::describe(core::Registry& registry) {

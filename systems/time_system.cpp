@@ -78,41 +78,44 @@ std::string formatEndlessScore(std::int64_t seconds) {
 // ---------------------------------------------------------------- frame
 
 void TimeSystem::start() {
+    state::DayState& day = state::day(engine());
+    state::SessionState& session = state::session(engine());
     float now = engine().time();
-    state::day(engine()).lastTimeNum = now;
-    state::day(engine()).mealTime = false;
+    day.lastTimeNum = now;
+    day.mealTime = false;
     goTime = true;
-    state::day(engine()).warning = false;
-    state::day(engine()).lastDifficultyUp = now;
-    if (state::session(engine()).stageDifficulty == rules::kEndlessStage) {
-        state::session(engine()).lastMealTime = now;
-        state::session(engine()).timeSecond = 0;
-        state::day(engine()).timeMinute = 0;
+    day.warning = false;
+    day.lastDifficultyUp = now;
+    if (session.stageDifficulty == rules::kEndlessStage) {
+        session.lastMealTime = now;
+        session.timeSecond = 0;
+        day.timeMinute = 0;
         showClock("0 : 00");
     } else {
         timeHour = kFirstHour;
-        state::day(engine()).timeMinute = 0;
+        day.timeMinute = 0;
         showClock("9 : 00");
     }
     core::setActive(GameClear, false);
 }
 
 void TimeSystem::update() {
+    state::DayState& day = state::day(engine());
     float now = engine().time();
     game::GameManager* gm = game::GameManager::instance(engine());
 
     // A meal waits for the family to leave; then the day stands still until it is answered.
-    if (state::day(engine()).mealTime && state::day(engine()).next) {
+    if (day.mealTime && day.next) {
         goTime = false;
         SystemStop();
         core::setActive(mealText, true);
         core::setActive(YesButton, true);
         core::setActive(NoButton, true);
     }
-    if (!state::day(engine()).mealTime && !goTime) {
+    if (!day.mealTime && !goTime) {
         // Whatever was under way at the door is called off; the next visit counts from now.
-        state::day(engine()).lastFamilySpawn = now;
-        state::day(engine()).doorOpeningTime = now;
+        day.lastFamilySpawn = now;
+        day.doorOpeningTime = now;
         if (gm) {
             if (core::Animator* door = gm->doorOpen.get())
                 door->setBool(game::GameManager::kDoorOpen, false);
@@ -129,8 +132,8 @@ void TimeSystem::update() {
     // A lost day stops the clock, so no meal falls due and 24:00 never clears it. A step never
     // catches up after a slow frame: the next one counts from this one.
     bool lost = gm && gm->state() == game::State::Gameover;
-    if (now >= state::day(engine()).lastTimeNum + timelong && !lost && goTime) {
-        state::day(engine()).lastTimeNum = now;
+    if (now >= day.lastTimeNum + timelong && !lost && goTime) {
+        day.lastTimeNum = now;
         if (state::session(engine()).stageDifficulty == rules::kEndlessStage)
             endlessStep(now);
         else
@@ -139,41 +142,42 @@ void TimeSystem::update() {
 }
 
 void TimeSystem::endlessStep(float now) {
+    state::DayState& day = state::day(engine());
+    state::SessionState& session = state::session(engine());
+    state::Tuning& tuning = state::tuning(engine());
     // Saturating: a script may have set the fields to anything.
-    state::session(engine()).timeSecond =
-        core::saturatingAdd(state::session(engine()).timeSecond, 1);
-    if (state::session(engine()).timeSecond >= 60) {
-        state::session(engine()).timeSecond = 0;
-        state::day(engine()).timeMinute = core::saturatingAdd(state::day(engine()).timeMinute, 1);
+    session.timeSecond = core::saturatingAdd(session.timeSecond, 1);
+    if (session.timeSecond >= 60) {
+        session.timeSecond = 0;
+        day.timeMinute = core::saturatingAdd(day.timeMinute, 1);
     }
-    if (now >= state::session(engine()).lastMealTime + mealLong) {
-        state::session(engine()).lastMealTime = now;
-        state::day(engine()).mealTime = true;
+    if (now >= session.lastMealTime + mealLong) {
+        session.lastMealTime = now;
+        day.mealTime = true;
         // The endless day asks in the flag's language alone.
         frontend::fill(mealTextlocal.get(), frontend::byFlag(engine()), frontend::kMealQuestion);
-        state::mealRamp(state::tuning(engine()));
+        state::mealRamp(tuning);
     }
-    if (now >= state::day(engine()).lastDifficultyUp + difficultyUp) {
-        state::day(engine()).lastDifficultyUp = now;
-        state::difficultyRamp(state::tuning(engine()));
+    if (now >= day.lastDifficultyUp + difficultyUp) {
+        day.lastDifficultyUp = now;
+        state::difficultyRamp(tuning);
     }
     ClockText text;
-    showClock(formatEndlessClock(text, state::day(engine()).timeMinute,
-                                 state::session(engine()).timeSecond));
+    showClock(formatEndlessClock(text, day.timeMinute, session.timeSecond));
 }
 
 void TimeSystem::storyStep() {
+    state::DayState& day = state::day(engine());
     // Before the time moves on: the evening comes with the step to 16:10, the night with 20:10.
     WindowChange();
-    state::day(engine()).timeMinute = core::saturatingAdd(state::day(engine()).timeMinute, 1);
-    if (state::day(engine()).timeMinute >= 6) {
-        state::day(engine()).timeMinute = 0;
+    day.timeMinute = core::saturatingAdd(day.timeMinute, 1);
+    if (day.timeMinute >= 6) {
+        day.timeMinute = 0;
         timeHour = core::saturatingAdd(timeHour, 1);
     }
-    if ((timeHour == kLunch || timeHour == kDinner) && state::day(engine()).timeMinute == 0)
-        raiseStoryMeal();
+    if ((timeHour == kLunch || timeHour == kDinner) && day.timeMinute == 0) raiseStoryMeal();
     ClockText text;
-    showClock(formatStoryClock(text, timeHour, state::day(engine()).timeMinute));
+    showClock(formatStoryClock(text, timeHour, day.timeMinute));
     if (timeHour == kLastHour) clearStage();
 }
 

@@ -13,6 +13,7 @@
 #include "core/memory_storage.h"
 #include "core/prefs.h"
 #include "core/registry.h"
+#include "core/scene_library.h"
 #include "platform/headless/recording_audio.h"
 #include "services/game_services.h"
 
@@ -31,6 +32,13 @@ struct EngineFixture {
         std::filesystem::create_directories(dataDir + "/sounds");
         log.setEcho(false);
         if (registerTypes) registerTypes(registry);
+        makeEngine(nullptr);
+    }
+    // The engine made again with the folder's scenes read ahead, once, as a program that makes
+    // many sessions reads them: call it once the scene files are written.
+    void readScenesAhead() { makeEngine(core::SceneLibrary::read(dataDir)); }
+    void makeEngine(std::shared_ptr<const core::SceneLibrary> scenes) {
+        engine.reset();
         core::EngineContext ctx;
         ctx.log = &log;
         ctx.prefs = &prefs;
@@ -40,6 +48,7 @@ struct EngineFixture {
         ctx.registry = &registry;
         ctx.dataDir = dataDir;
         ctx.seed = 42;
+        ctx.scenes = std::move(scenes);
         engine = std::make_unique<core::Engine>(std::move(ctx));
     }
     ~EngineFixture() {

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,11 +51,17 @@ struct ProgramRun {
     std::string out, err;
 };
 
-// The program with these flags, its two streams caught in files (stderr is then no terminal).
-ProgramRun run(const std::vector<std::string>& args, const fs::path& scratch) {
+// The program with these flags, its two streams caught in files (stderr is then no terminal);
+// `fileLimit` bytes, when given, is the most any file it writes may hold.
+ProgramRun run(const std::vector<std::string>& args, const fs::path& scratch,
+               rlim_t fileLimit = 0) {
     const fs::path outPath = scratch / "stdout.txt", errPath = scratch / "stderr.txt";
     const pid_t pid = fork();
     if (pid == 0) {
+        if (fileLimit) {
+            const rlimit limit{fileLimit, fileLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         const int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(o, 1);
@@ -416,4 +424,22 @@ TEST(LabRunTest, BrokenInputIsRefusedAndNothingIsWrittenAsIfItWorked) {
         run({"--simulate", "--days", "2", "--out", "x", "--policies", "lucky"}, t.path);
     EXPECT_EQ(flags.status, 2);
     EXPECT_NE(flags.err.find("'lucky'"), std::string::npos);
+}
+
+// A worker's days share one process until one dies: here each day's replay outgrows the size a
+// file may have, and the kernel ends the process (SIGXFSZ) as it writes it. The day is reported
+// with its signal, and the day after it is still played, in a new process, and reported too.
+TEST(LabRunTest, ADayWhoseProcessDiesIsReportedAndTheDaysAfterItArePlayed) {
+    TempDir t;
+    const fs::path out = t.path / "dies";
+    const ProgramRun r = run({"--simulate", "--days", "2", "--stages", "1", "--policies", "careful",
+                              "--jobs", "1", "--replays", "all", "--out", out.string()},
+                             t.path, 4096);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("stage 1, careful, seed 1: the day's process died of signal " +
+                         std::to_string(SIGXFSZ)),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("(and 1 more days could not be played)"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out / "days.csv"));
 }

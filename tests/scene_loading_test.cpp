@@ -204,34 +204,38 @@ std::string readFixture(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Read as it is loaded, or read ahead once for many sessions (the lab, the service's re-plays):
+// the same one message either way.
 TEST(SceneLoading, EachBrokenSceneGivesOneMessageAndLeavesTheCurrentSceneInPlace) {
-    for (const auto& c : kBrokenScenes) {
-        SCOPED_TRACE(c.file);
-        EngineFixture f(registerAll);
-        f.writeScene("First", kFirst);
-        f.writeScene(c.file, readFixture(c.file));
-        f.engine->loadSceneNow("First");
-        f.step();
-        // Asked for by the running game: the broken file is refused at the end of the frame.
-        f.engine->loadScene(c.file);
-        try {
+    for (bool ahead : {false, true})
+        for (const auto& c : kBrokenScenes) {
+            SCOPED_TRACE(std::string(c.file) + (ahead ? ", read ahead" : ""));
+            EngineFixture f(registerAll);
+            f.writeScene("First", kFirst);
+            f.writeScene(c.file, readFixture(c.file));
+            if (ahead) f.readScenesAhead();
+            f.engine->loadSceneNow("First");
             f.step();
-            ADD_FAILURE() << "loaded without a fault";
-        } catch (const core::SceneError& e) {
-            ASSERT_EQ(e.faults().size(), 1u) << e.what();
-            // The file as read, in whichever data folder the game was given.
-            std::string expected =
-                f.engine->dataDir() + "/scenes/" + std::string(c.file) + ".json: " + c.message;
-            EXPECT_EQ(e.faults()[0].substr(0, expected.size()), expected);
-            if (c.message.find("invalid JSON") == std::string::npos) {
-                EXPECT_EQ(e.faults()[0], expected);
+            // Asked for by the running game: the broken file is refused at the end of the frame.
+            f.engine->loadScene(c.file);
+            try {
+                f.step();
+                ADD_FAILURE() << "loaded without a fault";
+            } catch (const core::SceneError& e) {
+                ASSERT_EQ(e.faults().size(), 1u) << e.what();
+                // The file as read, in whichever data folder the game was given.
+                std::string expected =
+                    f.engine->dataDir() + "/scenes/" + std::string(c.file) + ".json: " + c.message;
+                EXPECT_EQ(e.faults()[0].substr(0, expected.size()), expected);
+                if (c.message.find("invalid JSON") == std::string::npos) {
+                    EXPECT_EQ(e.faults()[0], expected);
+                }
             }
+            EXPECT_EQ(f.engine->sceneName(), "First");
+            ASSERT_NE(f.engine->findShown("Btn"), nullptr);
+            f.step();  // the current scene plays on
+            EXPECT_NE(f.engine->findShown("Btn"), nullptr);
         }
-        EXPECT_EQ(f.engine->sceneName(), "First");
-        ASSERT_NE(f.engine->findShown("Btn"), nullptr);
-        f.step();  // the current scene plays on
-        EXPECT_NE(f.engine->findShown("Btn"), nullptr);
-    }
 }
 
 TEST(SceneLoading, ABrokenSceneLeavesTheCurrentOneInPlace) {

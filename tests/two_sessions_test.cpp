@@ -1,6 +1,8 @@
 // Two whole game sessions at once, each on its own thread with its own engine and store: each
 // must end exactly as it ends when it runs alone. Any state shared between sessions (a static
-// of the game, a cache, a configuration loaded into a global) shows here as a difference.
+// of the game, a cache, a configuration loaded into a global) shows here as a difference. What
+// they may share is the data read once (the scenes and sound recipes), as the service's
+// workers share it: a session on it plays as one that reads its own files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/driver/dump.h"
+#include "app/session/shared_data.h"
 #include "bench/day_bot.h"
 #include "save/keys.h"
 #include "tests/game_session.h"
@@ -27,10 +30,15 @@ struct Plan {
 
 // Everything a session leaves: the scene and every class-wide value as the dump shows them,
 // and what its store holds of the day's results.
-std::string playSession(const Plan& plan, const fs::path& folder, std::latch* together) {
+std::string playSession(const Plan& plan, const fs::path& folder, std::latch* together,
+                        const app::SharedData* shared = nullptr) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     app::SessionOptions o = testing_support::gameSessionOptions();
+    if (shared) {
+        o.soundBank = shared->sounds;
+        o.scenes = shared->scenes;
+    }
     o.seed = plan.seed;
     o.saveDir = folder.string();
     o.stage = plan.stage;
@@ -73,9 +81,45 @@ TEST(TwoSessions, TwoDaysOnTwoThreadsEachEndAsTheyDoAlone) {
     std::thread tb([&] { bothB = playSession(b, base / "b", &together); });
     ta.join();
     tb.join();
-    fs::remove_all(base);
     EXPECT_EQ(bothA, aloneA);
     EXPECT_EQ(bothB, aloneB);
+
+    const app::SharedData shared = app::SharedData::read(STUDYROOM_SOURCE_DATA_DIR);
+    std::string sharedA, sharedB;
+    std::latch again(2);
+    std::thread sa([&] { sharedA = playSession(a, base / "a", &again, &shared); });
+    std::thread sb([&] { sharedB = playSession(b, base / "b", &again, &shared); });
+    sa.join();
+    sb.join();
+    fs::remove_all(base);
+    EXPECT_EQ(sharedA, aloneA);
+    EXPECT_EQ(sharedB, aloneB);
+}
+
+// Every scene of the game, loaded from its file and from the scenes read ahead: the same tree,
+// the same values.
+TEST(TwoSessions, EverySceneReadAheadLoadsAsItsFileDoes) {
+    const app::SharedData shared = app::SharedData::read(STUDYROOM_SOURCE_DATA_DIR);
+    int scenes = 0;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(STUDYROOM_SOURCE_DATA_DIR) / "scenes")) {
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        ASSERT_NE(shared.scenes->scene(name), nullptr);
+        ASSERT_NE(shared.scenes->styled(name), nullptr);
+        std::string dumps[2];
+        for (int ahead = 0; ahead < 2; ++ahead) {
+            app::SessionOptions o = testing_support::gameSessionOptions();
+            if (ahead) o.scenes = shared.scenes;
+            app::Session session(o);
+            session.engine().loadSceneNow(name);
+            session.frames(2);
+            dumps[ahead] = app::dumpText(session.engine());
+        }
+        EXPECT_EQ(dumps[1], dumps[0]);
+        ++scenes;
+    }
+    EXPECT_EQ(scenes, 7);
 }
 
 }  // namespace

@@ -111,6 +111,10 @@ if [ -n "$reference" ]; then
     exit 1
   fi
   for stream in out err; do
+    # A saved replay's file name carries the wall clock's time, which two runs need not share.
+    for run_name in first 1; do
+      sed -E -i 's/replay-[0-9]{8}-[0-9]{6}/replay-DATE-TIME/g' "$work/$stream.$run_name"
+    done
     if ! cmp -s "$work/$stream.first" "$work/$stream.1"; then
       echo "FAIL $name: its std$stream differs from the one with $reference" >&2
       diff "$work/$stream.1" "$work/$stream.first" | head -n 20 >&2

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -52,7 +53,9 @@ CanvasRenderer::~CanvasRenderer() {
         if (t.id) page_drop_text(t.id);
 }
 
-bool CanvasRenderer::draw(const core::Engine& engine, int w, int h, const core::Object* pressed) {
+CanvasRenderer::Drawn CanvasRenderer::draw(const core::Engine& engine, int w, int h,
+                                           const std::vector<const core::Object*>& pressed,
+                                           const Clock* clock) {
     FrameView frame = frameView(engine, w, h);
     view_ = frame.view;
     float scale = view_.h / core::kVirtualHeight;
@@ -63,6 +66,7 @@ bool CanvasRenderer::draw(const core::Engine& engine, int w, int h, const core::
     if (++frames_ % kSweepEvery == 0) sweep();
 
     list_.clear();
+    loops_.clear();
     // Header: canvas size, the viewport on whole pixels, its clear colour.
     float vx = std::round(view_.x), vy = std::round(view_.y);
     list_.insert(list_.end(),
@@ -72,20 +76,72 @@ bool CanvasRenderer::draw(const core::Engine& engine, int w, int h, const core::
     if (view_.w >= 1 && view_.h >= 1) {
         time_ = engine.preciseTime();
         pressed_ = pressed;
+        if (clock) findLoops(engine);
         engine.visitShown([this](core::Object& o) {
+            std::size_t at = list_.size();
             addObject(o);
+            if (!loops_.empty()) placeInLoops(o, at);
             return true;
         });
     }
+    Drawn drawn;
     if (fontsComing_) {
+        // Not shown: a label waits for its font (drawn.whole stays false, so the loop goes on).
         fontsComing_ = false;
         lastWhole_ = false;
-        return false;
+        drawn.changed = true;
+        return drawn;
     }
-    if (lastWhole_ && list_ == last_) return true;
+    if (clock) {
+        loops_.erase(std::remove_if(loops_.begin(), loops_.end(),
+                                    [](const LoopLayers::Candidate& c) { return !c.met; }),
+                     loops_.end());
+        drawn.loopsOwn =
+            layers_.take(loops_, list_, view_, clock->frame, clock->shownAtMs, clock->stepMs);
+    } else {
+        layers_.clear();
+        drawn.loopsOwn = false;
+    }
+    if (lastWhole_ && list_ == last_) {
+        drawn.whole = true;
+        return drawn;
+    }
+    drawn.changed = true;
     lastWhole_ = page_draw(list_.data(), static_cast<int>(list_.size())) != 0;
     last_.swap(list_);
-    return lastWhole_;
+    drawn.whole = lastWhole_;
+    return drawn;
+}
+
+void CanvasRenderer::findLoops(const core::Engine& engine) {
+    engine.visitShown([this](core::Object& o) {
+        for (const auto& c : o.components()) {
+            LoopLayers::Candidate candidate;
+            if (c->loop(candidate.track) && candidate.track.target)
+                loops_.push_back(std::move(candidate));
+        }
+        return true;
+    });
+}
+
+void CanvasRenderer::placeInLoops(const core::Object& o, std::size_t at) {
+    for (LoopLayers::Candidate& c : loops_) {
+        const core::Object* target = c.track.target;
+        if (&o == target) {
+            c.met = true;
+            c.begin = at;
+            c.end = list_.size();
+            continue;
+        }
+        // Below the target: its commands follow the target's, before anything after it.
+        if (!c.met) continue;
+        const core::Object* p = o.parent();
+        while (p && p != target)
+            p = p->parent();
+        if (!p) continue;
+        c.end = list_.size();
+        if (o.space != target->space) c.sameSpace = false;
+    }
 }
 
 void CanvasRenderer::addObject(const core::Object& o) {
@@ -98,7 +154,8 @@ void CanvasRenderer::addObject(const core::Object& o) {
 void CanvasRenderer::addImage(const core::Object& o, const PixelRect& r) {
     if (r.w <= 0 || r.h <= 0) return;
     ImageLook look;
-    if (!imageLook(o, time_, &o == pressed_, look)) return;
+    const bool held = std::find(pressed_.begin(), pressed_.end(), &o) != pressed_.end();
+    if (!imageLook(o, time_, held, look)) return;
     const core::Color& c = look.color;
     if (look.sprite->empty()) {
         list_.insert(list_.end(), {kFill, r.x, r.y, r.w, r.h, clamp01(c.r), clamp01(c.g),

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/page/loop_layers.h"
 #include "core/ref.h"
 #include "platform/common/label_key.h"
 #include "platform/common/looks.h"
@@ -32,10 +33,24 @@ class CanvasRenderer : private TextMeasure {
     explicit CanvasRenderer(std::string dataDir);
     ~CanvasRenderer() override;
 
+    // The game's clock for the loops the page plays by itself: the engine's frame count, when
+    // that frame's step fell due on the page's clock, and a step's length.
+    struct Clock {
+        std::int64_t frame = 0;
+        double shownAtMs = 0;
+        double stepMs = 0;
+    };
+    struct Drawn {
+        bool whole = false;    // the page now shows this frame
+        bool changed = false;  // the canvas had to be drawn again
+        bool loopsOwn = true;  // every loop on screen is on a layer of its own
+    };
+
     // Lists the frame for a canvas of w × h pixels and has the page draw it if it changed (or
-    // the last one could not be drawn whole). pressed: the button a finger holds down.
-    // True when the canvas now shows this frame.
-    bool draw(const core::Engine& engine, int w, int h, const core::Object* pressed);
+    // the last one could not be drawn whole). pressed: the buttons fingers hold down. clock:
+    // the loops go to layers of their own (LoopLayers); without it, all is on the canvas.
+    Drawn draw(const core::Engine& engine, int w, int h,
+               const std::vector<const core::Object*>& pressed, const Clock* clock);
 
     const PixelRect& viewport() const { return view_; }
 
@@ -45,6 +60,8 @@ class CanvasRenderer : private TextMeasure {
         int id = 0;  // the page's picture of it; 0 none
         int w = 0, h = 0;
     };
+    void findLoops(const core::Engine& engine);
+    void placeInLoops(const core::Object& o, std::size_t at);
     void addObject(const core::Object& o);
     void addImage(const core::Object& o, const PixelRect& r);
     void addLabel(const core::Object& o, const PixelRect& r);
@@ -63,7 +80,9 @@ class CanvasRenderer : private TextMeasure {
     PixelRect view_{};
     float scale_ = 0;
     double time_ = 0;
-    const core::Object* pressed_ = nullptr;
+    std::vector<const core::Object*> pressed_;
+    std::vector<LoopLayers::Candidate> loops_;
+    LoopLayers layers_;
     std::uint64_t frames_ = 0;
     std::unordered_map<std::string, int> sprites_;
     std::unordered_map<const core::Object*, Text> texts_;

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -15,7 +16,9 @@
 #include "core/engine.h"
 #include "core/input.h"
 #include "core/object.h"
+#include "core/prefs.h"
 #include "core/scene_loader.h"
+#include "frontend/language_rule.h"
 #include "game/register_game.h"
 #include "replay/format.h"
 #include "services/game_services.h"
@@ -26,6 +29,9 @@ EM_JS(int, page_fast_steps, (), { return StudyRoomPage.fastSteps(); });
 EM_JS(int, page_playing, (), { return StudyRoomPage.playing() ? 1 : 0; });
 EM_JS(void, page_frame_shown, (int steps), { StudyRoomPage.frameShown(steps); });
 EM_JS(void, page_sleeping, (), { StudyRoomPage.sleeping(); });
+EM_JS(void, page_doze, (double ms), { StudyRoomPage.doze(ms); });
+EM_JS(void, page_cancel_doze, (), { StudyRoomPage.cancelDoze(); });
+EM_JS(void, page_set_lang, (int korean), { StudyRoomPage.setLang(korean); });
 // clang-format on
 
 namespace platform::web {
@@ -36,6 +42,13 @@ namespace {
 constexpr const char* kGameData = "/data";
 // Milliseconds of each picture given to making sound clips until they are all made.
 constexpr double kSoundBudgetMs = 4.0;
+// A doze is worth its wake-up from this many still steps on, and lasts at most the longest:
+// whatever the engine cannot see coming (a service's answer) waits no longer than that.
+constexpr int kShortestDoze = 3;
+constexpr int kLongestDoze = 120;
+// The steps a wake-up runs at most; a doze far overslept (the browser held the timer back)
+// is a stall, whose backlog the clock drops.
+constexpr int kMostCaughtUp = 4 * kLongestDoze;
 
 app::SessionOptions sessionOptions(const app::Options& o, PageDisplay& display) {
     app::SessionOptions s = app::sessionOptionsOf(o);
@@ -149,6 +162,7 @@ void Page::frame() {
     // While the day waits (the phone upright; a hidden page gets no frames anyway) nothing on
     // screen can change, so the loop stops until the page turns it on again (page.js).
     if (shown_ && !page_playing()) {
+        dozing_ = false;
         emscripten_pause_main_loop();
         page_sleeping();
         return;
@@ -159,68 +173,149 @@ void Page::frame() {
     if (&engine != lastShown_) {
         // The player's own music is not heard under a day watched from the board.
         lastShown_ = &engine;
-        pressed_.reset();
+        fingers_.clear();
         audio_->setMasterVolume(muted_ || &engine != &session_->engine() ? 0.0f : 1.0f);
     }
-    double now = emscripten_get_now() / 1000.0;
+    const bool afterDoze = dozing_;
+    dozing_ = false;
+    const int steps = runDue(emscripten_get_now() / 1000.0, afterDoze);
+    // The loops go to layers of their own, in step with this clock; a test's fast clock keeps
+    // them on the canvas, and so does a day played back, which runs on a clock of its own.
+    CanvasRenderer::Clock clock{engine.frameCount(), (lastNow_ - clock_.pending()) * 1000.0,
+                                clock_.step() * 1000.0};
+    CanvasRenderer::Drawn drawn =
+        renderer_.draw(engine, display_.width(), display_.height(), heldButtons(),
+                       fastSteps_ > 0 || back ? nullptr : &clock);
+    if (drawn.whole && !shown_) {
+        shown_ = true;
+        audio_->pageShown();
+    }
+    page_frame_shown(drawn.whole ? steps : -1);
+    // Sound clips are made once the first picture is out, a little each picture.
+    if (shown_ && !soundDone_) soundDone_ = !audio_->makeSome(kSoundBudgetMs);
+    if (!back) dozeIfStill(drawn);
+}
+
+int Page::runDue(double now, bool afterDoze) {
     // The first picture shows the scene after its first step (its components started: the
     // camera fitted to 16:9, the labels in their language), never as it was loaded.
     double real = lastNow_ < 0 ? clock_.step() : now - lastNow_;
     lastNow_ = now;
     // The day waits while the page asks for the phone to be turned (and the browser stops
     // calling while the page is hidden).
-    int steps = 0;
-    if (back) {
+    if (!page_playing()) return 0;
+    if (app::Playback* back = playback()) {
         // A playback runs its own steps; on a test's fast clock, as many as the fast steps.
-        if (page_playing()) back->advance(fastSteps_ > 0 ? fastSteps_ * clock_.step() : real);
-    } else if (page_playing()) {
-        steps = fastSteps_ > 0 ? fastSteps_ : clock_.advance(real);
+        back->advance(fastSteps_ > 0 ? fastSteps_ * clock_.step() : real);
+        return 0;
     }
-    for (int i = 0; i < steps; ++i)
+    const int steps = fastSteps_ > 0
+                          ? fastSteps_
+                          : clock_.advance(real, afterDoze ? kMostCaughtUp
+                                                           : core::FixedStep::kMaxStepsPerPicture);
+    core::Engine& engine = session_->engine();
+    for (int i = 0; i < steps; ++i) {
         engine.step(clock_.step());
-    bool whole = renderer_.draw(engine, display_.width(), display_.height(), heldButton());
-    if (whole && !shown_) {
-        shown_ = true;
-        audio_->pageShown();
+        followLanguage();
     }
-    page_frame_shown(whole ? steps : -1);
-    // Sound clips are made once the first picture is out, a little each picture.
-    if (shown_ && !soundDone_) soundDone_ = !audio_->makeSome(kSoundBudgetMs);
+    return steps;
+}
+
+void Page::dozeIfStill(const CanvasRenderer::Drawn& drawn) {
+    if (fastSteps_ > 0 || !shown_ || !drawn.whole || drawn.changed || !drawn.loopsOwn ||
+        !soundDone_ || !fingers_.empty())
+        return;
+    // What the engine cannot see: a request to the service, a preference still to be written.
+    if (!session_->client().idle() || session_->prefs().dirty()) return;
+    const int still = session_->engine().stillSteps(clock_.step(), kLongestDoze);
+    if (still < kShortestDoze) return;
+    // Awake again when the first step that may change something falls due.
+    const double ms = ((still + 1) * clock_.step() - clock_.pending()) * 1000.0;
+    dozing_ = true;
+    emscripten_pause_main_loop();
+    page_doze(ms);
+}
+
+void Page::wake() {
+    if (!dozing_) return;
+    dozing_ = false;
+    page_cancel_doze();
+    // The steps slept through run before the input, which then lands where it would have.
+    runDue(emscripten_get_now() / 1000.0, true);
+    emscripten_resume_main_loop();
+}
+
+void Page::followLanguage() {
+    // The labels take their language on the scene's first frame, one step after its load.
+    core::Engine& engine = session_->engine();
+    if (langDue_) {
+        langDue_ = false;
+        std::optional<frontend::Language> shown = frontend::byRule(engine);
+        const bool korean = shown ? *shown == frontend::Language::Korean
+                                  : frontend::isKoreanDevice(engine.systemLanguage());
+        if (lang_ != (korean ? 0 : 1)) {
+            lang_ = korean ? 0 : 1;
+            page_set_lang(korean ? 1 : 0);
+        }
+    }
+    if (engine.sceneName() != langScene_) {
+        langScene_ = engine.sceneName();
+        langDue_ = true;
+    }
 }
 
 double Page::time() const {
     return session_->engine().preciseTime();
 }
 
-void Page::press(float x, float y) {
-    pointer_ = toVirtual(renderer_.viewport(), x, y);
-    pressed_.reset();
-    if (!pointer_) return;
+Page::Finger& Page::finger(long id) {
+    for (Finger& f : fingers_)
+        if (f.id == id) return f;
+    fingers_.push_back(Finger{id, {}, std::nullopt});
+    return fingers_.back();
+}
+
+void Page::press(long id, float x, float y) {
+    wake();
+    Finger& f = finger(id);
+    f.at = toVirtual(renderer_.viewport(), x, y);
+    f.pressed.reset();
+    if (!f.at) return;
     // A day played back plays its own presses: this one is for the playback's controls (a tap
     // pauses and goes on).
     if (playingBack()) {
-        playback()->press(*pointer_);
+        playback()->press(*f.at);
         return;
     }
-    core::Object* hit = session_->engine().pointerAt(*pointer_);
-    if (hit && hit->button()) pressed_.reset(hit);
+    core::Object* hit = session_->engine().pointerAt(*f.at);
+    if (hit && hit->button()) f.pressed.reset(hit);
 }
 
-void Page::move(float x, float y) {
-    pointer_ = toVirtual(renderer_.viewport(), x, y);
+void Page::move(long id, float x, float y) {
+    wake();
+    for (Finger& f : fingers_)
+        if (f.id == id) f.at = toVirtual(renderer_.viewport(), x, y);
 }
 
-void Page::release() {
-    pressed_.reset();
+void Page::release(long id) {
+    wake();
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
+                                  [id](const Finger& f) { return f.id == id; }),
+                   fingers_.end());
 }
 
-const core::Object* Page::heldButton() const {
-    const core::Object* o = pressed_.get();
-    if (!o || !pointer_ || !o->shown()) return nullptr;
-    return o->screenRect().contains(pointer_->x, pointer_->y) ? o : nullptr;
+std::vector<const core::Object*> Page::heldButtons() const {
+    std::vector<const core::Object*> held;
+    for (const Finger& f : fingers_) {
+        const core::Object* o = f.pressed.get();
+        if (o && f.at && o->shown() && o->screenRect().contains(f.at->x, f.at->y))
+            held.push_back(o);
+    }
+    return held;
 }
 
 void Page::key(const char* name) {
+    wake();
     // The browser's key names; a phone's back gesture arrives as Escape.
     std::string k = name;
     // A prompt of the game service takes the keys as text: a key's name of one character is

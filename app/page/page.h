@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/page/canvas_renderer.h"
@@ -38,11 +40,16 @@ class Page {
     bool start();
     void frame();
 
-    // Input in canvas pixels.
-    void press(float x, float y);
-    void move(float x, float y);
-    void release();
+    // Input in canvas pixels, per finger (the mouse is a finger of its own): each finger that
+    // lands presses what it lands on, in the order the browser lists them.
+    void press(long finger, float x, float y);
+    void move(long finger, float x, float y);
+    void release(long finger);
     void key(const char* name);
+
+    // Ends a doze at once, running the steps slept through: input does, before it lands, and
+    // so does a test that reads the game as it stands now.
+    void wake();
 
     app::Session& session() { return *session_; }
     // What the page shows now: a day from the board being watched, else the session's own.
@@ -53,8 +60,22 @@ class Page {
     double time() const;
 
   private:
-    const core::Object* heldButton() const;
+    // Drops a playback that has been left, then says whether one is shown.
     bool playingBack();
+    struct Finger {
+        long id = 0;
+        core::Ref<core::Object> pressed;
+        std::optional<core::Vec2> at;
+    };
+    std::vector<const core::Object*> heldButtons() const;
+    Finger& finger(long id);
+    // Runs the steps due by now: all of them after a doze, whose steps changed nothing.
+    int runDue(double now, bool afterDoze);
+    // Stops the frames while nothing but the loops on their layers can change, until the
+    // next step that may change something falls due (or input comes, which wakes it first).
+    void dozeIfStill(const CanvasRenderer::Drawn& drawn);
+    // The page's language follows the one its labels were given on the scene's first frame.
+    void followLanguage();
 
     app::Options options_;
     PageDisplay display_;
@@ -71,8 +92,11 @@ class Page {
     bool shown_ = false;
     bool soundDone_ = false;
     bool muted_ = false;
-    core::Ref<core::Object> pressed_;
-    std::optional<core::Vec2> pointer_;
+    bool dozing_ = false;
+    std::vector<Finger> fingers_;
+    std::string langScene_;
+    bool langDue_ = false;
+    int lang_ = -1;  // 0 Korean, 1 English, as told to the page
 };
 
 }  // namespace platform::web

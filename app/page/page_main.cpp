@@ -23,31 +23,34 @@ float devicePixels(long css) {
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     Page& page = *static_cast<Page*>(data);
+    // Every finger that changed, in the browser's order: two landing at once press two things.
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
         float x = devicePixels(t.targetX), y = devicePixels(t.targetY);
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
-            page.press(x, y);
+            page.press(t.identifier, x, y);
         else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
-            page.move(x, y);
+            page.move(t.identifier, x, y);
         else
-            page.release();
-        break;  // one finger plays; a second one is not a second press
+            page.release(t.identifier);
     }
     return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
 }
+
+// The mouse is a finger of its own, apart from the touches' numbers.
+constexpr long kMouse = -1;
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     Page& page = *static_cast<Page*>(data);
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
     float x = devicePixels(e->targetX), y = devicePixels(e->targetY);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN)
-        page.press(x, y);
+        page.press(kMouse, x, y);
     else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE)
-        page.move(x, y);
+        page.move(kMouse, x, y);
     else
-        page.release();
+        page.release(kMouse);
     return EM_TRUE;
 }
 

@@ -19,6 +19,7 @@
 #include "core/prefs.h"
 #include "core/registry.h"
 #include "platform/common/looks.h"
+#include "replay/recorder.h"
 
 using platform::web::Page;
 
@@ -71,6 +72,10 @@ EMSCRIPTEN_KEEPALIVE int studyroom_test_pref_int(Page* page, const char* key, in
     return page->session().prefs().getInt(key, absent);
 }
 
+EMSCRIPTEN_KEEPALIVE double studyroom_test_pref_float(Page* page, const char* key, double absent) {
+    return page->session().prefs().getFloat(key, static_cast<float>(absent));
+}
+
 // Writes the class-wide number Class.field; 0 when the game has no such field or refuses it.
 EMSCRIPTEN_KEEPALIVE int studyroom_test_set(Page* page, const char* className, const char* field,
                                             double value) {
@@ -78,10 +83,19 @@ EMSCRIPTEN_KEEPALIVE int studyroom_test_set(Page* page, const char* className, c
     const core::ClassFieldInfo* f = t ? t->classField(field) : nullptr;
     // A whole number is written as the driver's `set` writes one, so whole-number fields take it.
     const bool whole = std::trunc(value) == value && std::fabs(value) < 9.0e15;
-    return f && f->set(page->session().engine(),
-                       whole ? core::Value{static_cast<std::int64_t>(value)} : core::Value{value})
-               ? 1
-               : 0;
+    if (!f || !f->set(page->session().engine(),
+                      whole ? core::Value{static_cast<std::int64_t>(value)} : core::Value{value}))
+        return 0;
+    // As a script's `set`: the day no longer plays back from its inputs, so its score is not
+    // sent as a verified day.
+    page->session().recorder().changedFromOutside(std::string("set ") + className + "." + field);
+    return 1;
+}
+
+// 1 when the game's services have nothing under way: no request in flight, no report waiting,
+// a dealt seed in hand while a player is signed in.
+EMSCRIPTEN_KEEPALIVE int studyroom_test_services_idle(Page* page) {
+    return page->session().engine().services().idle() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void studyroom_test_load(Page* page, const char* scene) {
@@ -99,5 +113,18 @@ EMSCRIPTEN_KEEPALIVE int studyroom_test_playback(Page* page) {
     if (!p) return 0;
     if (p->finished()) return p->matched() ? 3 : 4;
     return p->paused() ? 2 : 1;
+}
+
+// The game as it stands now, had it not slept: the steps a doze left run first.
+EMSCRIPTEN_KEEPALIVE void studyroom_test_wake(Page* page) {
+    page->wake();
+}
+
+// The alpha a shown object's label is drawn at (clamped as the canvas clamps it); -1 none.
+EMSCRIPTEN_KEEPALIVE double studyroom_test_alpha(Page* page, const char* path) {
+    const core::Object* o = page->session().engine().findPath(path);
+    if (!o || !o->shown() || !o->label()) return -1;
+    const float a = o->label()->color.a;
+    return a < 0 ? 0 : (a > 1 ? 1 : a);
 }
 }

@@ -22,6 +22,14 @@ replay::Outcome playedOutcome(replay::Recorder& recorder, const replay::Replay& 
 DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
                    const std::function<void(core::Registry&)>& registerTypes,
                    std::shared_ptr<const synth::SoundBank> sounds) {
+    SharedData shared;
+    shared.sounds = std::move(sounds);
+    return replayDay(r, gameData, registerTypes, shared);
+}
+
+DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
+                   const std::function<void(core::Registry&)>& registerTypes,
+                   const SharedData& shared) {
     DayCheck check;
     if (std::string why = replay::checkVersion(r); !why.empty()) {
         check.message = why;
@@ -35,7 +43,8 @@ DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
     o.keepReplays = false;
     // A check is the game's rules alone: it never reaches a service over the network.
     o.service = services::kNoService;
-    o.soundBank = std::move(sounds);
+    o.soundBank = shared.sounds;
+    o.scenes = shared.scenes;
     o.registerTypes = registerTypes;
     Session session(std::move(o));
     core::Engine& engine = session.engine();

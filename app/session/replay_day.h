@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/session/shared_data.h"
 #include "replay/replay.h"
 
 namespace core {
@@ -11,9 +12,6 @@ class Registry;
 }
 namespace replay {
 class Recorder;
-}
-namespace synth {
-class SoundBank;
 }
 
 namespace app {
@@ -33,8 +31,12 @@ replay::Outcome playedOutcome(replay::Recorder& recorder, const replay::Replay& 
 // Plays a recorded day again in a fresh headless session of its own (nothing saved, no sound,
 // no window) and compares the outcome with the recorded one. Sessions share no state, so days
 // may be checked one after another in one process. A replay of another version is refused.
-// `sounds`, the recipes of gameData read once, spares each check reading them again (most of
-// what a check costs before its first step).
+// `shared`, the sound recipes and scenes of gameData read once, spares each check reading and
+// parsing them again (most of what a check costs before its first step).
+DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
+                   const std::function<void(core::Registry&)>& registerTypes,
+                   const SharedData& shared);
+// The same with only the sound recipes read once (or none).
 DayCheck replayDay(const replay::Replay& r, const std::string& gameData,
                    const std::function<void(core::Registry&)>& registerTypes,
                    std::shared_ptr<const synth::SoundBank> sounds = {});

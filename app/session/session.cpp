@@ -96,6 +96,7 @@ Session::Session(SessionOptions options)
     ctx.dataDir = options_.gameData;
     ctx.systemLanguage = options_.language;
     ctx.seed = options_.seed;
+    ctx.scenes = options_.scenes;
     engine_ = std::make_unique<core::Engine>(std::move(ctx));
     if (options_.stage) state::session(*engine_).stageDifficulty = *options_.stage;
     state::gpgsIds(*engine_) = ids;

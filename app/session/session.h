@@ -15,6 +15,7 @@
 #include "core/prefs.h"
 #include "core/ref.h"
 #include "core/registry.h"
+#include "core/scene_library.h"
 #include "core/storage.h"
 #include "platform/headless/recording_audio.h"
 #include "platform/synth/sound_bank.h"
@@ -50,6 +51,8 @@ struct SessionOptions {
     // The sound recipes already read from gameData, for a program that starts many sessions on
     // the same data (the balance lab); null reads them here.
     std::shared_ptr<const synth::SoundBank> soundBank;
+    // The scenes of gameData already read, likewise; null reads each scene's file as it loads.
+    std::shared_ptr<const core::SceneLibrary> scenes;
     // Opens the player's store in saveDir; empty: the build's own (SQLite on the desktop, a
     // folder of files in the node build). The page brings the browser's storage this way.
     std::function<std::unique_ptr<core::Storage>(const std::string& saveDir, core::Log&)> openStore;

@@ -154,32 +154,32 @@
     return { x: x0, y: y0, w: x1 - x0, h: y1 - y0 };
   }
 
-  function drawCommand(list, i) {
+  function drawCommand(g, list, i) {
     var kind = list[i];
     if (kind === 1) {
-      ctx.globalAlpha = list[i + 8];
-      ctx.fillStyle = 'rgb(' + Math.round(list[i + 5] * 255) + ',' +
+      g.globalAlpha = list[i + 8];
+      g.fillStyle = 'rgb(' + Math.round(list[i + 5] * 255) + ',' +
         Math.round(list[i + 6] * 255) + ',' + Math.round(list[i + 7] * 255) + ')';
-      ctx.fillRect(list[i + 1], list[i + 2], list[i + 3], list[i + 4]);
+      g.fillRect(list[i + 1], list[i + 2], list[i + 3], list[i + 4]);
     } else if (kind === 2) {
       var sp = sprites[list[i + 1]];
       var w = list[i + 4], h = list[i + 5], fill = list[i + 6];
       var raster = sp && rasterOf(sp, w, h);
       if (!raster) return;
       var pic = tinted(raster, list[i + 7], list[i + 8], list[i + 9]);
-      ctx.globalAlpha = list[i + 10];
+      g.globalAlpha = list[i + 10];
       if (fill < 1) {
         // A gauge shows the left part of its picture, cut where the value lies.
         var cut = Math.round(w * fill);
-        if (cut > 0) ctx.drawImage(pic, 0, 0, cut, h, list[i + 2], list[i + 3], cut, h);
+        if (cut > 0) g.drawImage(pic, 0, 0, cut, h, list[i + 2], list[i + 3], cut, h);
       } else {
-        ctx.drawImage(pic, list[i + 2], list[i + 3]);
+        g.drawImage(pic, list[i + 2], list[i + 3]);
       }
     } else {
       var t = texts[list[i + 1]];
       if (!t) return;
-      ctx.globalAlpha = list[i + 9];
-      ctx.drawImage(tinted(t, list[i + 6], list[i + 7], list[i + 8]), list[i + 2], list[i + 3]);
+      g.globalAlpha = list[i + 9];
+      g.drawImage(tinted(t, list[i + 6], list[i + 7], list[i + 8]), list[i + 2], list[i + 3]);
     }
   }
 
@@ -196,10 +196,10 @@
     return small;
   }
 
-  // The texts a frame list shows.
-  function shownTexts(list) {
+  // The texts a list of commands shows (from: where its commands start).
+  function shownTexts(list, from) {
     var out = [];
-    for (var i = HEADER; i < list.length; i += SIZES[list[i]]) {
+    for (var i = from; i < list.length; i += SIZES[list[i]]) {
       var t = list[i] === 3 && texts[list[i + 1]];
       if (t) out.push(t.studyroomText);
     }
@@ -226,6 +226,40 @@
       if (!inFirst) return false;
     }
     return true;
+  }
+
+  // ---- layers: what only blinks or bobs along a loop (loop_layers.cpp), drawn once on a
+  // canvas of its own over the game's and moved by the browser's compositor, frame by frame
+  // as the game would draw it, so that nothing is drawn while nothing else changes.
+  var layerBox = document.createElement('div');
+  layerBox.id = 'layers';
+  canvas.insertAdjacentElement('afterend', layerBox);
+  var layers = {};  // id -> {el, anim}
+  var viewBox = '';
+
+  // The layers are clipped to the game's viewport, as the canvas's commands are.
+  function placeLayerBox(list) {
+    // (list: a frame list's header, or the four numbers of its viewport from index 2 on)
+    var dpr = window.devicePixelRatio || 1;
+    var key = list[2] + ',' + list[3] + ',' + list[4] + ',' + list[5] + ',' + dpr;
+    if (key === viewBox) return;
+    viewBox = key;
+    layerBox.style.left = list[2] / dpr + 'px';
+    layerBox.style.top = list[3] / dpr + 'px';
+    layerBox.style.width = list[4] / dpr + 'px';
+    layerBox.style.height = list[5] / dpr + 'px';
+  }
+
+  // Whether every picture of the commands can be drawn now; starts what they wait for (all
+  // of them at once).
+  function commandsReady(list, from) {
+    var ready = true;
+    for (var i = from; i < list.length; i += SIZES[list[i]]) {
+      if (list[i] !== 2) continue;
+      var s = sprites[list[i + 1]];
+      if (s && !rasterReady(s, list[i + 4], list[i + 5])) ready = false;
+    }
+    return ready;
   }
 
   function fontOf(px, bold) {
@@ -295,9 +329,16 @@
   // phone held upright.
   // The frames stop too (the module says so through sleeping()) and start again here.
   var asleep = false;
+  var dozeTimer = null;
   function followPlaying() {
+    // A doze ends with a new size or a hidden page, which the next frame looks at.
+    if (dozeTimer !== null) {
+      page.cancelDoze();
+      Module._studyroom_wake();
+    }
     if (asleep && page.playing()) {
       asleep = false;
+      for (var id in layers) layers[id].anim.play();
       Module._studyroom_wake();
     }
     if (!audio || !unlocked) return;
@@ -398,6 +439,7 @@
     pictures: 0,
     steps: 0,
     draws: 0,
+    dozes: 0,
 
     canvasSize: function () {
       var dpr = window.devicePixelRatio || 1;
@@ -414,6 +456,8 @@
     },
     sleeping: function () {
       asleep = true;
+      // The layers' loops wait with the day (the game sets them going again, in step, on waking).
+      for (var id in layers) layers[id].anim.pause();
       followPlaying();
     },
     fastSteps: function () {
@@ -491,13 +535,8 @@
     draw: function (list) {
       var n = list.length;
       // A frame waits for its sprites, so that a picture never shows half made.
-      var waits = false;
-      for (var i = HEADER; i < n; i += SIZES[list[i]]) {
-        if (list[i] !== 2) continue;
-        var s = sprites[list[i + 1]];
-        if (s && !rasterReady(s, list[i + 4], list[i + 5])) waits = true;
-      }
-      if (waits) return 0;
+      if (!commandsReady(list, HEADER)) return 0;
+      placeLayerBox(list);
       var band = changedBand(list);
       if (band === null) return 1;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -517,7 +556,7 @@
         ctx.rect(vx, vy, vw, vh);
         ctx.clip();
         for (var j = HEADER; j < n; j += SIZES[list[j]]) {
-          if (meets(list, j, band)) drawCommand(list, j);
+          if (meets(list, j, band)) drawCommand(ctx, list, j);
         }
       }
       ctx.restore();
@@ -525,6 +564,84 @@
       page.draws++;
       page.lastList = list;
       return 1;
+    },
+
+    // A layer: its commands (as in draw, in canvas pixels) drawn once at the place they stand
+    // now, then per game step an opacity (kind 1) or a move in canvas pixels (kind 2, x and y),
+    // played from startMs on the page's clock, one step of stepMs each, over and over.
+    layer: function (id, content, kind, keys, startMs, stepMs, view) {
+      if (!commandsReady(content, 0)) return 0;
+      page.dropLayer(id);
+      placeLayerBox([0, 0, view[0], view[1], view[2], view[3]]);
+      var dpr = window.devicePixelRatio || 1;
+      var x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+      for (var i = 0; i < content.length; i += SIZES[content[i]]) {
+        var b = bounds(content, i);
+        x0 = Math.min(x0, Math.floor(b.x));
+        y0 = Math.min(y0, Math.floor(b.y));
+        x1 = Math.max(x1, Math.ceil(b.x + b.w));
+        y1 = Math.max(y1, Math.ceil(b.y + b.h));
+      }
+      if (!(x1 > x0 && y1 > y0)) return 0;
+      var el = document.createElement('canvas');
+      el.className = 'layer';
+      el.dataset.kind = kind;
+      el.width = x1 - x0;
+      el.height = y1 - y0;
+      var vx = view[0], vy = view[1];
+      el.style.left = (x0 - vx) / dpr + 'px';
+      el.style.top = (y0 - vy) / dpr + 'px';
+      el.style.width = el.width / dpr + 'px';
+      el.style.height = el.height / dpr + 'px';
+      var g = el.getContext('2d');
+      g.translate(-x0, -y0);
+      for (var j = 0; j < content.length; j += SIZES[content[j]]) drawCommand(g, content, j);
+      var width = kind === 1 ? 1 : 2;
+      var period = keys.length / width;
+      var frames = [];
+      for (var k = 0; k < period; k++) {
+        var f = kind === 1 ? { opacity: keys[k] }
+          : { transform: 'translate(' + keys[2 * k] / dpr + 'px, ' + keys[2 * k + 1] / dpr + 'px)' };
+        f.offset = k / period;
+        f.easing = 'step-end';
+        frames.push(f);
+      }
+      var closing = Object.assign({}, frames[0]);
+      closing.offset = 1;
+      frames.push(closing);
+      layerBox.appendChild(el);
+      var anim = el.animate(frames, { duration: period * stepMs, iterations: Infinity });
+      anim.startTime = startMs;
+      layers[id] = { el: el, anim: anim, texts: shownTexts(content, 0) };
+      page.draws++;
+      return 1;
+    },
+    dropLayer: function (id) {
+      var l = layers[id];
+      if (!l) return;
+      l.anim.cancel();
+      l.el.remove();
+      delete layers[id];
+    },
+
+    // Nothing can change but the layers' loops until ms from now: the frames stop until then
+    // (or until input, which the module answers by waking at once).
+    doze: function (ms) {
+      page.cancelDoze();
+      page.dozes++;
+      dozeTimer = setTimeout(function () {
+        dozeTimer = null;
+        Module._studyroom_wake();
+      }, Math.max(0, ms));
+    },
+    cancelDoze: function () {
+      if (dozeTimer !== null) clearTimeout(dozeTimer);
+      dozeTimer = null;
+    },
+
+    // The language the game's labels show on this screen.
+    setLang: function (korean) {
+      document.documentElement.lang = korean ? 'ko' : 'en';
     },
 
     addClip: function (id, samples, rate, loopStart) {
@@ -679,6 +796,10 @@
           return Module.ccall('studyroom_test_pref_int', 'number', ['number', 'string', 'number'],
             [pagePointer, key, absent]);
         },
+        prefFloat: function (key, absent) {
+          return Module.ccall('studyroom_test_pref_float', 'number', ['number', 'string', 'number'],
+            [pagePointer, key, absent]);
+        },
         load: function (scene) {
           Module.ccall('studyroom_test_load', null, ['number', 'string'], [pagePointer, scene]);
         },
@@ -689,9 +810,18 @@
         time: function () {
           return Module.ccall('studyroom_test_time', 'number', ['number'], [pagePointer]);
         },
+        servicesIdle: function () {
+          return Module.ccall('studyroom_test_services_idle', 'number', ['number'], [pagePointer]) === 1;
+        },
         playback: function () {
           return ['none', 'playing', 'paused', 'matched', 'differs'][
             Module.ccall('studyroom_test_playback', 'number', ['number'], [pagePointer])];
+        },
+        wake: function () {
+          Module.ccall('studyroom_test_wake', null, ['number'], [pagePointer]);
+        },
+        alpha: function (path) {
+          return Module.ccall('studyroom_test_alpha', 'number', ['number', 'string'], [pagePointer, path]);
         },
       };
     },
@@ -704,8 +834,10 @@
         page.firstFrameMs = performance.now();
         // What the first picture showed, for the test that it is of a started scene.
         var list = page.lastList;
-        page.firstFrame = list ? { view: [list[2], list[3], list[4], list[5]],
-          texts: shownTexts(list), drawnFromSvg: page.rasterisations } : null;
+        var shown = list ? shownTexts(list, HEADER) : [];
+        for (var id in layers) shown = shown.concat(layers[id].texts);
+        page.firstFrame = list ? { view: [list[2], list[3], list[4], list[5]], texts: shown,
+          drawnFromSvg: page.rasterisations } : null;
         document.body.classList.add('started');
         registerWorker();
         var drawn = firstDrawn;

@@ -5,7 +5,10 @@
 // and draws its first screen from the pictures the first visit kept, a reload with no network
 // after one visit, the manifest's installability, a failed fetch and its retry (the data, the
 // wasm, the Hangul part of the fonts on a Korean phone), storage the browser refuses, and no
-// text under 12 CSS px on a small phone. Then the game: the page loads without a console
+// text under 12 CSS px on a small phone. Then the title left alone (a few pictures at most, its
+// blink and bob on the compositor in step with the game, the main thread's share printed), two
+// fingers landing at once, and the page's lang following each screen's language. Then the
+// game: the page loads without a console
 // error, a tap on an activity button changes the boy, the meal prompt comes at 12:00 (on the
 // page's fast clock, ?fast=N: N game steps per picture, with the stress and the visits held
 // off as driver scripts do), a value the game stored survives a reload, a portrait phone gets
@@ -281,6 +284,168 @@ async function smallTextChecks(browser, base) {
   }
 }
 
+// The title left alone. Its prompt blinks and its logo bobs on layers of their own, moved by
+// the browser's compositor as the game would draw them (sampled against the game itself, woken
+// at that moment), while the canvas is not drawn and the game sleeps between the steps that
+// can change something (the clock's tick each second). Over 5 s with the CPU slowed four times:
+// the pictures drawn (at most a few), the frames run and the main thread's busy share (printed;
+// the goal is 5 %). A touch then starts the game from its sleep.
+async function idleTitleChecks(browser, base, out, figures) {
+  const c = await browser.newContext(PHONE);
+  const p = await c.newPage();
+  const ask = (fn, ...args) => p.evaluate(([f, a]) => StudyRoomPage.test[f].apply(null, a), [fn, args]);
+  await p.goto(base + '?seed=7&nosw');
+  await firstFrame(p);
+  // (The first seconds make the sound clips, a little each frame, before the first sleep.)
+  await p.waitForFunction(() => StudyRoomPage.dozes > 0, null, { timeout: 30000 });
+  await p.screenshot({ path: path.join(out, 'title_idle_before.png'), scale: 'css' });
+
+  // The layers against the game, woken at each of a dozen moments.
+  const sampleLayers = async (when) => {
+    let alphaOff = 0, pixelsOff = 0;
+    for (let i = 0; i < 12; i++) {
+      await p.waitForTimeout(170);
+      const s = await p.evaluate(() => {
+        StudyRoomPage.test.wake();
+        const blink = document.querySelector('#layers canvas[data-kind="1"]');
+        const bob = document.querySelector('#layers canvas[data-kind="2"]');
+        const logo = StudyRoomPage.test.rect('Canvas/Logo/title_eng');
+        return { alpha: StudyRoomPage.test.alpha('Canvas/TouchToStart'),
+          opacity: blink ? +getComputedStyle(blink).opacity : null,
+          gameY: logo ? logo.y : null, layerY: bob ? bob.getBoundingClientRect().top : null };
+      });
+      if (s.opacity === null || s.layerY === null || s.gameY === null)
+        fail(`${when}: the title's prompt and logo are not on layers of their own: ${JSON.stringify(s)}`);
+      alphaOff = Math.max(alphaOff, Math.abs(s.alpha - s.opacity));
+      pixelsOff = Math.max(pixelsOff, Math.abs(s.gameY - s.layerY) * PHONE.deviceScaleFactor);
+    }
+    // The game may be a step or two ahead of the compositor's frame: 1/120 of alpha and a
+    // fifth of a pixel a step, and the canvas's rounding to whole pixels.
+    if (alphaOff > 2.5 / 120) fail(`${when}: the prompt's layer is ${alphaOff} of alpha off the game's blink`);
+    if (pixelsOff > 1.5) fail(`${when}: the logo's layer is ${pixelsOff} device pixels off the game's bob`);
+    figures.titleLayersWorstAlphaOff = Math.max(figures.titleLayersWorstAlphaOff || 0,
+      Math.round(alphaOff * 1000) / 1000);
+    figures.titleLayersWorstDevicePixelsOff = Math.max(figures.titleLayersWorstDevicePixelsOff || 0,
+      Math.round(pixelsOff * 100) / 100);
+  };
+  await sampleLayers('at first');
+
+  const cdp = await c.newCDPSession(p);
+  await cdp.send('Performance.enable');
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await p.waitForTimeout(500);
+  const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
+    .map((m) => [m.name, m.value]));
+  const counts = () => p.evaluate(() => ({ drawn: StudyRoomPage.draws, frames: StudyRoomPage.pictures }));
+  const m0 = await metrics(), c0 = await counts(), t0 = await ask('time');
+  await p.waitForTimeout(5000);
+  const m1 = await metrics(), c1 = await counts();
+  await ask('wake');
+  const t1 = await ask('time');
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  const wall = m1.Timestamp - m0.Timestamp;
+  const share = (name) => Math.round((m1[name] - m0[name]) / wall * 1000) / 10;
+  figures.titleIdle5sPicturesDrawn = c1.drawn - c0.drawn;
+  figures.titleIdle5sFrames = c1.frames - c0.frames;
+  figures.titleIdle5sMainThreadBusyPercentAt4x = share('TaskDuration');
+  figures.titleIdle5sScriptPercentAt4x = share('ScriptDuration');
+  console.log(`title left alone 5 s at 4x CPU: ${figures.titleIdle5sPicturesDrawn} pictures drawn, ` +
+    `${figures.titleIdle5sFrames} frames, main thread ${figures.titleIdle5sMainThreadBusyPercentAt4x} % ` +
+    'busy (goal 5 %)');
+  if (figures.titleIdle5sPicturesDrawn > 3)
+    fail(`the title left alone drew ${figures.titleIdle5sPicturesDrawn} pictures in 5 s`);
+  // The game's clock went on all the while: the steps slept through ran on waking.
+  if (t1 - t0 < 0.8 * wall) fail(`the game's clock went ${t1 - t0} s in ${wall} s left alone`);
+  await p.screenshot({ path: path.join(out, 'title_idle_after.png'), scale: 'css' });
+  // Held upright a moment, the day (and the loops) wait; turned back, they go on in step.
+  await p.setViewportSize({ width: 390, height: 844 });
+  await p.waitForTimeout(400);
+  await p.setViewportSize(PHONE.viewport);
+  await sampleLayers('turned upright and back');
+
+  await p.touchscreen.tap(422, 195);
+  await p.waitForFunction(() => StudyRoomPage.test.scene() !== 'Main', null, { timeout: 5000 })
+    .catch(() => fail('a touch on the title left alone did not start the game'));
+  await c.close();
+}
+
+// Two fingers landing at once on the options screen's two "-" buttons: both volumes go down,
+// whether the browser sends the two as one touch event each (as the DevTools protocol's touch
+// does) or as one event with both (as a phone may when they land in the same frame).
+async function twoFingerChecks(browser, base) {
+  const ways = {
+    'two events': async (p, cdp, points) => {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    },
+    'one event': async (p, cdp, points) => {
+      await p.evaluate((pts) => {
+        const canvas = document.getElementById('canvas');
+        const touches = pts.map((t) => new Touch({ identifier: t.id, target: canvas, clientX: t.x,
+          clientY: t.y, pageX: t.x, pageY: t.y, screenX: t.x, screenY: t.y }));
+        const send = (type, list) => canvas.dispatchEvent(new TouchEvent(type, { bubbles: true,
+          cancelable: true, touches: type === 'touchstart' ? list : [], targetTouches: type === 'touchstart' ? list : [],
+          changedTouches: list }));
+        send('touchstart', touches);
+        send('touchend', touches);
+      }, points);
+    },
+  };
+  for (const [way, land] of Object.entries(ways)) {
+    const c = await browser.newContext(PHONE);
+    const p = await c.newPage();
+    const ask = (fn, ...args) => p.evaluate(([f, a]) => StudyRoomPage.test[f].apply(null, a), [fn, args]);
+    await p.goto(base + '?seed=7&nosw&scene=Option');
+    await firstFrame(p);
+    const keys = ['backVol', 'soundEffectVol'];
+    const before = [];
+    for (const k of keys) before.push(await ask('prefFloat', k, -1));
+    const points = [];
+    for (const b of ['Canvas/Panel/Music/Down', 'Canvas/Panel/Effects/Down']) {
+      const r = await ask('rect', b);
+      if (!r) fail(`${b} is not shown`);
+      points.push({ x: r.x + r.w / 2, y: r.y + r.h / 2, id: points.length + 1 });
+    }
+    await land(p, await c.newCDPSession(p), points);
+    await p.waitForTimeout(300);
+    for (let i = 0; i < keys.length; i++) {
+      const now = await ask('prefFloat', keys[i], -1);
+      if (!(now < before[i])) fail(`two fingers at once (${way}): ${keys[i]} went from ${before[i]} to ${now}`);
+    }
+    await c.close();
+  }
+}
+
+// The page's lang is the language the screen's labels show, which the game's rule gives per
+// screen (docs/languages.md): an English browser's title in English, but its day started
+// straight away in Korean and then the stage select in English again; a Korean browser, or an
+// English one told ?lang=ko, in Korean.
+async function langChecks(browser, base) {
+  const cases = [
+    { locale: 'en-US', query: '', lang: 'en' },
+    { locale: 'ko-KR', query: '', lang: 'ko' },
+    { locale: 'en-US', query: '&lang=ko', lang: 'ko' },
+    { locale: 'en-US', query: '&scene=InGame&stage=1', lang: 'ko', then: 'StageSelect', thenLang: 'en' },
+  ];
+  for (const k of cases) {
+    const c = await browser.newContext({ ...PHONE, locale: k.locale });
+    const p = await c.newPage();
+    const lang = () => p.evaluate(() => document.documentElement.lang);
+    const follows = async (want, where) => {
+      await p.waitForFunction((w) => document.documentElement.lang === w, want, { timeout: 5000 })
+        .catch(async () => fail(`${where} (${k.locale}${k.query}): lang is "${await lang()}", not "${want}"`));
+    };
+    await p.goto(base + '?seed=7&nosw' + k.query);
+    await firstFrame(p);
+    await follows(k.lang, 'the first screen');
+    if (k.then) {
+      await p.evaluate((s) => StudyRoomPage.test.load(s), k.then);
+      await follows(k.thenLang, k.then);
+    }
+    await c.close();
+  }
+}
+
 // Two players on two phones: each signs in, ends an endless day and finds the other on the board.
 async function twoPlayers(browser, program, site, out) {
   const service = await serveOnline(program, site);
@@ -324,6 +489,8 @@ async function twoPlayers(browser, program, site, out) {
       // The challenge screen follows the game's own language choice: either way the name shows.
       await until(`signed in as ${p.name}`,
         async () => (await ask('text', 'Canvas/Services/SignIn')).endsWith(`: ${p.name}`), 10);
+      // Signed in, the game asks the service for the next endless day's seed ahead of the day.
+      await until('a seed dealt for the next day', async () => await ask('servicesIdle'), 10);
       // An endless day that ends at once, at the player's own clock, in the same run of the game.
       await ask('load', 'InGame');
       await until('the endless day', async () => (await ask('scene')) === 'InGame', 10);
@@ -516,6 +683,9 @@ async function main() {
     }
     await loadingChecks(browser, server, figures);
     await smallTextChecks(browser, base);
+    await idleTitleChecks(browser, base, out, figures);
+    await twoFingerChecks(browser, base);
+    await langChecks(browser, base);
     // A phone of 844 x 390 CSS pixels at three device pixels to one, held sideways.
     const context = await browser.newContext({
       viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,

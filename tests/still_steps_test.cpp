@@ -1,0 +1,164 @@
+// What a front end may leave to itself while the game sleeps, on the real screens: the loops
+// the animations list are what they then do, step for step, and the steps the engine calls
+// still change nothing else anyone sees; a day, input or a scene to load leaves none still.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/session/session.h"
+#include "core/engine.h"
+#include "core/loop_track.h"
+#include "core/object.h"
+#include "tests/game_session.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+app::SessionOptions options() {
+    app::SessionOptions o = testing_support::gameSessionOptions();
+    o.language = "en";
+    o.step = kStep;
+    return o;
+}
+
+std::vector<core::LoopTrack> loops(core::Engine& engine) {
+    std::vector<core::LoopTrack> found;
+    engine.visitShown([&](core::Object& o) {
+        for (const auto& c : o.components()) {
+            core::LoopTrack t;
+            if (c->shown() && c->loop(t)) found.push_back(t);
+        }
+        return true;
+    });
+    return found;
+}
+
+core::Vec2 lookOf(const core::LoopTrack& t) {
+    if (t.kind == core::LoopTrack::Kind::LabelAlpha) {
+        float a = t.target->label()->color.a;
+        return {a < 0 ? 0 : (a > 1 ? 1 : a), 0};
+    }
+    core::Vec3 p = t.target->absolutePosition();
+    return {p.x, p.y};
+}
+
+// Whether the object moves with a loop's target (a bob carries the children along).
+bool moves(const core::Object& o, const std::vector<core::LoopTrack>& tracks) {
+    for (const core::Object* p = &o; p; p = p->parent())
+        for (const auto& t : tracks)
+            if (t.target == p && t.kind == core::LoopTrack::Kind::Position) return true;
+    return false;
+}
+
+bool blinks(const core::Object& o, const std::vector<core::LoopTrack>& tracks) {
+    for (const auto& t : tracks)
+        if (t.target == &o && t.kind == core::LoopTrack::Kind::LabelAlpha) return true;
+    return false;
+}
+
+// Everything a picture of the screen shows, but for what the loops change.
+std::string picture(core::Engine& engine, const std::vector<core::LoopTrack>& tracks) {
+    std::string s;
+    engine.visitShown([&](core::Object& o) {
+        if (moves(o, tracks)) return true;
+        core::Rect r = o.screenRect();
+        s += o.name() + ' ' + std::to_string(r.x) + ',' + std::to_string(r.y) + ',' +
+             std::to_string(r.w) + ',' + std::to_string(r.h);
+        if (const core::TextLabel* l = o.label()) {
+            s += " '" + l->text + "' " + std::to_string(l->color.r) + std::to_string(l->color.g);
+            if (!blinks(o, tracks)) s += std::to_string(l->color.a);
+        }
+        if (const core::Image* i = o.image())
+            s += ' ' + i->sprite + ' ' + std::to_string(i->color.a);
+        s += '\n';
+        return true;
+    });
+    return s;
+}
+
+TEST(StillSteps, TheScreensLoopsAreWhatTheyDoStepForStep) {
+    struct Case {
+        const char* scene;
+        std::size_t loops;  // the title's blink and bob, the credits' bob, the endless note's
+    };
+    const Case cases[] = {{"Main", 2}, {"Credit", 1}, {"StageSelect", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        app::Session s(options());
+        s.engine().loadSceneNow(c.scene);
+        // Past the first frames, which start from states the loops never come back to.
+        for (int i = 0; i < 3; ++i)
+            s.step();
+        std::vector<core::LoopTrack> tracks = loops(s.engine());
+        ASSERT_EQ(tracks.size(), c.loops);
+        for (int i = 0; i < 300; ++i) {
+            s.step();
+            for (const auto& t : tracks) {
+                const core::Vec2 want = t.values[static_cast<std::size_t>(i + 1) % t.values.size()];
+                const core::Vec2 got = lookOf(t);
+                ASSERT_EQ(got.x, want.x) << t.target->name() << " step " << i;
+                ASSERT_EQ(got.y, want.y) << t.target->name() << " step " << i;
+            }
+        }
+        // Both restart on the first frame past two seconds: 121 frames at 60 a second.
+        for (const auto& t : tracks)
+            EXPECT_EQ(t.values.size(), 121u) << t.target->name();
+    }
+}
+
+TEST(StillSteps, TheMenusAreStillButForTheirLoopsUntilSomethingIsDue) {
+    struct Case {
+        const char* scene;
+        int most;  // the longest stretch: the title's clock ticks every second
+    };
+    const Case cases[] = {{"Main", 59}, {"StageSelect", 600}, {"Option", 600}, {"Credit", 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        app::Session s(options());
+        core::Engine& e = s.engine();
+        e.loadSceneNow(c.scene);
+        for (int i = 0; i < 5; ++i)
+            s.step();
+        std::vector<core::LoopTrack> tracks = loops(e);
+        for (int round = 0; round < 3; ++round) {
+            int still = e.stillSteps(kStep, 600);
+            ASSERT_GT(still, 0);
+            ASSERT_LE(still, c.most);
+            const std::string before = picture(e, tracks);
+            for (int i = 0; i < still; ++i)
+                s.step();
+            EXPECT_EQ(picture(e, tracks), before) << "after " << still << " still steps";
+            // Past what fell due, the next stretch begins.
+            for (int i = 0; i < 2; ++i)
+                s.step();
+        }
+    }
+}
+
+TEST(StillSteps, NoneWithInputOrASceneWaitingOrADayUnderWay) {
+    struct Case {
+        const char* name;
+        const char* scene;
+        void (*poke)(core::Engine&);
+    };
+    const Case cases[] = {
+        {"a press", "Main",
+         [](core::Engine& e) { e.queueClick(*e.findPath("Canvas/Menu/Credit")); }},
+        {"a key", "Main", [](core::Engine& e) { e.queueKey(core::Key::Escape); }},
+        {"a scene to load", "Main", [](core::Engine& e) { e.loadScene("Credit"); }},
+        {"a day", "InGame", [](core::Engine&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::Session s(options());
+        s.engine().loadSceneNow(c.scene);
+        for (int i = 0; i < 5; ++i)
+            s.step();
+        c.poke(s.engine());
+        EXPECT_EQ(s.engine().stillSteps(kStep, 600), 0);
+    }
+}
+
+}  // namespace
