@@ -71,6 +71,8 @@ std::string sineSong(const std::string& notes, const std::string& extra = "") {
 
 TEST(SynthData, HasEveryClipTheGameNames) {
     auto bank = synth::SoundBank::fromFolder(dataDir().string());
+    // The page numbers its clips by these names before it reads the recipes.
+    EXPECT_EQ(synth::SoundBank::namesIn(dataDir().string()), bank.names());
     for (const char* name : {"knock",
                              "door_open",
                              "door_click",
@@ -352,6 +354,10 @@ TEST_F(SynthBankFolder, NamesClipsByFileStemAndRendersOnce) {
     auto bank = synth::SoundBank::fromFolder(root_.string());
 
     EXPECT_EQ(bank.names(), (std::vector<std::string>{"beep", "tune"}));
+    // Named from the files alone, before anything is read: a broken recipe changes nothing.
+    write("sounds/broken.json", "{");
+    EXPECT_EQ(synth::SoundBank::namesIn(root_.string()),
+              (std::vector<std::string>{"beep", "broken", "tune"}));
     EXPECT_TRUE(bank.has("beep"));
     EXPECT_FALSE(bank.has("readme"));
     EXPECT_DOUBLE_EQ(bank.seconds("beep"), 0.25);

@@ -9,9 +9,17 @@
 # with their empty hinting tables stripped (browsers refuse them), cut down to the characters
 # the game can show, as WOFF2. Also writes build/web/studyroom-node, the headless game under
 # node with the desktop program's flags.
+#
+# STUDYROOM_WEB_PROFILE=1 builds the same in build/web-prof with the wasm's function names kept,
+# for a profile of the page's start (tools/page_trace.js).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/web"
+configure=()
+if [ -n "${STUDYROOM_WEB_PROFILE:-}" ]; then
+  build="$root/build/web-prof"
+  configure=(-DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs)
+fi
 site="${1:-$build/site}"
 fonts=/usr/share/fonts/truetype/nanum
 
@@ -23,7 +31,7 @@ fi
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 if [ ! -f "$build/build.ninja" ]; then
   emcmake cmake -S "$root" -B "$build" -G Ninja -DSTUDYROOM_WEB=ON -DCMAKE_BUILD_TYPE=MinSizeRel \
-    >/dev/null
+    "${configure[@]}" >/dev/null
 fi
 cmake --build "$build" -j "${STUDYROOM_JOBS:-$(nproc)}"
 
@@ -36,7 +44,8 @@ chmod +x "$build/studyroom-node"
 
 rm -rf "$site"
 mkdir -p "$site/fonts"
-cp "$root/platform/web/index.html" "$root/platform/web/page.js" "$root/platform/web/page.css" \
+cp "$root/platform/web/index.html" "$root/platform/web/page.js" \
+  "$root/platform/web/picture_store.js" "$root/platform/web/page.css" \
   "$root/platform/web/sw.js" "$root/platform/web/manifest.webmanifest" "$site/"
 cp "$root/data/sprites/icon_study.svg" "$site/icon.svg"
 cp "$build/studyroom_page.js" "$build/studyroom_page.wasm" "$build/studyroom_page.data" "$site/"
@@ -55,23 +64,36 @@ for px in 192 512; do
   rsvg-convert -w "$px" -h "$px" "$build/app-icon.svg" -o "$site/icon-$px.png"
 done
 
-# Every character the game can show: its data and the texts of its code, and all of ASCII.
-chars="$build/font-chars.txt"
-/usr/bin/python3 - "$root" >"$chars" <<'PY'
-import pathlib, sys
-root = pathlib.Path(sys.argv[1])
+# Every character the game can show: its data and the texts of its code, and all of ASCII; in
+# two parts, each a font file of its own: the Latin letters and signs an English screen needs,
+# which the first frame waits for, and the rest (Hangul), which a screen of Latin text does not
+# wait for. The two ranges go to the page in fonts/ranges.json (tools/web_site.py takes it in).
+/usr/bin/python3 - "$root" "$build" "$site/fonts/ranges.json" <<'PY'
+import json, pathlib, sys
+root, build, ranges = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sys.argv[3]
 seen = set(chr(c) for c in range(0x20, 0x7f))
 files = [p for p in (root / "data").rglob("*") if p.suffix in (".json", ".csv", ".txt")]
 for folder in ("core", "game", "systems", "challenges", "story", "frontend", "save", "services", "app"):
     files += [p for p in (root / folder).rglob("*") if p.suffix in (".cpp", ".h")]
 for p in files:
     seen.update(p.read_text(encoding="utf-8", errors="ignore"))
-sys.stdout.write("".join(sorted(c for c in seen if c.isprintable())))
+FIRST = [(0x0000, 0x10FF), (0x2000, 0x2BFF)]
+REST = [(0x1100, 0x1FFF), (0x2C00, 0x10FFFF)]
+def within(c, spans):
+    return any(lo <= ord(c) <= hi for lo, hi in spans)
+shown = sorted(c for c in seen if c.isprintable())
+(build / "font-chars-first.txt").write_text("".join(c for c in shown if within(c, FIRST)), encoding="utf-8")
+(build / "font-chars-rest.txt").write_text("".join(c for c in shown if within(c, REST)), encoding="utf-8")
+span = lambda spans: ", ".join(f"U+{lo:04X}-{hi:04X}" for lo, hi in spans)
+pathlib.Path(ranges).write_text(json.dumps({"first": span(FIRST), "rest": span(REST)}), encoding="utf-8")
 PY
 for face in NanumGothic NanumGothicBold; do
-  # pyftsubset is Debian's fonttools, on the system's python with its brotli.
-  /usr/bin/python3 -m fontTools.subset "$fonts/$face.ttf" --text-file="$chars" --no-hinting \
-    --drop-tables+=TSI0,TSI1,TSI2,TSI3,TSI5 --layout-features='*' --flavor=woff2 --output-file="$site/fonts/$face.woff2"
+  for part in first rest; do
+    # pyftsubset is Debian's fonttools, on the system's python with its brotli.
+    /usr/bin/python3 -m fontTools.subset "$fonts/$face.ttf" --text-file="$build/font-chars-$part.txt" \
+      --no-hinting --drop-tables+=TSI0,TSI1,TSI2,TSI3,TSI5 --layout-features='*' --flavor=woff2 \
+      --output-file="$site/fonts/$face-$part.woff2"
+  done
 done
 
 # Hashed names, the loader's and the service worker's lists, and .br/.gz copies.

@@ -4,31 +4,37 @@
 Every file but the entry points gets its content's hash in its name, so a server may let
 browsers keep it for a year and a new build is never mixed with an old one; index.html,
 the service worker and the manifest keep their names and are revalidated on each visit.
-index.html learns the hashed names, the byte counts the loading bar needs and the preload
-hints; the service worker learns the list it caches. Each text-like file then gets a
-brotli (.br) and a gzip (.gz) copy beside it for servers that send them as they are.
+index.html learns the hashed names, the byte counts the loading bar needs, the preload
+hints and where in the data package each scene's pictures lie (so that the browser decodes
+the first screen's pictures while the wasm is still arriving); the service worker learns the
+list it caches and a version that changes with any file it serves. Each text-like file then
+gets a brotli (.br) and a gzip (.gz) copy beside it for servers that send them as they are.
 """
 
 import gzip
 import hashlib
 import json
 import pathlib
+import re
 import sys
 
 import brotli
 
 site = pathlib.Path(sys.argv[1])
+scenes = pathlib.Path(__file__).resolve().parent.parent / "data" / "scenes"
 
 # Files the loader fetches itself, by the role the page gives them.
 LOADED = {
     "module": "studyroom_page.js",
     "wasm": "studyroom_page.wasm",
     "data": "studyroom_page.data",
-    "font": "fonts/NanumGothic.woff2",
-    "fontBold": "fonts/NanumGothicBold.woff2",
+    "font": "fonts/NanumGothic-first.woff2",
+    "fontBold": "fonts/NanumGothicBold-first.woff2",
+    "fontRest": "fonts/NanumGothic-rest.woff2",
+    "fontBoldRest": "fonts/NanumGothicBold-rest.woff2",
 }
 # Files the page links to by name.
-LINKED = ["page.js", "page.css", "icon.svg", "icon-192.png", "icon-512.png"]
+LINKED = ["page.js", "picture_store.js", "page.css", "icon.svg", "icon-192.png", "icon-512.png"]
 ENTRY = ["index.html", "sw.js", "manifest.webmanifest"]
 COMPRESSED = {".js", ".wasm", ".data", ".html", ".css", ".svg", ".json", ".webmanifest"}
 
@@ -47,7 +53,48 @@ loads = {role: {"url": names[rel], "size": sizes[rel]} for role, rel in LOADED.i
 # The module asks for its wasm and data by their built names.
 loads["rename"] = {"studyroom_page.wasm": names["studyroom_page.wasm"],
                    "studyroom_page.data": names["studyroom_page.data"]}
-version = hashlib.sha256("".join(sorted(names.values())).encode()).hexdigest()[:12]
+# The characters each part of the fonts covers (tools/web_build.sh splits them).
+ranges = site / "fonts" / "ranges.json"
+loads["fontRanges"] = json.loads(ranges.read_text(encoding="utf-8"))
+ranges.unlink()
+
+
+# The data package's table of contents, as the module's loader states it.
+def package_files():
+    code = (site / names["studyroom_page.js"]).read_text(encoding="utf-8")
+    m = re.search(r'loadPackage\((\{"files":.*?\})\)', code)
+    if not m:
+        sys.exit("web_site: the module's code has no data package table")
+    return {f["filename"]: (f["start"], f["end"]) for f in json.loads(m.group(1))["files"]}
+
+
+# The pictures a scene shows as it opens: every image's sprite and every animator's idle look
+# (styles included). Other looks (pressed buttons, animation frames) come when they are shown.
+def scene_pictures(scene, where):
+    found = []
+
+    def walk(node):
+        if isinstance(node, dict):
+            for key, value in node.items():
+                if key in ("sprite", "idle") and isinstance(value, str):
+                    found.append(value)
+                else:
+                    walk(value)
+        elif isinstance(node, list):
+            for value in node:
+                walk(value)
+
+    walk(json.loads(scene.read_text(encoding="utf-8")))
+    out = []
+    for name in dict.fromkeys(found):
+        span = where.get(f"/data/sprites/{name}.svg")
+        if span:
+            out.append([name, span[0], span[1]])
+    return out
+
+
+where = package_files()
+loads["pictures"] = {p.stem: scene_pictures(p, where) for p in sorted(scenes.glob("*.json"))}
 
 
 def fill(rel, values):
@@ -61,15 +108,17 @@ def fill(rel, values):
     path.write_text(text, encoding="utf-8")
 
 
+# What the first frame needs; the rest of the fonts follow the wasm (page.js). The module's
+# code is a script of the page (page.js runs it from its address).
 preloads = "\n".join(
     [f'<link rel="preload" href="{loads[r]["url"]}" as="fetch" crossorigin>'
-     for r in ("wasm", "data", "module")] +
-    [f'<link rel="preload" href="{loads[r]["url"]}" as="fetch" crossorigin>'
-     for r in ("font", "fontBold")])
+     for r in ("wasm", "data", "font", "fontBold")] +
+    [f'<link rel="preload" href="{loads["module"]["url"]}" as="script">'])
 fill("index.html", {
     "FILES": json.dumps(loads, separators=(",", ":")),
     "PRELOADS": preloads,
     "PAGE_JS": names["page.js"],
+    "PICTURES_JS": names["picture_store.js"],
     "PAGE_CSS": names["page.css"],
     "ICON_SVG": names["icon.svg"],
     "ICON_192": names["icon-192.png"],
@@ -79,6 +128,12 @@ fill("manifest.webmanifest", {
     "ICON_512": names["icon-512.png"],
 })
 cached = ["./", "manifest.webmanifest"] + sorted(names.values())
+# The worker serves the page from its copy, so its version follows every file it keeps,
+# the page and the manifest included: a new page is a new worker.
+digest = hashlib.sha256()
+for rel in ["index.html", "manifest.webmanifest"] + sorted(names.values()):
+    digest.update(rel.encode() + b"\0" + (site / rel).read_bytes())
+version = digest.hexdigest()[:12]
 fill("sw.js", {"VERSION": version, "FILES": json.dumps(cached)})
 
 for path in sorted(site.rglob("*")):

@@ -36,6 +36,8 @@ namespace {
 
 // The list's operations; page.js reads the same numbers.
 constexpr float kFill = 1, kSprite = 2, kText = 3;
+// page.js's answer to a text whose characters need a font still on its way.
+constexpr int kFontsComing = -1;
 constexpr std::uint64_t kSweepEvery = 600;
 
 float clamp01(float v) {
@@ -83,6 +85,13 @@ CanvasRenderer::Drawn CanvasRenderer::draw(const core::Engine& engine, int w, in
         });
     }
     Drawn drawn;
+    if (fontsComing_) {
+        // Not shown: a label waits for its font (drawn.whole stays false, so the loop goes on).
+        fontsComing_ = false;
+        lastWhole_ = false;
+        drawn.changed = true;
+        return drawn;
+    }
     if (clock) {
         loops_.erase(std::remove_if(loops_.begin(), loops_.end(),
                                     [](const LoopLayers::Candidate& c) { return !c.met; }),
@@ -198,6 +207,12 @@ const CanvasRenderer::Text* CanvasRenderer::text(const core::Object& o,
         }
     int packed = page_set_text(t.id, wrapW > 0 ? lines.c_str() : k.text.c_str(), size,
                                k.bold ? 1 : 0, static_cast<int>(k.align));
+    if (packed == kFontsComing) {
+        // Laid out again on a later frame, with the font it needs; this frame is not shown.
+        texts_.erase(&o);
+        fontsComing_ = true;
+        return nullptr;
+    }
     t.w = packed >> 16;
     t.h = packed & 0xffff;
     if (packed <= 0) {

@@ -24,8 +24,9 @@ namespace platform::web {
 // Turns what the engine shows into one list of drawing commands for the page's 2D canvas
 // (page.js draws it): the whole canvas black, the camera's viewport in its clear colour, then
 // every shown object in scene order. The browser decodes each SVG sprite and rasterises it once
-// per size; a label is laid out by the desktop's fit rule and set once per text and size. A
-// frame that lists the same as the last one is not drawn again.
+// per size; a label is laid out by the desktop's fit rule and set once per text and size (a
+// frame with a label whose font is still on its way is not shown). A frame that lists the same
+// as the last one is not drawn again.
 class CanvasRenderer : private TextMeasure {
   public:
     // dataDir: the game's data/ folder in the module's files.
@@ -75,6 +76,7 @@ class CanvasRenderer : private TextMeasure {
     std::string dataDir_;
     std::vector<float> list_, last_;
     bool lastWhole_ = false;
+    bool fontsComing_ = false;  // a label of this frame waits for its font
     PixelRect view_{};
     float scale_ = 0;
     double time_ = 0;

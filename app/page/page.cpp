@@ -197,7 +197,9 @@ void Page::frame() {
 }
 
 int Page::runDue(double now, bool afterDoze) {
-    double real = lastNow_ < 0 ? 0 : now - lastNow_;
+    // The first picture shows the scene after its first step (its components started: the
+    // camera fitted to 16:9, the labels in their language), never as it was loaded.
+    double real = lastNow_ < 0 ? clock_.step() : now - lastNow_;
     lastNow_ = now;
     // The day waits while the page asks for the phone to be turned (and the browser stops
     // calling while the page is hidden).

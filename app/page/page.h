@@ -32,7 +32,7 @@ namespace platform::web {
 // each picture; the game advances in the fixed steps of the desktop window.
 class Page {
   public:
-    // Throws core::ConfigError or synth::RecipeError for broken game data.
+    // Throws core::ConfigError for broken game data (the sound recipes are read later).
     explicit Page(const app::Options& options);
     ~Page();
 

@@ -23,10 +23,21 @@ EM_JS(void, page_master, (double volume), { StudyRoomPage.master(volume); });
 
 namespace platform::web {
 
-WebAudio::WebAudio(const std::string& dataDir, core::Log& log) : log_(log) {
-    bank_.emplace(synth::SoundBank::fromFolder(dataDir));
-    names_ = bank_->names();
+WebAudio::WebAudio(const std::string& dataDir, core::Log& log)
+    : log_(log), dataDir_(dataDir), names_(synth::SoundBank::namesIn(dataDir)) {
     made_.assign(names_.size(), false);
+}
+
+synth::SoundBank* WebAudio::bank() const {
+    if (!bankRead_) {
+        bankRead_ = true;
+        try {
+            bank_.emplace(synth::SoundBank::fromFolder(dataDir_));
+        } catch (const std::exception& e) {
+            log_.line(std::string("sound recipes: ") + e.what() + "; the page plays no sound");
+        }
+    }
+    return bank_ ? &*bank_ : nullptr;
 }
 
 namespace {
@@ -40,10 +51,15 @@ bool WebAudio::make(const std::string& name, bool whole) {
     if (it == names_.end() || *it != name) return false;
     auto i = static_cast<std::size_t>(it - names_.begin());
     if (made_[i]) return true;
-    try {
-        if (!whole && !bank_->renderSome(name, kNotesPerPiece)) return false;
+    synth::SoundBank* sounds = bank();
+    if (!sounds) {
         made_[i] = true;
-        const synth::Pcm& pcm = bank_->pcm(name);
+        return false;
+    }
+    try {
+        if (!whole && !sounds->renderSome(name, kNotesPerPiece)) return false;
+        made_[i] = true;
+        const synth::Pcm& pcm = sounds->pcm(name);
         page_add_clip(static_cast<int>(i) + 1, pcm.samples.data(),
                       static_cast<int>(pcm.samples.size()), pcm.sampleRate,
                       static_cast<int>(pcm.loopStart));
@@ -148,7 +164,8 @@ void WebAudio::setVolume(int source, float volume) {
 double WebAudio::clipSeconds(core::Clip clip) const {
     if (!clip || !engine_) return 0;
     const std::string& name = engine_->clipName(clip);
-    return bank_->has(name) ? bank_->seconds(name) : 0.0;
+    const synth::SoundBank* sounds = bank();
+    return sounds && sounds->has(name) ? sounds->seconds(name) : 0.0;
 }
 
 void WebAudio::setMasterVolume(float volume) {

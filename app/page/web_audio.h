@@ -20,7 +20,9 @@ namespace platform::web {
 // never waits for one. A source's own clip asked for before it is made (the title's music, at
 // start) plays once it is, so the first picture never waits for a tune; a one-shot asked for
 // early is made on the spot once the page shows, and let go before. Clip lengths come from the
-// recipes, as headless. A broken recipe throws synth::RecipeError, naming its place.
+// recipes, as headless. The recipes are read when they are first needed (the first clip made,
+// after the first picture, or a length asked for), not while the page starts; a broken one is
+// logged, naming its place, and the page plays on without sound.
 class WebAudio : public core::AudioBackend {
   public:
     WebAudio(const std::string& dataDir, core::Log& log);
@@ -40,6 +42,8 @@ class WebAudio : public core::AudioBackend {
     void setMasterVolume(float volume) override;
 
   private:
+    // The bank, read on first use; null when its recipes cannot be read.
+    synth::SoundBank* bank() const;
     void dropWaiting(int source);
     // Makes the clip and hands it to the page: whole, or (whole false) a piece of it, true once
     // it is made.
@@ -56,7 +60,10 @@ class WebAudio : public core::AudioBackend {
     };
 
     core::Log& log_;
-    std::optional<synth::SoundBank> bank_;
+    std::string dataDir_;
+    // Read on first use (the first picture never waits for the recipes), by const getters too.
+    mutable std::optional<synth::SoundBank> bank_;
+    mutable bool bankRead_ = false;
     const core::Engine* engine_ = nullptr;
     std::vector<std::string> names_;  // the bank's, sorted; the page's clip n is names_[n - 1]
     std::vector<bool> made_;

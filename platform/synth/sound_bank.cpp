@@ -56,6 +56,16 @@ SoundBank SoundBank::fromFolder(const std::string& dataDir) {
     return bank;
 }
 
+std::vector<std::string> SoundBank::namesIn(const std::string& dataDir) {
+    std::vector<std::string> names;
+    for (const char* folder : {"sounds", "music"})
+        for (const fs::path& file : recipesIn(fs::path(dataDir) / folder))
+            names.push_back(file.stem().string());
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
 bool SoundBank::has(std::string_view name) const {
     return clips_.find(name) != clips_.end();
 }

@@ -22,6 +22,9 @@ class SoundBank {
   public:
     // dataDir is the game's data/ folder. A missing sounds/ or music/ folder just has no clips.
     static SoundBank fromFolder(const std::string& dataDir);
+    // The names fromFolder(dataDir) would have (sorted), from the file names alone: nothing is
+    // read, so a program can number its clips before it makes the bank.
+    static std::vector<std::string> namesIn(const std::string& dataDir);
 
     bool has(std::string_view name) const;
     // Renders on first use. Throws std::out_of_range for a name the bank does not have.

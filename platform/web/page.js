@@ -11,22 +11,42 @@
   var measure = document.createElement('canvas').getContext('2d');
 
   // ---- sprites: decoded by the browser, rasterised once per size and kept
-  var sprites = {};      // id -> {img, ready, broken, sizes: {"w x h": canvas}}
+  // id -> {name, svg, img, ready, broken, sizes: {"w x h": canvas or bitmap}}; img is made
+  // when a size is needed that the picture store does not have.
+  var sprites = {};
   var texts = {};        // id -> canvas of white text
   var tints = new Map(); // picture canvas -> {key: canvas}
+  // The pictures drawn from their SVG for the first screen, for the picture store.
+  var firstDrawn = [];
 
+  // The picture at w x h: made before, kept from the last visit, or drawn from the SVG (which
+  // must be decoded); null while it cannot be had yet.
   function rasterOf(sprite, w, h) {
     var key = w + 'x' + h;
     var r = sprite.sizes[key];
+    if (r) return r;
+    r = pictures && pictures.get(sprite.name, w, h);
     if (!r) {
+      if (!sprite.ready) return null;
       r = document.createElement('canvas');
       r.width = w;
       r.height = h;
       r.getContext('2d').drawImage(sprite.img, 0, 0, w, h);
-      sprite.sizes[key] = r;
       page.rasterisations++;
+      if (page.firstFrameMs === null) firstDrawn.push({ name: sprite.name, w: w, h: h, canvas: r });
     }
+    sprite.sizes[key] = r;
     return r;
+  }
+
+  // Whether the picture at w x h can be drawn now; starts what it waits for.
+  function rasterReady(sprite, w, h) {
+    if (sprite.sizes[w + 'x' + h] || sprite.broken) return true;
+    if (pictures && !pictures.settled()) return false;
+    if (pictures && (pictures.get(sprite.name, w, h) || pictures.waiting(sprite.name, w, h)))
+      return !!pictures.get(sprite.name, w, h);
+    if (!sprite.img) decode(sprite);
+    return sprite.ready;
   }
 
   // A picture multiplied by a colour, as the desktop's colour modulation does; kept per colour.
@@ -54,6 +74,35 @@
     }
     return t;
   }
+
+  // A sprite from its SVG's bytes (kept as a Blob); the browser decodes it when it is first
+  // needed at a size the picture store does not have.
+  function spriteOf(name, svg) {
+    return { name: name, svg: new Blob([svg], { type: 'image/svg+xml' }), img: null,
+      ready: false, broken: false, sizes: {} };
+  }
+
+  function decode(s) {
+    s.img = new Image();
+    var url = URL.createObjectURL(s.svg);
+    s.img.onload = function () {
+      s.ready = true;
+      URL.revokeObjectURL(url);
+    };
+    s.img.onerror = function () {
+      s.broken = true;
+      URL.revokeObjectURL(url);
+      console.warn('studyroom: the browser cannot draw the sprite ' + s.name);
+    };
+    s.img.src = url;
+  }
+  // Pictures of the first scene, made from the data as soon as it arrives: name -> sprite.
+  var ahead = {};
+  // The first screen's pictures kept from the last visit (picture_store.js), opened as the
+  // page starts loading.
+  var pictures = null;
+  // What is kept of the first screen waits this long after it, out of the first touches' way.
+  var KEEP_AFTER_MS = 3000;
 
   // ---- the frame list: command sizes by operation, and the last list drawn
   var HEADER = 9;
@@ -115,8 +164,9 @@
     } else if (kind === 2) {
       var sp = sprites[list[i + 1]];
       var w = list[i + 4], h = list[i + 5], fill = list[i + 6];
-      if (!sp || !sp.ready) return;
-      var pic = tinted(rasterOf(sp, w, h), list[i + 7], list[i + 8], list[i + 9]);
+      var raster = sp && rasterOf(sp, w, h);
+      if (!raster) return;
+      var pic = tinted(raster, list[i + 7], list[i + 8], list[i + 9]);
       g.globalAlpha = list[i + 10];
       if (fill < 1) {
         // A gauge shows the left part of its picture, cut where the value lies.
@@ -146,6 +196,38 @@
     return small;
   }
 
+  // The texts a list of commands shows (from: where its commands start).
+  function shownTexts(list, from) {
+    var out = [];
+    for (var i = from; i < list.length; i += SIZES[list[i]]) {
+      var t = list[i] === 3 && texts[list[i + 1]];
+      if (t) out.push(t.studyroomText);
+    }
+    return out;
+  }
+
+  // Whether the fonts in hand draw every character of the text: the Latin part always is (the
+  // module starts after it), the rest once it has arrived.
+  var firstSpans = null;
+  function fontsCover(text) {
+    if (restReady) return true;
+    if (!firstSpans) {
+      firstSpans = files.fontRanges.first.split(',').map(function (span) {
+        var m = /U\+([0-9A-F]+)-([0-9A-F]+)/i.exec(span);
+        return [parseInt(m[1], 16), parseInt(m[2], 16)];
+      });
+    }
+    for (var i = 0; i < text.length; i++) {
+      var c = text.codePointAt(i);
+      if (c > 0xffff) i++;
+      var inFirst = false;
+      for (var k = 0; k < firstSpans.length && !inFirst; k++)
+        inFirst = c >= firstSpans[k][0] && c <= firstSpans[k][1];
+      if (!inFirst) return false;
+    }
+    return true;
+  }
+
   // ---- layers: what only blinks or bobs along a loop (loop_layers.cpp), drawn once on a
   // canvas of its own over the game's and moved by the browser's compositor, frame by frame
   // as the game would draw it, so that nothing is drawn while nothing else changes.
@@ -168,13 +250,16 @@
     layerBox.style.height = list[5] / dpr + 'px';
   }
 
+  // Whether every picture of the commands can be drawn now; starts what they wait for (all
+  // of them at once).
   function commandsReady(list, from) {
+    var ready = true;
     for (var i = from; i < list.length; i += SIZES[list[i]]) {
       if (list[i] !== 2) continue;
       var s = sprites[list[i + 1]];
-      if (s && !s.ready && !s.broken) return false;
+      if (s && !rasterReady(s, list[i + 4], list[i + 5])) ready = false;
     }
-    return true;
+    return ready;
   }
 
   function fontOf(px, bold) {
@@ -349,6 +434,8 @@
   var page = {
     rasterisations: 0,
     firstFrameMs: null,
+    firstFrame: null,
+    picturesKept: false,  // what the first screen drew is kept (or there was nothing to keep)
     pictures: 0,
     steps: 0,
     draws: 0,
@@ -379,19 +466,11 @@
     },
 
     addSprite: function (id, name, svg) {
-      var s = { img: new Image(), ready: false, broken: false, sizes: {} };
-      var url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
-      s.img.onload = function () {
-        s.ready = true;
-        URL.revokeObjectURL(url);
-      };
-      s.img.onerror = function () {
-        s.broken = true;
-        URL.revokeObjectURL(url);
-        console.warn('studyroom: the browser cannot draw the sprite ' + name);
-      };
-      s.img.src = url;
-      sprites[id] = s;
+      // The same picture of the same package, already decoded (or on its way) since the data
+      // arrived.
+      var s = ahead[name];
+      delete ahead[name];
+      sprites[id] = s || spriteOf(name, svg);
     },
     dropSizes: function () {
       for (var id in sprites) sprites[id].sizes = {};
@@ -408,7 +487,10 @@
       var skip = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
       return Math.ceil(isFinite(skip) && skip > 0 ? skip : px * 1.16);
     },
+    // The text's picture, w << 16 | h; 0 for an empty one, -1 while a font it needs is still
+    // on its way (the module lays it out again on a later frame).
     setText: function (id, text, px, bold, align) {
+      if (!fontsCover(text)) return -1;
       var lines = text.split('\n');
       measure.font = fontOf(px, bold);
       var m = measure.measureText('가Ag');
@@ -530,7 +612,7 @@
       layerBox.appendChild(el);
       var anim = el.animate(frames, { duration: period * stepMs, iterations: Infinity });
       anim.startTime = startMs;
-      layers[id] = { el: el, anim: anim };
+      layers[id] = { el: el, anim: anim, texts: shownTexts(content, 0) };
       page.draws++;
       return 1;
     },
@@ -750,20 +832,38 @@
       page.steps += steps;
       if (page.firstFrameMs === null) {
         page.firstFrameMs = performance.now();
+        // What the first picture showed, for the test that it is of a started scene.
+        var list = page.lastList;
+        var shown = list ? shownTexts(list, HEADER) : [];
+        for (var id in layers) shown = shown.concat(layers[id].texts);
+        page.firstFrame = list ? { view: [list[2], list[3], list[4], list[5]], texts: shown,
+          drawnFromSvg: page.rasterisations } : null;
         document.body.classList.add('started');
         registerWorker();
+        var drawn = firstDrawn;
+        firstDrawn = [];
+        if (pictures && drawn.length) {
+          setTimeout(function () {
+            pictures.keep(drawn).then(function () { page.picturesKept = true; });
+          }, KEEP_AFTER_MS);
+        } else {
+          page.picturesKept = true;
+        }
       }
     },
   };
   window.StudyRoomPage = page;
 
   // ---- loading
-  // Everything the game needs is fetched at once, in parallel, from the first moment: the
-  // module's code, its wasm (compiled while it streams in), its data and both fonts. The bar
-  // shows the bytes received of the known total; a failed or stalled fetch shows the failure
-  // with a button that fetches again what is missing.
+  // What the first frame always needs is fetched at once, in parallel, from the first moment:
+  // the module's code, its wasm (compiled while it streams in), its data and the Latin part of
+  // both fonts. The rest of the fonts (Hangul) follows the wasm, so the two never share the
+  // network: a first screen in English does not wait for it, one in Korean does. The bar shows
+  // the bytes received of the known total; a failed or stalled fetch shows the failure with a
+  // button that fetches again what is missing.
   var files = JSON.parse(document.getElementById('studyroom-files').textContent);
-  var ROLES = ['module', 'wasm', 'data', 'font', 'fontBold'];
+  var ROLES = ['module', 'wasm', 'data', 'font', 'fontBold', 'fontRest', 'fontBoldRest'];
+  var LATE = ['fontRest', 'fontBoldRest'];
   // A fetch that receives nothing for this long has lost its network.
   var STALL_MS = 15000;
   var got = {};      // role -> what has arrived whole
@@ -781,23 +881,79 @@
     bar.style.width = (total ? Math.round(have / total * 1000) / 10 : 0) + '%';
   }
 
-  // A reader of the body that counts what arrives and gives up when nothing arrives for too
-  // long; the wasm's stream goes on to the compiler, the others are kept whole.
-  function counted(role, response, abort) {
+  // Reads a body whole, counting what arrives and giving up when nothing arrives for too long;
+  // keep false only counts it.
+  function counted(role, body, abort, keep) {
     var stall = setTimeout(abort, STALL_MS);
-    return response.body.pipeThrough(new TransformStream({
-      transform: function (chunk, out) {
+    var reader = body.getReader();
+    var parts = [];
+    var size = 0;
+    function whole() {
+      if (!keep) return null;
+      var out = new Uint8Array(size);
+      var at = 0;
+      parts.forEach(function (p) {
+        out.set(p, at);
+        at += p.byteLength;
+      });
+      return out.buffer;
+    }
+    function next() {
+      return reader.read().then(function (part) {
         clearTimeout(stall);
+        if (part.done) return whole();
         stall = setTimeout(abort, STALL_MS);
-        pending[role] = (pending[role] || 0) + chunk.byteLength;
+        if (keep) parts.push(part.value);
+        size += part.value.byteLength;
+        pending[role] = size;
         showProgress();
-        out.enqueue(chunk);
-      },
-      flush: function () { clearTimeout(stall); },
-    }));
+        return next();
+      }, function (e) {
+        clearTimeout(stall);
+        throw e;
+      });
+    }
+    return next();
+  }
+
+  // The wasm goes to the compiler as it streams in, as the response itself: V8 then keeps the
+  // compiled code beside the response (in the worker's cache on a later visit) and starts
+  // from it next time. A copy of the stream is only counted. A server that does not say
+  // application/wasm gets the bytes compiled once they are all in.
+  function compiled(role, response, abort) {
+    if (/^application\/wasm\b/.test(response.headers.get('Content-Type') || '')) {
+      var count = counted(role, response.clone().body, abort, false);
+      return Promise.all([WebAssembly.compileStreaming(response), count])
+        .then(function (both) { return both[0]; });
+    }
+    return counted(role, response.body, abort, true).then(function (bytes) {
+      return WebAssembly.compile(bytes);
+    });
+  }
+
+  // The module's code is fetched by the browser as a script (the page's preload hint), so that
+  // it runs from its own address: V8 keeps its compiled code beside the worker's copy and a
+  // later visit skips compiling it. Its bytes come whole.
+  function preloadScript(role) {
+    return new Promise(function (resolve, reject) {
+      var link = document.createElement('link');
+      link.rel = 'preload';
+      link.as = 'script';
+      link.href = files[role].url;
+      link.onload = function () { resolve(true); };
+      link.onerror = function () { reject(new Error(files[role].url + ': not loaded')); };
+      document.head.appendChild(link);
+    });
   }
 
   function fetchRole(role) {
+    if (role === 'module') {
+      return preloadScript(role).then(function (value) {
+        got[role] = value;
+        performance.mark('studyroom:' + role);
+        showProgress();
+      });
+    }
     var control = new AbortController();
     var abort = function () { control.abort(); };
     var first = setTimeout(abort, STALL_MS);
@@ -805,21 +961,47 @@
     return fetch(files[role].url, { signal: control.signal }).then(function (response) {
       clearTimeout(first);
       if (!response.ok) throw new Error(files[role].url + ': ' + response.status);
-      var body = counted(role, response, abort);
-      if (role === 'wasm') {
-        return WebAssembly.compileStreaming(new Response(body, {
-          headers: { 'Content-Type': 'application/wasm' } }));
-      }
-      return new Response(body).arrayBuffer();
+      if (role === 'wasm') return compiled(role, response, abort);
+      return counted(role, response.body, abort, true);
     }).then(function (value) {
       got[role] = value;
       performance.mark('studyroom:' + role);
+      if (role === 'data') decodeAhead(value);
       showProgress();
     }, function (e) {
       clearTimeout(first);
       pending[role] = 0;
       throw new Error(files[role].url + ': ' + (e && e.message ? e.message : e));
     });
+  }
+
+  // The scene the game opens on, as its flags pick it.
+  function firstScene() {
+    return params.get('scene') || (params.has('stage') ? 'InGame' : 'Main');
+  }
+
+  // The first scene's pictures are decoded from the data as soon as it is in: the browser
+  // parses an SVG on this thread, which is idle while the wasm still arrives. Not where the
+  // picture store keeps this first screen: it has every picture the screen showed, and the
+  // scene's others (the logo of the other language) are not needed yet.
+  function decodeAhead(data) {
+    var made = (files.pictures[firstScene()] || []).map(function (p) {
+      return ahead[p[0]] = ahead[p[0]] || spriteOf(p[0], new Uint8Array(data, p[1], p[2] - p[1]));
+    });
+    var start = function () {
+      if (pictures && pictures.any()) return;
+      made.forEach(function (s) {
+        if (!s.img) decode(s);
+      });
+    };
+    if (pictures) pictures.ready.then(start);
+    else start();
+  }
+
+  if (window.StudyRoomPictures) {
+    var dpr = window.devicePixelRatio || 1;
+    pictures = StudyRoomPictures.open(files.data.url, Math.round(window.innerWidth * dpr) + 'x' +
+      Math.round(window.innerHeight * dpr) + '/' + firstScene());
   }
 
   // The module's code starts as soon as it, the data and the fonts are in (they are smaller);
@@ -833,6 +1015,7 @@
       wasmWaiters.forEach(function (w) { w(got.wasm); });
       wasmWaiters = [];
     }
+    if (!restFaces && got.fontRest !== undefined && got.fontBoldRest !== undefined) addRestFaces();
     if (!moduleStarted && ['module', 'data', 'font', 'fontBold'].every(function (r) {
       return got[r] !== undefined;
     })) startModule();
@@ -844,13 +1027,20 @@
     document.body.classList.remove('failed');
     showProgress();
     var missing = ROLES.filter(function (role) { return got[role] === undefined; });
-    Promise.all(missing.map(function (role) {
-      // Each fetch settles on its own, so one failure does not throw away the others' bytes.
+    var late = function (role) { return LATE.indexOf(role) >= 0; };
+    // Each fetch settles on its own, so one failure does not throw away the others' bytes.
+    var settle = function (role) {
       return fetchRole(role).then(function () {
         arrived();
         return null;
       }, function (e) { return e; });
-    })).then(function (errors) {
+    };
+    Promise.all(missing.filter(function (r) { return !late(r); }).map(settle))
+      .then(function (first) {
+        return Promise.all(missing.filter(late).map(settle)).then(function (rest) {
+          return first.concat(rest);
+        });
+      }).then(function (errors) {
       loading = false;
       errors = errors.filter(function (e) { return e; });
       if (errors.length) {
@@ -866,15 +1056,42 @@
   });
 
   // The online game service: the one the address names, else this page's own origin when the
-  // page is served by studyroom-server (it answers /healthz beside the page), else none.
+  // page is served by studyroom-server (it answers /healthz beside the page), else none. The
+  // question goes out at once; a visit after the first starts with the last visit's answer
+  // (so that it never waits for the network, and a game started offline still queues its
+  // reports) while the answer is asked again for the next one.
   function findService() {
     var named = params.get('service');
     if (named !== null) return Promise.resolve(named);
     if (!/^https?:$/.test(window.location.protocol)) return Promise.resolve(null);
     var base = new URL('.', window.location.href).href.replace(/\/$/, '');
-    return fetch('healthz', { cache: 'no-store' })
-      .then(function (r) { return r.ok ? base : null; })
-      .catch(function () { return null; });
+    var slot = 'studyroom-page:service:' + base;
+    var asked = fetch('healthz', { cache: 'no-store' })
+      .then(function (r) { return r.ok ? base : null; }, function () { return undefined; })
+      .then(function (url) {
+        // A failed question (no network) leaves the last answer as it was.
+        if (url !== undefined && storage) {
+          try { storage.setItem(slot, url === null ? '' : url); } catch (e) { /* full */ }
+        }
+        return url === undefined ? null : url;
+      });
+    var last = storage ? storage.getItem(slot) : null;
+    if (last !== null) return Promise.resolve(last === '' ? null : last);
+    return asked;
+  }
+  var service = findService();
+
+  // The Hangul part of the fonts, once it is in; texts that need it wait for it (fontsCover).
+  var restFaces = null;
+  var restReady = false;
+  function addRestFaces() {
+    var range = files.fontRanges.rest;
+    restFaces = [new FontFace(FONT, got.fontRest, { weight: '400', unicodeRange: range }),
+      new FontFace(FONT, got.fontBoldRest, { weight: '700', unicodeRange: range })];
+    restFaces.forEach(function (f) { document.fonts.add(f); });
+    Promise.all(restFaces.map(function (f) { return f.load(); }))
+      .catch(function (e) { console.warn('studyroom: the font did not load: ' + e); })
+      .then(function () { restReady = true; });
   }
 
   // ?replay=URL: a day from this page's origin or the online service's, as text; null (said in
@@ -910,8 +1127,9 @@
 
   function startModule() {
     moduleStarted = true;
-    var faces = [new FontFace(FONT, got.font, { weight: '400' }),
-      new FontFace(FONT, got.fontBold, { weight: '700' })];
+    var range = files.fontRanges.first;
+    var faces = [new FontFace(FONT, got.font, { weight: '400', unicodeRange: range }),
+      new FontFace(FONT, got.fontBold, { weight: '700', unicodeRange: range })];
     faces.forEach(function (f) { document.fonts.add(f); });
     // The module's settings: flags from the page's address, the files fetched above, the log
     // as information (it is the developer's log, not an error), and a failure shown on the page.
@@ -952,7 +1170,6 @@
         return data;
       },
     };
-    var service = findService();
     Promise.all(faces.map(function (f) { return f.load(); }))
       .catch(function (e) { console.warn('studyroom: the font did not load: ' + e); })
       .then(function () { return service; })
@@ -969,7 +1186,8 @@
         if (url) args.push('--service', url);
         performance.mark('studyroom:fonts');
         var s = document.createElement('script');
-        s.src = URL.createObjectURL(new Blob([got.module], { type: 'text/javascript' }));
+        s.src = files.module.url;
+        s.onerror = function () { Module.onAbort('the module\'s code could not be loaded'); };
         document.body.appendChild(s);
       });
   }

@@ -13,10 +13,11 @@ self.addEventListener('install', (event) => {
     cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })))));
 });
 
+// Old versions' caches go (the page's kept pictures are the page's own: picture_store.js).
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
     .then((keys) => Promise.all(keys
-      .filter((k) => k.startsWith('studyroom-') && k !== CACHE)
+      .filter((k) => /^studyroom-[0-9a-f]{12}$/.test(k) && k !== CACHE)
       .map((k) => caches.delete(k))))
     .then(() => self.clients.claim()));
 });
@@ -34,8 +35,27 @@ self.addEventListener('fetch', (event) => {
   const scope = new URL(self.registration.scope);
   const own = url.pathname.slice(scope.pathname.length);
   if (request.mode === 'navigate') {
-    // The page itself comes from the network while there is one (it names the newest files),
-    // and from the cache without one.
+    if (own === '' || own === 'index.html') {
+      // The page itself comes from this version's copy at once, whatever the network, so a
+      // visit never waits for its round trips: the copy names exactly the files kept beside it.
+      // The network is asked too, in the background: a page that differs means a newer
+      // version, whose worker the browser then fetches and offers.
+      event.respondWith(caches.open(CACHE).then((cache) => cache.match('./')).then((hit) => {
+        const fresh = fetch(request);
+        if (!hit) return fresh;
+        const kept = hit.clone().text();
+        event.waitUntil(fresh.then((response) => (response.ok ? response.text() : null))
+          .then((text) => kept.then((old) => {
+            if (text !== null && text !== old) return self.registration.update();
+            return undefined;
+          }))
+          .catch(() => undefined));
+        return hit;
+      }));
+      return;
+    }
+    // Any other address of the site comes from the network while there is one, and the page
+    // without one.
     event.respondWith(fetch(request).catch(() =>
       caches.open(CACHE).then((cache) => cache.match('./'))
         .then((hit) => hit || Response.error())));

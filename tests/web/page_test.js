@@ -1,11 +1,14 @@
 // The page in a phone's browser: Debian's chromium driven by playwright-core, in a phone-sized
 // landscape viewport with touch. First the load as a phone meets it: a cold load on a shaped
-// slow-4G network with the CPU slowed four times (the figure is printed), brotli for the wasm,
-// a repeat visit that fetches only the HTML, a reload with no network after one visit, the
-// manifest's installability, a failed fetch and its retry, storage the browser refuses, and no
+// slow-4G network with the CPU slowed four times (the figure is printed with its goal), brotli
+// for the wasm, a first picture of the started scene, a repeat visit that fetches only the HTML
+// and draws its first screen from the pictures the first visit kept, a reload with no network
+// after one visit, the manifest's installability, a failed fetch and its retry (the data, the
+// wasm, the Hangul part of the fonts on a Korean phone), storage the browser refuses, and no
 // text under 12 CSS px on a small phone. Then the title left alone (a few pictures at most, its
 // blink and bob on the compositor in step with the game, the main thread's share printed), two
-// fingers landing at once, and the page's lang following each screen's language. Then the game: the page loads without a console
+// fingers landing at once, and the page's lang following each screen's language. Then the
+// game: the page loads without a console
 // error, a tap on an activity button changes the boy, the meal prompt comes at 12:00 (on the
 // page's fast clock, ?fast=N: N game steps per picture, with the stress and the visits held
 // off as driver scripts do), a value the game stored survives a reload, a portrait phone gets
@@ -131,6 +134,29 @@ const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isM
 const firstFrame = (page) => page.waitForFunction(
   () => window.StudyRoomPage && StudyRoomPage.firstFrameMs !== null, null, { timeout: 60000 });
 const shown = (page, id) => page.evaluate((i) => getComputedStyle(document.getElementById(i)).display !== 'none', id);
+// The first frame's goals on a phone (slow 4G, the CPU slowed four times), and the bounds above
+// which the test fails: far enough above them that a loaded 2-core machine still meets them,
+// near enough to catch a load that waits for what it should not (a serial download, a stall).
+const GOALS = { coldLoadSlow4gCpu4xFirstFrameMs: 3000, repeatVisitSlow4gCpu4xFirstFrameMs: 800 };
+const BOUND_TIMES_GOAL = 3;
+
+// The first picture is of the scene started, never as it was loaded: fitted to 16:9 with bars,
+// its prompt in the browser's language (English here).
+async function startedFirstPicture(page, when) {
+  const first = await page.evaluate(() => StudyRoomPage.firstFrame);
+  if (!first) fail(`${when}: no first picture recorded`);
+  const [, , w, h] = first.view;
+  if (Math.abs(w / h - 16 / 9) > 0.01 || !first.texts.includes('Touch to start'))
+    fail(`${when}: the first picture shows the scene as loaded: ${JSON.stringify(first)}`);
+}
+
+function figureAgainstGoal(figures, name, ms) {
+  figures[name] = Math.round(ms);
+  const goal = GOALS[name];
+  console.log(`${name}: ${Math.round(ms)} ms (goal ${goal} ms)`);
+  if (ms > goal * BOUND_TIMES_GOAL)
+    fail(`${name} is ${Math.round(ms)} ms, over ${BOUND_TIMES_GOAL} times its goal of ${goal} ms`);
+}
 
 // The load as phones meet it: slow 4G (150 ms, 1.6 Mbps down, 750 kbps up), the CPU slowed
 // four times, nothing cached; then the same phone again, then without a network.
@@ -154,7 +180,8 @@ async function loadingChecks(browser, server, figures) {
   });
   await page.goto(base + '?seed=7');
   await firstFrame(page);
-  figures.coldLoadSlow4gCpu4xFirstFrameMs = Math.round(await page.evaluate(() => StudyRoomPage.firstFrameMs));
+  figureAgainstGoal(figures, 'coldLoadSlow4gCpu4xFirstFrameMs', await page.evaluate(() => StudyRoomPage.firstFrameMs));
+  await startedFirstPicture(page, 'a cold load');
   const wasm = Object.keys(encodings).find((n) => n.endsWith('.wasm'));
   if (!wasm || encodings[wasm] !== 'br') fail(`the wasm came with encoding "${wasm && encodings[wasm]}", not br`);
 
@@ -168,29 +195,43 @@ async function loadingChecks(browser, server, figures) {
   // Again, once the service worker keeps the files: only the page itself comes from the
   // network, on the same slow network with the HTTP cache still off.
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+  // The first screen's pictures as drawn are kept for the next visit a little after it.
+  await page.waitForFunction(() => StudyRoomPage.picturesKept, null, { timeout: 30000 });
   // (The browser also asks whether the worker itself changed, as it does on every visit.)
   const before = server.seen.length;
   await page.reload();
   await firstFrame(page);
-  figures.repeatVisitSlow4gCpu4xFirstFrameMs = Math.round(await page.evaluate(() => StudyRoomPage.firstFrameMs));
+  figureAgainstGoal(figures, 'repeatVisitSlow4gCpu4xFirstFrameMs', await page.evaluate(() => StudyRoomPage.firstFrameMs));
+  await startedFirstPicture(page, 'a repeat visit');
+  // Nothing of the first screen was drawn from its SVG again: every picture was kept.
+  const drawnAgain = await page.evaluate(() => StudyRoomPage.firstFrame.drawnFromSvg);
+  if (drawnAgain !== 0) fail(`a repeat visit drew ${drawnAgain} pictures from their SVG again`);
   // (And the page asks whether the online service is beside it: a question, not a file.)
   const fetched = server.seen.slice(before)
     .filter((p) => !p.startsWith('/sw.js') && !p.startsWith('/healthz'));
   if (fetched.length !== 1 || !/^\/(\?|$)/.test(fetched[0]))
     fail('a repeat visit fetched ' + JSON.stringify(fetched) + ', not only the page');
 
-  // No network at all: the game starts from what the worker kept.
+  // No network at all: the game starts from what the worker kept, and with the online service
+  // the last visit found beside the page (its reports wait in the game's queue).
+  const said = [];
+  page.on('console', (m) => said.push(m.text()));
   await context.setOffline(true);
   await page.reload();
   await firstFrame(page);
   await context.setOffline(false);
+  const serviceLine = said.find((t) => t.startsWith('online service: '));
+  const expected = serverProgram ? 'online service: ' + base.replace(/\/$/, '') : undefined;
+  if (serviceLine !== expected)
+    fail(`offline, the game started with "${serviceLine}", not "${expected}"`);
   await context.close();
   fs.rmSync(profile, { recursive: true, force: true });
 
-  // A data file or the wasm that does not arrive: the failure in the browser's language,
-  // then a retry that fetches it once the network is back (the wasm arrives after the
-  // module's code has started, which waits for it).
-  for (const file of ['studyroom_page.*.data', 'studyroom_page.*.wasm']) {
+  // A data file, the wasm or the Hangul part of a font that does not arrive: the failure in the
+  // browser's language, no picture of the game meanwhile (the Korean title waits for its font),
+  // then a retry that fetches it once the network is back (the wasm arrives after the module's
+  // code has started, which waits for it; the font after the wasm).
+  for (const file of ['studyroom_page.*.data', 'studyroom_page.*.wasm', 'fonts/NanumGothicBold-rest.*.woff2']) {
     const c = await browser.newContext({ ...PHONE, locale: 'ko-KR' });
     const p = await c.newPage();
     await p.route('**/' + file, (route) => route.abort('internetdisconnected'));
@@ -199,6 +240,8 @@ async function loadingChecks(browser, server, figures) {
     const said = await p.evaluate(() => document.getElementById('failed').innerText);
     if (!said.includes('게임을 불러오지 못했습니다') || said.includes('could not'))
       fail(`a Korean browser's failure to fetch ${file} says "${said}"`);
+    if (await p.evaluate(() => StudyRoomPage.firstFrameMs !== null))
+      fail(`the game showed a picture without ${file}`);
     await p.screenshot({ path: path.join(out, 'load_failed.png'), scale: 'css' });
     await p.unroute('**/' + file);
     await p.click('#retry');
