@@ -28,6 +28,17 @@ constexpr std::size_t kMaxStyleDepth = 16;
 constexpr double kMaxCoordinate = 1e6;
 constexpr double kMaxSliderRange = 1e9;
 constexpr double kMaxFontSize = 1000;
+
+// Runs one read, turning its fault into a message of the scene's list, so that one load says
+// every fault of the file at once.
+template <class F>
+void noteFault(std::vector<std::string>& faults, F&& read) {
+    try {
+        read();
+    } catch (const ConfigError& e) {
+        faults.push_back(e.what());
+    }
+}
 constexpr double kMaxTouchMargin = 10000;
 constexpr double kMaxFps = 240;
 
@@ -70,11 +81,7 @@ class StyleSheet {
   private:
     template <class F>
     void guard(F&& read) {
-        try {
-            read();
-        } catch (const ConfigError& e) {
-            faults_.push_back(e.what());
-        }
+        noteFault(faults_, read);
     }
 
     // The style names an object or a style is based on.
@@ -266,14 +273,9 @@ class SceneLoader::Builder : public FieldLoadContext {
         roots_.clear();
     }
 
-    // Runs one read, turning its fault into a message of the scene's list.
     template <class F>
     void guard(F&& read) {
-        try {
-            read();
-        } catch (const ConfigError& e) {
-            faults_.push_back(e.what());
-        }
+        noteFault(faults_, read);
     }
 
     // Worked out once where the scene was styled ahead; else here, into `own`.
