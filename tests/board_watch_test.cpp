@@ -117,6 +117,13 @@ class BoardWatchTest : public ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    // The challenge screen with the endless board open, once the service has answered.
+    static void openBoard(app::Session& s) {
+        s.engine().loadSceneNow("Challenge");
+        s.step();
+        s.client().showLeaderboard(state::gpgsIds(s.engine()).leaderboard_leaderboard);
+        settle(s);
+    }
     static core::Object* find(app::Session& s, const std::string& path) {
         return s.engine().findPath(path);
     }
@@ -153,10 +160,7 @@ TEST_F(BoardWatchTest, AVerifiedRowPlaysItsDayAndLeavingReturnsToTheBoard) {
     auto home = player(server.url());
     app::BoardWatch watch(*home);
     core::Engine& engine = home->engine();
-    engine.loadSceneNow("Challenge");
-    home->step();
-    home->client().showLeaderboard(state::gpgsIds(engine).leaderboard_leaderboard);
-    settle(*home);
+    openBoard(*home);
     ASSERT_TRUE(shown(*home, std::string(kRows) + "0")) << noticeOf(*home);
     EXPECT_EQ(find(*home, std::string(kRows) + "0/Name")->label()->text, "Honest");
     EXPECT_TRUE(shown(*home, std::string(kRows) + "0/Watch"));
@@ -223,10 +227,7 @@ TEST_F(BoardWatchTest, AFailedFetchSaysSoAndTheBoardStillPlaysTheRowLater) {
     auto home = player(server->url());
     app::BoardWatch watch(*home);
     core::Engine& engine = home->engine();
-    engine.loadSceneNow("Challenge");
-    home->step();
-    home->client().showLeaderboard(state::gpgsIds(engine).leaderboard_leaderboard);
-    settle(*home);
+    openBoard(*home);
     ASSERT_TRUE(shown(*home, std::string(kRows) + "0/Watch")) << noticeOf(*home);
 
     // The service goes away between the board's answer and the press.
@@ -307,10 +308,7 @@ TEST_F(BoardWatchTest, AKeptDayTheGameCannotPlayIsRefusedOnTheBoardAndNothingCha
         auto home = player(server->url());
         app::BoardWatch watch(*home);
         core::Engine& engine = home->engine();
-        engine.loadSceneNow("Challenge");
-        home->step();
-        home->client().showLeaderboard(state::gpgsIds(engine).leaderboard_leaderboard);
-        settle(*home);
+        openBoard(*home);
         pressOn(*home, std::string(kRows) + "0/Watch");
         settle(*home);
         EXPECT_FALSE(watch.watching());
