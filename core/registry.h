@@ -436,9 +436,7 @@ struct PlainFieldOps {
                      FieldLoadContext& ctx) {
         Traits::load(of(c, b), j, ctx, b.en, b.componentType);
     }
-    static bool empty(const FieldBinding& b, const Component& c) {
-        return Traits::empty(of(c, b));
-    }
+    static bool empty(const FieldBinding& b, const Component& c) { return Traits::empty(of(c, b)); }
     static void drop(const FieldBinding& b, Component& c) { Traits::drop(of(c, b)); }
 };
 
@@ -539,8 +537,8 @@ class TypeBuilder {
     TypeBuilder& classField(std::string name, T S::*member);
     // An operation scenes bind to buttons.
     TypeBuilder& method(std::string name, void (C::*fn)()) {
-        t_.methods.push_back(
-            {std::move(name), detail::MethodCall{&detail::callMethod<C>, detail::MethodMember::of(fn)}});
+        t_.methods.push_back({std::move(name), detail::MethodCall{&detail::callMethod<C>,
+                                                                  detail::MethodMember::of(fn)}});
         return *this;
     }
     TypeBuilder& optional() {
