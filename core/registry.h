@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -45,6 +46,48 @@ class FieldLoadContext {
     virtual void fault(const std::string& message) = 0;
 };
 
+namespace detail {
+
+// A member pointer of any class kept as bytes, so the operations of every field share the same
+// few callable types whatever the class and the value. Describing a type then builds and runs no
+// code of its own per field: in the browser each distinct callable is compiled at its first call,
+// and the start-up paid for some thousand of them before the first picture.
+template <std::size_t Size>
+class ErasedMember {
+  public:
+    template <class M>
+    static ErasedMember of(M member) {
+        static_assert(std::is_member_pointer_v<M> && sizeof(M) == Size);
+        ErasedMember e;
+        std::memcpy(e.bytes_, &member, Size);
+        return e;
+    }
+    template <class M>
+    M as() const {
+        static_assert(std::is_member_pointer_v<M> && sizeof(M) == Size);
+        M member;
+        std::memcpy(&member, bytes_, Size);
+        return member;
+    }
+
+  private:
+    unsigned char bytes_[Size] = {};
+};
+// Every data member pointer has one size, every member function pointer another.
+using DataMember = ErasedMember<sizeof(int Component::*)>;
+using MethodMember = ErasedMember<sizeof(void (Component::*)())>;
+
+// What every operation of a field needs besides its arguments, kept once per field by its type
+// (TypeInfo::bindings) so that each operation is only a function and a pointer: small enough for
+// std::function to hold without an allocation of its own.
+struct FieldBinding {
+    DataMember member;
+    const EnumInfo* en = nullptr;
+    std::string_view componentType;  // for component references' faults
+};
+
+}  // namespace detail
+
 struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Int;
@@ -87,6 +130,13 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<ClassFieldInfo> classFields;
     std::vector<MethodInfo> methods;
+    // What the fields' operations are bound to; a deque, so a binding never moves.
+    std::deque<detail::FieldBinding> bindings;
+
+    TypeInfo() = default;
+    // The fields' operations point into this description's own bindings.
+    TypeInfo(const TypeInfo&) = delete;
+    TypeInfo& operator=(const TypeInfo&) = delete;
 
     const FieldInfo* field(std::string_view n) const;
     const ClassFieldInfo* classField(std::string_view n) const;
@@ -368,52 +418,16 @@ struct IsComponentRef<Ref<C>> : std::bool_constant<!std::is_same_v<C, Object>> {
     using Target = C;
 };
 
-// A member pointer of any class kept as bytes, so the operations of every field share the same
-// few callable types whatever the class and the value. Describing a type then builds and runs no
-// code of its own per field: in the browser each distinct callable is compiled at its first call,
-// and the start-up paid for some thousand of them before the first picture.
-template <std::size_t Size>
-class ErasedMember {
-  public:
-    template <class M>
-    static ErasedMember of(M member) {
-        static_assert(std::is_member_pointer_v<M> && sizeof(M) == Size);
-        ErasedMember e;
-        std::memcpy(e.bytes_, &member, Size);
-        return e;
-    }
-    template <class M>
-    M as() const {
-        static_assert(std::is_member_pointer_v<M> && sizeof(M) == Size);
-        M member;
-        std::memcpy(&member, bytes_, Size);
-        return member;
-    }
-
-  private:
-    unsigned char bytes_[Size] = {};
-};
-// Every data member pointer has one size, every member function pointer another.
-using DataMember = ErasedMember<sizeof(int Component::*)>;
-using MethodMember = ErasedMember<sizeof(void (Component::*)())>;
-
-// What every operation of a field needs besides its arguments.
-struct FieldBinding {
-    DataMember member;
-    const EnumInfo* en = nullptr;
-    std::string_view componentType;  // for component references' faults
-};
-
 // One operation of a field: a plain function chosen by class and value type, bound to its field.
 template <class R, class... A>
 struct FieldCall {
     R (*run)(const FieldBinding&, A...);
-    FieldBinding bound;
-    R operator()(A... a) const { return run(bound, static_cast<A>(a)...); }
+    const FieldBinding* bound;
+    R operator()(A... a) const { return run(*bound, static_cast<A>(a)...); }
 };
 template <class R, class... A>
 FieldCall<R, A...> bindField(R (*run)(const FieldBinding&, A...), const FieldBinding& bound) {
-    return {run, bound};
+    return {run, &bound};
 }
 
 // A plain field's operations, on member `bound.member` of class C.
@@ -625,7 +639,8 @@ TypeBuilder<C>& TypeBuilder<C>::field(std::string name, T C::*member) {
     f.list = isList;
     f.enumInfo = enumFor<E>();
     f.required = Traits::reference;
-    detail::FieldBinding b{detail::DataMember::of(member), f.enumInfo, "the component"};
+    t_.bindings.push_back({detail::DataMember::of(member), f.enumInfo, "the component"});
+    detail::FieldBinding& b = t_.bindings.back();
     if constexpr (detail::IsComponentRef<E>::value) {
         // The referred type's name lives as long as the registry; a type described later is
         // named generically.
@@ -690,7 +705,8 @@ TypeBuilder<C>& TypeBuilder<C>::classField(std::string name, T S::*member) {
     f.kind = Traits::kind;
     f.enumInfo = enumFor<T>();
     using Ops = detail::ClassFieldOps<S, T>;
-    const detail::FieldBinding b{detail::DataMember::of(member), f.enumInfo, {}};
+    t_.bindings.push_back({detail::DataMember::of(member), f.enumInfo, {}});
+    const detail::FieldBinding& b = t_.bindings.back();
     f.get = detail::bindField(&Ops::get, b);
     f.set = detail::bindField(&Ops::set, b);
     t_.classFields.push_back(std::move(f));
