@@ -38,7 +38,8 @@ if(PAGE_SOURCES)
   # The game's data goes into the module's package (the browser decodes the sprites from it);
   # the fonts are converted by tools/web_build.sh.
   set(page_data ${CMAKE_SOURCE_DIR}/data)
-  target_link_options(studyroom_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+  # emmalloc: a smaller allocator than the default, and as quick for the game's allocations.
+  target_link_options(studyroom_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMALLOC=emmalloc
     -sEXPORTED_RUNTIME_METHODS=[UTF8ToString,ccall] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
     "SHELL:--preload-file ${page_data}@/data"
     "SHELL:--exclude-file *.ttf" "SHELL:--exclude-file *.otf")

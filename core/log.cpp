@@ -1,6 +1,6 @@
 #include "core/log.h"
 
-#include <iostream>
+#include <cstdio>
 
 #include "core/regular_file.h"
 
@@ -13,15 +13,17 @@ void Log::openFile(const std::string& path) {
         line("log: " + path + " is " + kind + ", not a log file; the log goes to stderr only");
         return;
     }
-    file_.open(path, std::ios::app);
+    file_ = openCFile(path, "a");
 }
 
 void Log::line(std::string_view text) {
-    if (echo_) std::cerr << text << '\n';
-    if (file_) {
-        file_ << text << '\n';
-        file_.flush();
-    }
+    const auto put = [text](std::FILE* to) {
+        std::fwrite(text.data(), 1, text.size(), to);
+        std::fputc('\n', to);
+        std::fflush(to);
+    };
+    if (echo_) put(stderr);
+    if (file_) put(file_.get());
     // Bounded so that a long soak run does not grow without limit.
     if (lines_.size() >= 100000) lines_.erase(lines_.begin(), lines_.begin() + 50000);
     lines_.emplace_back(text);

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/whole_file.h"
 
 namespace core {
 
@@ -26,7 +27,7 @@ class Log {
     const std::vector<std::string>& lines() const { return lines_; }
 
   private:
-    std::ofstream file_;
+    CFile file_;
     bool echo_ = true;
     std::vector<std::string> lines_;
 };

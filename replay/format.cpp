@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "core/config_error.h"
 #include "core/strict_json.h"
+#include "core/whole_file.h"
 #include "replay/version.h"
 
 namespace replay {
@@ -371,22 +371,17 @@ ReadResult readReplay(std::string_view text) {
 
 ReadResult readReplayFile(const std::string& path) {
     ReadResult result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = core::readWholeFile(path, Limits::kMaxFileBytes);
+    if (!text) {
         result.error = "cannot read " + core::printable(path);
         return result;
     }
-    std::string text;
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > Limits::kMaxFileBytes) {
-            result.error = core::printable(path) + ": over the " +
-                           std::to_string(Limits::kMaxFileBytes) + " bytes a replay may have";
-            return result;
-        }
+    if (text->size() > Limits::kMaxFileBytes) {
+        result.error = core::printable(path) + ": over the " +
+                       std::to_string(Limits::kMaxFileBytes) + " bytes a replay may have";
+        return result;
     }
-    result = readReplay(text);
+    result = readReplay(*text);
     if (!result.replay) result.error = core::printable(path) + ": " + result.error;
     return result;
 }

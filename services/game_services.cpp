@@ -6,9 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <locale>
-#include <sstream>
 
+#include "core/number_text.h"
 #include "rules/player_name.h"
 
 namespace core {
@@ -75,22 +74,14 @@ GameServicesClient::~GameServicesClient() = default;
 std::string percentText(double percent) {
     // Beyond the largest real there is nothing to keep but the largest real.
     if (std::isinf(percent)) percent = percent > 0 ? DBL_MAX : -DBL_MAX;
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(17);
-    out << percent;
-    return out.str();
+    return exactNumber(percent);
 }
 
 std::optional<double> storedPercent(const StoredValue& v) {
     if (const auto* f = std::get_if<float>(&v)) return static_cast<double>(*f);
     const auto* text = std::get_if<std::string>(&v);
     if (!text) return std::nullopt;
-    std::istringstream in(*text);
-    in.imbue(std::locale::classic());
-    double d = 0;
-    if (!(in >> d) || !in.eof() || std::isnan(d)) return std::nullopt;
-    return d;
+    return parseDecimal(*text);
 }
 
 ServicesClock ServicesClock::system() {

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <string_view>
+#include <system_error>
 
 namespace services {
 
@@ -70,11 +73,24 @@ std::int64_t atSeconds(const nlohmann::json& at) {
     if (at.is_number_integer()) return at.get<std::int64_t>();
     if (at.is_number()) return static_cast<std::int64_t>(at.get<double>());
     if (!at.is_string()) return 0;
+    // "YYYY-MM-DD", then "THH:MM:SS" when there; whatever follows (a fraction, a zone) is UTC.
+    const std::string& s = at.get_ref<const std::string&>();
     std::tm tm{};
-    const std::string s = at.get<std::string>();
-    if (std::sscanf(s.c_str(), "%d-%d-%dT%d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
-                    &tm.tm_hour, &tm.tm_min, &tm.tm_sec) < 3)
-        return 0;
+    int* const fields[] = {&tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                           &tm.tm_hour, &tm.tm_min, &tm.tm_sec};
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    std::size_t got = 0;
+    for (; got < std::size(fields); ++got) {
+        if (got > 0) {
+            if (p == end || *p != "--T::"[got - 1]) break;
+            ++p;
+        }
+        const auto [next, ec] = std::from_chars(p, end, *fields[got]);
+        if (ec != std::errc()) break;
+        p = next;
+    }
+    if (got < 3) return 0;
     tm.tm_year -= 1900;
     tm.tm_mon -= 1;
     return static_cast<std::int64_t>(timegm(&tm));

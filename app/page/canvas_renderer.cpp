@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "core/engine.h"
 #include "core/object.h"
+#include "core/whole_file.h"
 
 // The page's side (page.js) of drawing: sprites it decodes and rasterises, texts it sets in
 // the game's font, and the frame list it draws.
@@ -228,8 +227,8 @@ int CanvasRenderer::spriteId(const std::string& name) {
     int id = static_cast<int>(sprites_.size()) + 1;
     sprites_.emplace(name, id);
     // The scene loader has made sure the file is there; the browser decodes it.
-    std::ifstream in(dataDir_ + "/sprites/" + name + ".svg", std::ios::binary);
-    std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string svg =
+        core::readWholeFile(dataDir_ + "/sprites/" + name + ".svg").value_or(std::string());
     page_add_sprite(id, name.c_str(), svg.data(), static_cast<int>(svg.size()));
     return id;
 }

@@ -3,8 +3,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
 
 #include "app/options.h"
@@ -73,13 +73,13 @@ std::unique_ptr<replay::Replay> fetchedReplay() {
     if (!text) return nullptr;
     replay::ReadResult read = replay::readReplay(*text);
     if (!read.replay) {
-        std::cerr << "studyroom: refused: " << read.error << '\n';
+        std::fprintf(stderr, "studyroom: refused: %s\n", read.error.c_str());
         sayInPage("기록이 손상되어 재생할 수 없습니다.",
                   "The replay is damaged and cannot be played.");
         return nullptr;
     }
     if (std::string why = replay::checkVersion(*read.replay); !why.empty()) {
-        std::cerr << "studyroom: refused: " << why << '\n';
+        std::fprintf(stderr, "studyroom: refused: %s\n", why.c_str());
         sayInPage("다른 버전의 게임에서 한 기록이라 재생할 수 없습니다.",
                   "The replay is of another version of the game and cannot be played here.");
         return nullptr;
@@ -140,7 +140,7 @@ bool Page::start() {
         playback_ = std::make_unique<app::Playback>(*session_, *replay_);
         const std::string why = playback_->start();
         if (why.empty()) return true;
-        std::cerr << "studyroom: refused: " << why << '\n';
+        std::fprintf(stderr, "studyroom: refused: %s\n", why.c_str());
         sayInPage("이 기록은 재생할 수 없습니다.", "This replay cannot be played.");
         playback_.reset();
     } else if (session_->online()) {
@@ -150,9 +150,10 @@ bool Page::start() {
     try {
         engine.loadSceneNow(options_.scene);
     } catch (const core::SceneError& e) {
-        std::cerr << "studyroom: cannot load the first scene '" << options_.scene << "':\n";
+        std::fprintf(stderr, "studyroom: cannot load the first scene '%s':\n",
+                     options_.scene.c_str());
         for (const auto& f : e.faults())
-            std::cerr << "  " << f << '\n';
+            std::fprintf(stderr, "  %s\n", f.c_str());
         return false;
     }
     return true;

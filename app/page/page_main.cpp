@@ -3,8 +3,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,14 +81,14 @@ int main(int argc, char** argv) {
     app::ParsedOptions parsed = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc),
                                                   app::Environment::process());
     if (parsed.outcome != app::ParsedOptions::Outcome::Run) {
-        std::cerr << "studyroom: " << parsed.error << '\n';
+        std::fprintf(stderr, "studyroom: %s\n", parsed.error.c_str());
         return failed(2);
     }
     std::unique_ptr<Page> page;
     try {
         page = std::make_unique<Page>(parsed.options);
     } catch (const std::exception& e) {
-        std::cerr << "studyroom: " << e.what() << '\n';
+        std::fprintf(stderr, "studyroom: %s\n", e.what());
         return failed(1);
     }
     if (!page->start()) return failed(1);

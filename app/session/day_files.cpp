@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+
+#include "core/whole_file.h"
 
 namespace app {
 
@@ -13,19 +14,16 @@ std::string dayFileName(const std::string& base, int n) {
 
 bool writeWhole(const std::string& path, const std::string& text, std::string& why) {
     const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            why = "cannot write " + part + ": " + std::strerror(errno);
-            return false;
-        }
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            why = "cannot write " + part + " (disk full?)";
-            std::remove(part.c_str());
-            return false;
-        }
+    core::CFile out = core::openCFile(part, "wb");
+    if (!out) {
+        why = "cannot write " + part + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), out.get()) == text.size();
+    if (std::fclose(out.release()) != 0 || !written) {
+        why = "cannot write " + part + " (disk full?)";
+        std::remove(part.c_str());
+        return false;
     }
     if (std::rename(part.c_str(), path.c_str()) != 0) {
         why = "cannot rename " + part + " to " + path + ": " + std::strerror(errno);

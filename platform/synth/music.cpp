@@ -4,10 +4,11 @@
 #include <cmath>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "core/number_text.h"
 
 namespace synth {
 
@@ -19,9 +20,7 @@ namespace {
 constexpr double kBeatSlack = 1e-6;
 
 std::string num(double v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
+    return core::shortNumber(v);
 }
 
 std::string quote(std::string_view s) {

@@ -4,9 +4,10 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "core/number_text.h"
 
 namespace synth {
 
@@ -21,9 +22,7 @@ constexpr double kTopHz = kSampleRate * 0.45;
 constexpr double kSecondsPerSample = 1.0 / kSampleRate;
 
 std::string num(double v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
+    return core::shortNumber(v);
 }
 
 // sin(2*pi*p) for p in [0, 1). A polynomial is several times faster than std::sin and far more

@@ -1,12 +1,11 @@
 #include "platform/web/file_slots.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "core/log.h"
 #include "core/memory_storage.h"
+#include "core/whole_file.h"
 #include "platform/web/slot_storage.h"
 
 namespace platform::web {
@@ -18,22 +17,16 @@ std::string FileSlots::where(const std::string& name) const {
 }
 
 std::optional<std::string> FileSlots::read(const std::string& name) {
-    std::ifstream in(where(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return core::readWholeFile(where(name));
 }
 
 bool FileSlots::write(const std::string& name, const std::string& text) {
     const std::string path = where(name);
     const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        out.flush();
-        if (!out) return false;
+    if (!core::writeWholeFile(temp, text)) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return false;
     }
     std::error_code ec;
     fs::rename(temp, path, ec);
