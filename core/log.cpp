@@ -22,7 +22,12 @@ void Log::line(std::string_view text) {
         std::fputc('\n', to);
         std::fflush(to);
     };
-    if (echo_) put(stderr);
+    if (echo_) {
+        // What the program printed before the line comes out before it, as a reader of both
+        // (a script's runner, a test waiting for a word) expects.
+        std::fflush(stdout);
+        put(stderr);
+    }
     if (file_) put(file_.get());
     // Bounded so that a long soak run does not grow without limit.
     if (lines_.size() >= 100000) lines_.erase(lines_.begin(), lines_.begin() + 50000);
