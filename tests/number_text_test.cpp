@@ -48,7 +48,9 @@ TEST(NumberText, ReadsOnlyAPlainDecimal) {
     for (const Case& c : cases) {
         const auto got = core::parseDecimal(c.text);
         ASSERT_EQ(got.has_value(), c.read) << '"' << c.text << '"';
-        if (c.read) EXPECT_EQ(*got, c.value) << c.text;
+        if (c.read) {
+            EXPECT_EQ(*got, c.value) << c.text;
+        }
         // What a stream made of the same text, for every case.
         std::istringstream in(c.text);
         double d = 0;
