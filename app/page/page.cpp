@@ -32,6 +32,7 @@ EM_JS(void, page_sleeping, (), { StudyRoomPage.sleeping(); });
 EM_JS(void, page_doze, (double ms), { StudyRoomPage.doze(ms); });
 EM_JS(void, page_cancel_doze, (), { StudyRoomPage.cancelDoze(); });
 EM_JS(void, page_set_lang, (int korean), { StudyRoomPage.setLang(korean); });
+EM_JS(int, page_hold_first, (), { return StudyRoomPage.holdFirst(); });
 // clang-format on
 
 namespace platform::web {
@@ -186,13 +187,21 @@ void Page::frame() {
     CanvasRenderer::Drawn drawn =
         renderer_.draw(engine, display_.width(), display_.height(), heldButtons(),
                        fastSteps_ > 0 || back ? nullptr : &clock);
-    if (drawn.whole && !shown_) {
+    const bool firstShown = drawn.whole && !shown_;
+    if (firstShown) {
         shown_ = true;
         audio_->pageShown();
     }
     page_frame_shown(drawn.whole ? steps : -1);
-    // Sound clips are made once the first picture is out, a little each picture.
-    if (shown_ && !soundDone_) soundDone_ = !audio_->makeSome(kSoundBudgetMs);
+    if (!shown_ && !drawn.whole && page_hold_first()) {
+        // The first picture waits for a picture or a font still on its way: the frames stop
+        // until the page has it (and wakes them), so that this thread is free to take it in.
+        emscripten_pause_main_loop();
+        return;
+    }
+    // Sound clips are made from the picture after the first on, a little each picture: the
+    // first picture's frame ends as soon as it is out, for the first touch.
+    if (shown_ && !firstShown && !soundDone_) soundDone_ = !audio_->makeSome(kSoundBudgetMs);
     if (!back) dozeIfStill(drawn);
 }
 

@@ -34,26 +34,27 @@ SoundBank SoundBank::fromFolder(const std::string& dataDir) {
     std::error_code ec;
     if (!fs::is_directory(dataDir, ec)) throw RecipeError(dataDir + ": no such folder");
     SoundBank bank;
-    for (bool music : {false, true}) {
-        for (const fs::path& file : recipesIn(fs::path(dataDir) / (music ? "music" : "sounds"))) {
-            std::string where = file.string();
-            std::string name = file.stem().string();
-            core::JsonDocument doc = core::readJsonFile(where);
-            Clip clip;
-            clip.file = where;
-            if (music) {
-                clip.recipe = parseSong(doc.root(), where);
-            } else {
-                clip.recipe = parseSound(doc.root(), where);
-            }
-            auto [it, added] = bank.clips_.emplace(name, std::move(clip));
-            if (!added) {
-                throw RecipeError(where + ": the name \"" + name + "\" is already taken by " +
-                                  it->second.file);
-            }
-        }
-    }
+    for (bool music : {false, true})
+        for (const fs::path& file : recipesIn(fs::path(dataDir) / (music ? "music" : "sounds")))
+            bank.addRecipe(file.string(), music);
     return bank;
+}
+
+void SoundBank::addRecipe(const std::string& file, bool music) {
+    std::string name = fs::path(file).stem().string();
+    core::JsonDocument doc = core::readJsonFile(file);
+    Clip clip;
+    clip.file = file;
+    if (music) {
+        clip.recipe = parseSong(doc.root(), file);
+    } else {
+        clip.recipe = parseSound(doc.root(), file);
+    }
+    auto [it, added] = clips_.emplace(name, std::move(clip));
+    if (!added) {
+        throw RecipeError(file + ": the name \"" + name + "\" is already taken by " +
+                          it->second.file);
+    }
 }
 
 std::vector<std::string> SoundBank::namesIn(const std::string& dataDir) {

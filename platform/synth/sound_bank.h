@@ -26,6 +26,11 @@ class SoundBank {
     // read, so a program can number its clips before it makes the bank.
     static std::vector<std::string> namesIn(const std::string& dataDir);
 
+    // Reads and checks one recipe (music: a tune of music/, else a sound of sounds/) into the
+    // bank under its file's stem, for a program that reads its recipes one at a time as it
+    // needs them. Throws RecipeError naming the file and place, or the name already taken.
+    void addRecipe(const std::string& file, bool music);
+
     bool has(std::string_view name) const;
     // Renders on first use. Throws std::out_of_range for a name the bank does not have.
     const Pcm& pcm(std::string_view name);

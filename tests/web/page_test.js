@@ -133,6 +133,19 @@ const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isM
   hasTouch: true };
 const firstFrame = (page) => page.waitForFunction(
   () => window.StudyRoomPage && StudyRoomPage.firstFrameMs !== null, null, { timeout: 60000 });
+// The first frame's time of a load being measured, asked through the DevTools protocol in the
+// page's own world: playwright's own questions (waitForFunction, evaluate) first compile its
+// script into the page, tens of milliseconds of the slowed thread that a phone never spends.
+async function measuredFirstFrame(cdp) {
+  const until = Date.now() + 60000;
+  for (;;) {
+    const { result } = await cdp.send('Runtime.evaluate', { returnByValue: true,
+      expression: 'window.StudyRoomPage ? StudyRoomPage.firstFrameMs : null' });
+    if (typeof result.value === 'number') return result.value;
+    if (Date.now() > until) fail('no first frame within 60 s');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
 const shown = (page, id) => page.evaluate((i) => getComputedStyle(document.getElementById(i)).display !== 'none', id);
 // The first frame's goals on a phone (slow 4G, the CPU slowed four times), and the bounds above
 // which the test fails: far enough above them that a loaded 2-core machine still meets them,
@@ -179,8 +192,7 @@ async function loadingChecks(browser, server, figures) {
     encodings[new URL(r.url()).pathname.split('/').pop()] = h['content-encoding'] || '';
   });
   await page.goto(base + '?seed=7');
-  await firstFrame(page);
-  figureAgainstGoal(figures, 'coldLoadSlow4gCpu4xFirstFrameMs', await page.evaluate(() => StudyRoomPage.firstFrameMs));
+  figureAgainstGoal(figures, 'coldLoadSlow4gCpu4xFirstFrameMs', await measuredFirstFrame(cdp));
   await startedFirstPicture(page, 'a cold load');
   const wasm = Object.keys(encodings).find((n) => n.endsWith('.wasm'));
   if (!wasm || encodings[wasm] !== 'br') fail(`the wasm came with encoding "${wasm && encodings[wasm]}", not br`);
@@ -200,8 +212,7 @@ async function loadingChecks(browser, server, figures) {
   // (The browser also asks whether the worker itself changed, as it does on every visit.)
   const before = server.seen.length;
   await page.reload();
-  await firstFrame(page);
-  figureAgainstGoal(figures, 'repeatVisitSlow4gCpu4xFirstFrameMs', await page.evaluate(() => StudyRoomPage.firstFrameMs));
+  figureAgainstGoal(figures, 'repeatVisitSlow4gCpu4xFirstFrameMs', await measuredFirstFrame(cdp));
   await startedFirstPicture(page, 'a repeat visit');
   // Nothing of the first screen was drawn from its SVG again: every picture was kept.
   const drawnAgain = await page.evaluate(() => StudyRoomPage.firstFrame.drawnFromSvg);
