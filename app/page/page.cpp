@@ -168,6 +168,13 @@ void Page::frame() {
         page_sleeping();
         return;
     }
+    if (!shown_ && page_hold_first()) {
+        // The first picture's pictures are still on their way (kept from the last visit,
+        // decoding): a frame tried now could not be shown, and would keep this thread from
+        // taking them in. The page wakes the frames once they are in.
+        emscripten_pause_main_loop();
+        return;
+    }
     core::Engine& engine = shownEngine();
     app::Playback* back = playback();
     if (display_.refresh() || &engine != lastShown_) engine.notifyScreenResized();

@@ -478,12 +478,14 @@
       for (var id in layers) layers[id].anim.pause();
       followPlaying();
     },
-    // Before the first picture, after a frame that could not be shown: 1 when the page wakes
-    // the frames (studyroom_wake) once what that frame missed is in, 0 when it knows of
-    // nothing to wait for (the frames go on).
+    // Before the first picture (before a frame, and after one that could not be shown): 1 when
+    // the page wakes the frames (studyroom_wake) once what the first picture needs is in (the
+    // pictures kept from the last visit, still decoding; what the last frame missed), 0 when it
+    // knows of nothing to wait for (the frames go on).
     holdFirst: function () {
       var waits = holdUps;
       holdUps = [];
+      if (pictures && pictures.busy()) waits.push(pictures.allDecoded());
       if (!waits.length) return 0;
       var woken = false;
       var wake = function () {
@@ -1019,9 +1021,10 @@
     });
   }
 
-  // The scene the game opens on, as its flags pick it.
+  // The scene the game opens on, as its flags pick it (read by the picture store, in the
+  // page's head).
   function firstScene() {
-    return params.get('scene') || (params.has('stage') ? 'InGame' : 'Main');
+    return window.StudyRoomPictures ? StudyRoomPictures.firstScene : 'Main';
   }
 
   // The first scene's pictures are decoded from the data as soon as it is in: the browser
@@ -1038,11 +1041,7 @@
     });
   }
 
-  if (window.StudyRoomPictures) {
-    var dpr = window.devicePixelRatio || 1;
-    pictures = StudyRoomPictures.open(files.data.url, Math.round(window.innerWidth * dpr) + 'x' +
-      Math.round(window.innerHeight * dpr) + '/' + firstScene());
-  }
+  if (window.StudyRoomPictures) pictures = StudyRoomPictures.store;
 
   // The module's code starts as soon as it, the data and the fonts are in (they are smaller);
   // it waits for the wasm, which arrives last, in instantiateWasm below.

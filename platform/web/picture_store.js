@@ -6,7 +6,7 @@
 // this thread. The list of what a place keeps is in local storage, read at once: read from
 // Cache Storage, its body came in only after the module's own big reads, and the first frame
 // waited for it. Nothing here is needed: any failure just means drawing from the SVG.
-// Plain script on purpose, as page.js.
+// Plain script on purpose, as page.js; tools/web_site.py puts it into the page's head.
 'use strict';
 
 (function () {
@@ -113,6 +113,14 @@
       waiting: function (name, w, h) {
         return pending[sizeKey(name, w, h)] === true;
       },
+      // Whether any kept picture is still being decoded.
+      busy: function () {
+        return Object.keys(pending).length > 0;
+      },
+      // Settles once every kept picture is decoded, or will not be.
+      allDecoded: function () {
+        return Promise.all(Object.keys(done).map(function (k) { return done[k]; }));
+      },
       // Settles once the kept picture at this size is decoded, or will not be.
       decoded: function (name, w, h) {
         return done[sizeKey(name, w, h)] || Promise.resolve();
@@ -146,5 +154,20 @@
     };
   }
 
-  window.StudyRoomPictures = { open: open };
+  // This page's store, opened as the page's head is read (this script is in it), so that the
+  // kept pictures are on their way before any other script runs: the first picture of a repeat
+  // visit waits for nothing else. The scene the game opens on, as its flags pick it, is read
+  // here for page.js too.
+  var params = new URLSearchParams(window.location.search);
+  var firstScene = params.get('scene') || (params.has('stage') ? 'InGame' : 'Main');
+  var store = null;
+  try {
+    var files = JSON.parse(document.getElementById('studyroom-files').textContent);
+    var dpr = window.devicePixelRatio || 1;
+    store = open(files.data.url, Math.round(window.innerWidth * dpr) + 'x' +
+      Math.round(window.innerHeight * dpr) + '/' + firstScene);
+  } catch (e) {
+    store = null;  // nothing kept: every picture is drawn from its SVG
+  }
+  window.StudyRoomPictures = { store: store, firstScene: firstScene };
 })();
