@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include "core/engine.h"
 #include "core/object.h"
@@ -15,6 +14,10 @@
 // clang-format off
 EM_JS(void, page_add_sprite, (int id, const char* name, const char* svg, int size), {
     StudyRoomPage.addSprite(id, UTF8ToString(name), HEAPU8.slice(svg, svg + size));
+});
+// 1 when the page already has the picture's SVG (from the data, as it arrived).
+EM_JS(int, page_adopt_sprite, (int id, const char* name), {
+    return StudyRoomPage.adoptSprite(id, UTF8ToString(name)) ? 1 : 0;
 });
 EM_JS(void, page_drop_sizes, (), { StudyRoomPage.dropSizes(); });
 EM_JS(int, page_line_width, (const char* text, int len, int px, int bold), {
@@ -227,10 +230,14 @@ int CanvasRenderer::spriteId(const std::string& name) {
     if (it != sprites_.end()) return it->second;
     int id = static_cast<int>(sprites_.size()) + 1;
     sprites_.emplace(name, id);
-    // The scene loader has made sure the file is there; the browser decodes it.
-    std::ifstream in(dataDir_ + "/sprites/" + name + ".svg", std::ios::binary);
-    std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    page_add_sprite(id, name.c_str(), svg.data(), static_cast<int>(svg.size()));
+    // The first scene's pictures the page took from the data as it arrived; any other is read
+    // here (the scene loader has made sure the file is there), and the browser decodes it.
+    if (page_adopt_sprite(id, name.c_str())) return id;
+    std::ifstream in(dataDir_ + "/sprites/" + name + ".svg", std::ios::binary | std::ios::ate);
+    std::string svg(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(svg.data(), static_cast<std::streamsize>(svg.size()));
+    page_add_sprite(id, name.c_str(), svg.data(), static_cast<int>(in.gcount()));
     return id;
 }
 

@@ -105,6 +105,9 @@ Page::Page(const app::Options& options) : options_(options), renderer_(kGameData
         so.service = services::kNoService;
     }
     session_ = std::make_unique<app::Session>(std::move(so));
+    // Nothing is written or sent until the first picture is out: the player sees the game
+    // sooner, and the preferences written at start (the first launch's volumes) wait a frame.
+    session_->holdWrites(true);
     audio_ = std::make_unique<WebAudio>(kGameData, session_->log());
     audio_->attach(session_->engine());
     session_->engine().setAudio(*audio_);
@@ -198,6 +201,7 @@ void Page::frame() {
     if (firstShown) {
         shown_ = true;
         audio_->pageShown();
+        session_->holdWrites(false);
     }
     page_frame_shown(drawn.whole ? steps : -1);
     if (!shown_ && !drawn.whole && page_hold_first()) {

@@ -503,12 +503,17 @@
       return n > 0 ? Math.min(n, 600) : 0;
     },
 
-    addSprite: function (id, name, svg) {
-      // The same picture of the same package, already decoded (or on its way) since the data
-      // arrived.
+    // The picture of this name taken from the data as it arrived (and decoded since, or on its
+    // way), under the module's number for it: true when there is one.
+    adoptSprite: function (id, name) {
       var s = ahead[name];
+      if (!s) return false;
       delete ahead[name];
-      sprites[id] = s || spriteOf(name, svg);
+      sprites[id] = s;
+      return true;
+    },
+    addSprite: function (id, name, svg) {
+      sprites[id] = spriteOf(name, svg);
     },
     dropSizes: function () {
       for (var id in sprites) sprites[id].sizes = {};
