@@ -61,6 +61,11 @@ bool WebAudio::make(const std::string& name, bool whole) {
     if (it == names_.end() || *it != name) return false;
     auto i = static_cast<std::size_t>(it - names_.begin());
     if (made_[i]) return true;
+    if (!whole && read_[i] == Read::No) {
+        // Reading the recipe is a piece of its own: the budget is looked at before rendering.
+        if (!recipe(i)) made_[i] = true;
+        return false;
+    }
     if (!recipe(i)) {
         made_[i] = true;
         return false;
