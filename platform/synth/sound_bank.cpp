@@ -112,7 +112,12 @@ bool SoundBank::renderSome(std::string_view name, std::size_t notes) {
         return true;
     }
     if (!clip.render) clip.render = std::make_unique<MusicRender>(*song);
-    if (!clip.render->renderNotes(notes)) return false;
+    if (!clip.rendered) {
+        clip.rendered = clip.render->renderNotes(notes);
+        return false;
+    }
+    // Finishing the mix (its peak, then its samples) comes in pieces too.
+    if (!clip.render->finishSome(notes * kFinishedPerNote)) return false;
     clip.pcm = clip.render->finish();
     clip.render.reset();
     return true;
