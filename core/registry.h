@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -44,6 +46,48 @@ class FieldLoadContext {
     virtual void fault(const std::string& message) = 0;
 };
 
+namespace detail {
+
+// A member pointer of any class kept as bytes, so the operations of every field share the same
+// few callable types whatever the class and the value. Describing a type then builds and runs no
+// code of its own per field: in the browser each distinct callable is compiled at its first call,
+// and the start-up paid for some thousand of them before the first picture.
+template <std::size_t Size>
+class ErasedMember {
+  public:
+    template <class M>
+    static ErasedMember of(M member) {
+        static_assert(std::is_member_pointer_v<M> && sizeof(M) == Size);
+        ErasedMember e;
+        std::memcpy(e.bytes_, &member, Size);
+        return e;
+    }
+    template <class M>
+    M as() const {
+        static_assert(std::is_member_pointer_v<M> && sizeof(M) == Size);
+        M member;
+        std::memcpy(&member, bytes_, Size);
+        return member;
+    }
+
+  private:
+    unsigned char bytes_[Size] = {};
+};
+// Every data member pointer has one size, every member function pointer another.
+using DataMember = ErasedMember<sizeof(int Component::*)>;
+using MethodMember = ErasedMember<sizeof(void (Component::*)())>;
+
+// What every operation of a field needs besides its arguments, kept once per field by its type
+// (TypeInfo::bindings) so that each operation is only a function and a pointer: small enough for
+// std::function to hold without an allocation of its own.
+struct FieldBinding {
+    DataMember member;
+    const EnumInfo* en = nullptr;
+    std::string_view componentType;  // for component references' faults
+};
+
+}  // namespace detail
+
 struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Int;
@@ -86,6 +130,13 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<ClassFieldInfo> classFields;
     std::vector<MethodInfo> methods;
+    // What the fields' operations are bound to; a deque, so a binding never moves.
+    std::deque<detail::FieldBinding> bindings;
+
+    TypeInfo() = default;
+    // The fields' operations point into this description's own bindings.
+    TypeInfo(const TypeInfo&) = delete;
+    TypeInfo& operator=(const TypeInfo&) = delete;
 
     const FieldInfo* field(std::string_view n) const;
     const ClassFieldInfo* classField(std::string_view n) const;
@@ -143,7 +194,7 @@ struct FieldTraits<bool> : PlainValue<bool> {
         return false;
     }
     static void load(bool& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
-                     const std::string&) {
+                     std::string_view) {
         if (!j.isBool()) return ctx.fault("expected true or false, not " + j.kindName());
         out = j.asBool();
     }
@@ -162,7 +213,7 @@ struct FieldTraits<T> : PlainValue<T> {
         return false;
     }
     static void load(T& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo* en,
-                     const std::string&) {
+                     std::string_view) {
         if (j.isInteger()) {
             if (auto bad = j.checkInteger(std::numeric_limits<int>::min(),
                                           std::numeric_limits<int>::max()))
@@ -191,7 +242,7 @@ requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldTraits<T
         return false;
     }
     static void load(T& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
-                     const std::string&) {
+                     std::string_view) {
         constexpr auto lo = static_cast<std::int64_t>(std::numeric_limits<T>::min());
         constexpr auto hi = std::numeric_limits<T>::max() > std::numeric_limits<std::int64_t>::max()
                                 ? std::numeric_limits<std::int64_t>::max()
@@ -212,7 +263,7 @@ struct FieldTraits<T> : PlainValue<T> {
         return false;
     }
     static void load(T& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
-                     const std::string&) {
+                     std::string_view) {
         if (auto bad =
                 j.checkNumber(std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()))
             return ctx.fault(*bad);
@@ -229,7 +280,7 @@ struct FieldTraits<std::string> : PlainValue<std::string> {
         return false;
     }
     static void load(std::string& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
-                     const std::string&) {
+                     std::string_view) {
         if (!j.isText()) return ctx.fault("expected text, not " + j.kindName());
         out = j.asText();
     }
@@ -250,7 +301,7 @@ struct FieldTraits<Clip> : SceneReference<Clip> {
         return std::string(clipNameOf(e, v));
     }
     static void load(Clip& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
-                     const std::string&) {
+                     std::string_view) {
         if (!j.isText()) return ctx.fault("expected a clip name, not " + j.kindName());
         const std::string& n = j.asText();
         if (!ctx.clipExists(n)) return ctx.fault("no sound clip named '" + n + "'");
@@ -267,7 +318,7 @@ struct FieldTraits<SpriteName> : SceneReference<SpriteName> {
     static constexpr bool droppable = false;
     static Value toValue(const SpriteName& v, const Engine&, const EnumInfo*) { return v.name; }
     static void load(SpriteName& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
-                     const std::string&) {
+                     std::string_view) {
         if (!j.isText()) return ctx.fault("expected a sprite name, not " + j.kindName());
         const std::string& n = j.asText();
         if (!ctx.spriteExists(n)) return ctx.fault("no sprite named '" + n + "'");
@@ -303,7 +354,7 @@ struct FieldTraits<Ref<Object>> : ObjectReference<Ref<Object>> {
         return ObjectValue{v.get()};
     }
     static void load(Ref<Object>& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
-                     const std::string&) {
+                     std::string_view) {
         if (Object* o = resolve(j, ctx)) out.reset(o);
     }
 };
@@ -335,7 +386,7 @@ struct FieldTraits<PartRef<P>> : ObjectReference<PartRef<P>> {
         return ObjectValue{v.object()};
     }
     static void load(PartRef<P>& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
-                     const std::string&) {
+                     std::string_view) {
         Object* o = ObjectReference<PartRef<P>>::resolve(j, ctx);
         if (!o) return;
         if (!objectHasPart(*o, kind))
@@ -351,11 +402,11 @@ struct FieldTraits<Ref<C>> : ObjectReference<Ref<C>> {
         return ObjectValue{v ? &v->object() : nullptr};
     }
     static void load(Ref<C>& out, const JsonValue& j, FieldLoadContext& ctx, const EnumInfo*,
-                     const std::string& componentType) {
+                     std::string_view componentType) {
         Object* o = ObjectReference<Ref<C>>::resolve(j, ctx);
         if (!o) return;
         C* c = o->get<C>();
-        if (!c) return ctx.fault("'" + j.asText() + "' carries no " + componentType);
+        if (!c) return ctx.fault("'" + j.asText() + "' carries no " + std::string(componentType));
         out.reset(c);
     }
 };
@@ -366,6 +417,113 @@ template <class C>
 struct IsComponentRef<Ref<C>> : std::bool_constant<!std::is_same_v<C, Object>> {
     using Target = C;
 };
+
+// One operation of a field: a plain function chosen by class and value type, bound to its field.
+template <class R, class... A>
+struct FieldCall {
+    R (*run)(const FieldBinding&, A...);
+    const FieldBinding* bound;
+    R operator()(A... a) const { return run(*bound, static_cast<A>(a)...); }
+};
+template <class R, class... A>
+FieldCall<R, A...> bindField(R (*run)(const FieldBinding&, A...), const FieldBinding& bound) {
+    return {run, &bound};
+}
+
+// A plain field's operations, on member `bound.member` of class C.
+template <class C, class T>
+struct PlainFieldOps {
+    using Traits = FieldTraits<T>;
+    static const T& of(const Component& c, const FieldBinding& b) {
+        return static_cast<const C&>(c).*(b.member.as<T C::*>());
+    }
+    static T& of(Component& c, const FieldBinding& b) {
+        return static_cast<C&>(c).*(b.member.as<T C::*>());
+    }
+    static Value get(const FieldBinding& b, const Component& c) {
+        return Traits::toValue(of(c, b), c.engine(), b.en);
+    }
+    static bool set(const FieldBinding& b, Component& c, const Value& v) {
+        return Traits::fromValue(of(c, b), v);
+    }
+    static void load(const FieldBinding& b, Component& c, const JsonValue& j,
+                     FieldLoadContext& ctx) {
+        Traits::load(of(c, b), j, ctx, b.en, b.componentType);
+    }
+    static bool empty(const FieldBinding& b, const Component& c) { return Traits::empty(of(c, b)); }
+    static void drop(const FieldBinding& b, Component& c) { Traits::drop(of(c, b)); }
+};
+
+// A list field's operations: a vector of E.
+template <class C, class V>
+struct ListFieldOps {
+    using E = typename V::value_type;
+    using Traits = FieldTraits<E>;
+    static const V& of(const Component& c, const FieldBinding& b) {
+        return static_cast<const C&>(c).*(b.member.as<V C::*>());
+    }
+    static V& of(Component& c, const FieldBinding& b) {
+        return static_cast<C&>(c).*(b.member.as<V C::*>());
+    }
+    static std::size_t count(const FieldBinding& b, const Component& c) { return of(c, b).size(); }
+    static Value element(const FieldBinding& b, const Component& c, std::size_t i) {
+        const V& v = of(c, b);
+        if (i >= v.size()) return std::monostate{};
+        return Traits::toValue(v[i], c.engine(), b.en);
+    }
+    static void load(const FieldBinding& b, Component& c, const JsonValue& j,
+                     FieldLoadContext& ctx) {
+        if (!j.isList()) return ctx.fault("expected a list, not " + j.kindName());
+        V& v = of(c, b);
+        v.clear();
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            E e{};
+            Traits::load(e, j[i], ctx, b.en, b.componentType);
+            v.push_back(std::move(e));
+        }
+    }
+    static bool empty(const FieldBinding& b, const Component& c) {
+        const V& v = of(c, b);
+        for (auto& e : v)
+            if (Traits::empty(e)) return true;
+        return v.empty();
+    }
+    static void drop(const FieldBinding& b, Component& c) {
+        for (auto& e : of(c, b))
+            Traits::drop(e);
+    }
+};
+
+// A class-wide field's operations: member `bound.member` of the session's state S.
+template <class S, class T>
+struct ClassFieldOps {
+    using Traits = FieldTraits<T>;
+    static T& of(const Engine& e, const FieldBinding& b) {
+        return statesOf(e).template get<S>().*(b.member.as<T S::*>());
+    }
+    static Value get(const FieldBinding& b, const Engine& e) {
+        return Traits::toValue(of(e, b), e, b.en);
+    }
+    static bool set(const FieldBinding& b, const Engine& e, const Value& v) {
+        return Traits::fromValue(of(e, b), v);
+    }
+};
+
+// An operation scenes bind to buttons: member function `fn` of class C.
+struct MethodCall {
+    void (*run)(const MethodMember&, Component&);
+    MethodMember fn;
+    void operator()(Component& c) const { run(fn, c); }
+};
+template <class C>
+void callMethod(const MethodMember& fn, Component& c) {
+    (static_cast<C&>(c).*(fn.as<void (C::*)()>()))();
+}
+
+template <class C>
+std::unique_ptr<Component> createComponent() {
+    return makeComponent<C>();
+}
 
 }  // namespace detail
 
@@ -393,7 +551,8 @@ class TypeBuilder {
     TypeBuilder& classField(std::string name, T S::*member);
     // An operation scenes bind to buttons.
     TypeBuilder& method(std::string name, void (C::*fn)()) {
-        t_.methods.push_back({std::move(name), [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+        t_.methods.push_back({std::move(name), detail::MethodCall{&detail::callMethod<C>,
+                                                                  detail::MethodMember::of(fn)}});
         return *this;
     }
     TypeBuilder& optional() {
@@ -420,7 +579,7 @@ class Registry {
     TypeBuilder<C> add(std::string name) {
         auto t = std::make_unique<TypeInfo>();
         t->name = name;
-        t->create = [] { return makeComponent<C>(); };
+        t->create = &detail::createComponent<C>;
         TypeInfo& ref = *t;
         types_.emplace(std::move(name), std::move(t));
         byType_[std::type_index(typeid(C))] = &ref;
@@ -480,57 +639,29 @@ TypeBuilder<C>& TypeBuilder<C>::field(std::string name, T C::*member) {
     f.list = isList;
     f.enumInfo = enumFor<E>();
     f.required = Traits::reference;
+    t_.bindings.push_back({detail::DataMember::of(member), f.enumInfo, "the component"});
+    detail::FieldBinding& b = t_.bindings.back();
     if constexpr (detail::IsComponentRef<E>::value) {
+        // The referred type's name lives as long as the registry; a type described later is
+        // named generically.
         const TypeInfo* ct = reg_.template typeOf<typename detail::IsComponentRef<E>::Target>();
-        f.componentType = ct ? ct->name : "the component";
+        if (ct) b.componentType = ct->name;
+        f.componentType = std::string(b.componentType);
     }
-    const EnumInfo* en = f.enumInfo;
-    std::string ctype = f.componentType;
     if constexpr (isList) {
-        f.count = [member](const Component& c) {
-            return (static_cast<const C&>(c).*member).size();
-        };
-        f.element = [member, en](const Component& c, std::size_t i) -> Value {
-            auto& v = static_cast<const C&>(c).*member;
-            if (i >= v.size()) return std::monostate{};
-            return Traits::toValue(v[i], c.engine(), en);
-        };
-        f.load = [member, en, ctype](Component& c, const JsonValue& j, FieldLoadContext& ctx) {
-            if (!j.isList()) return ctx.fault("expected a list, not " + j.kindName());
-            auto& v = static_cast<C&>(c).*member;
-            v.clear();
-            for (std::size_t i = 0; i < j.size(); ++i) {
-                E e{};
-                Traits::load(e, j[i], ctx, en, ctype);
-                v.push_back(std::move(e));
-            }
-        };
-        f.empty = [member](const Component& c) {
-            auto& v = static_cast<const C&>(c).*member;
-            for (auto& e : v)
-                if (Traits::empty(e)) return true;
-            return v.empty();
-        };
-        if constexpr (Traits::droppable)
-            f.drop = [member](Component& c) {
-                for (auto& e : static_cast<C&>(c).*member)
-                    Traits::drop(e);
-            };
+        using Ops = detail::ListFieldOps<C, T>;
+        f.count = detail::bindField(&Ops::count, b);
+        f.element = detail::bindField(&Ops::element, b);
+        f.load = detail::bindField(&Ops::load, b);
+        f.empty = detail::bindField(&Ops::empty, b);
+        if constexpr (Traits::droppable) f.drop = detail::bindField(&Ops::drop, b);
     } else {
-        f.get = [member, en](const Component& c) -> Value {
-            return Traits::toValue(static_cast<const C&>(c).*member, c.engine(), en);
-        };
-        f.set = [member](Component& c, const Value& v) {
-            return Traits::fromValue(static_cast<C&>(c).*member, v);
-        };
-        f.load = [member, en, ctype](Component& c, const JsonValue& j, FieldLoadContext& ctx) {
-            Traits::load(static_cast<C&>(c).*member, j, ctx, en, ctype);
-        };
-        f.empty = [member](const Component& c) {
-            return Traits::empty(static_cast<const C&>(c).*member);
-        };
-        if constexpr (Traits::droppable)
-            f.drop = [member](Component& c) { Traits::drop(static_cast<C&>(c).*member); };
+        using Ops = detail::PlainFieldOps<C, T>;
+        f.get = detail::bindField(&Ops::get, b);
+        f.set = detail::bindField(&Ops::set, b);
+        f.load = detail::bindField(&Ops::load, b);
+        f.empty = detail::bindField(&Ops::empty, b);
+        if constexpr (Traits::droppable) f.drop = detail::bindField(&Ops::drop, b);
     }
     t_.fields.push_back(std::move(f));
     return *this;
@@ -573,13 +704,11 @@ TypeBuilder<C>& TypeBuilder<C>::classField(std::string name, T S::*member) {
     f.name = std::move(name);
     f.kind = Traits::kind;
     f.enumInfo = enumFor<T>();
-    const EnumInfo* en = f.enumInfo;
-    f.get = [member, en](const Engine& e) -> Value {
-        return Traits::toValue(detail::statesOf(e).template get<S>().*member, e, en);
-    };
-    f.set = [member](const Engine& e, const Value& v) {
-        return Traits::fromValue(detail::statesOf(e).template get<S>().*member, v);
-    };
+    using Ops = detail::ClassFieldOps<S, T>;
+    t_.bindings.push_back({detail::DataMember::of(member), f.enumInfo, {}});
+    const detail::FieldBinding& b = t_.bindings.back();
+    f.get = detail::bindField(&Ops::get, b);
+    f.set = detail::bindField(&Ops::set, b);
     t_.classFields.push_back(std::move(f));
     return *this;
 }

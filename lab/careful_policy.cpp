@@ -11,13 +11,7 @@ constexpr float kSnackRoom = 9.5f;
 }  // namespace
 
 Control CarefulPolicy::rest(const Sight& s) const {
-    const bool onComputer = looksLike(s.look, Control::Computer);
-    const bool onPhone = looksLike(s.look, Control::Phone);
-    if (onComputer && memory_.anger() < kLeaveBar) return Control::Computer;
-    if (onPhone && memory_.laugh() < kLeaveBar && s.canPress(Control::Phone)) return Control::Phone;
-    if (memory_.anger() < kBackToBar) return Control::Computer;
-    if (memory_.laugh() < kBackToBar && s.canPress(Control::Phone)) return Control::Phone;
-    return Control::Draw;
+    return memory_.game(s, kLeaveBar, kBackToBar).value_or(Control::Draw);
 }
 
 Press CarefulPolicy::decide(const Sight& s) {

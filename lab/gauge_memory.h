@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "lab/sight.h"
 
 namespace lab {
@@ -18,6 +20,11 @@ class GaugeMemory {
     }
     float anger() const { return anger_; }
     float laugh() const { return laugh_; }
+
+    // The game to play by the remembered bars: stay on the one being played while its bar is
+    // under `leave`, else go back to one whose bar has drained under `backTo`; none when both are
+    // too high.
+    std::optional<Control> game(const Sight& s, float leave, float backTo) const;
 
   private:
     static constexpr double kDrainPerSecond = 0.3;
@@ -46,6 +53,15 @@ inline bool looksLike(Look look, Control c) {
         default:
             return false;
     }
+}
+
+inline std::optional<Control> GaugeMemory::game(const Sight& s, float leave, float backTo) const {
+    const bool phoneFree = s.canPress(Control::Phone);
+    if (looksLike(s.look, Control::Computer) && anger_ < leave) return Control::Computer;
+    if (looksLike(s.look, Control::Phone) && laugh_ < leave && phoneFree) return Control::Phone;
+    if (anger_ < backTo) return Control::Computer;
+    if (laugh_ < backTo && phoneFree) return Control::Phone;
+    return std::nullopt;
 }
 
 }  // namespace lab

@@ -12,12 +12,7 @@ constexpr float kMealRoom = 5.5f;
 
 Control GreedyPolicy::play(const Sight& s) const {
     if (s.stress >= kNapFrom) return Control::Sleep;
-    const bool onComputer = looksLike(s.look, Control::Computer);
-    const bool onPhone = looksLike(s.look, Control::Phone);
-    if (onComputer && memory_.anger() < kLeaveBar) return Control::Computer;
-    if (onPhone && memory_.laugh() < kLeaveBar && s.canPress(Control::Phone)) return Control::Phone;
-    if (memory_.anger() < kBackToBar) return Control::Computer;
-    if (memory_.laugh() < kBackToBar && s.canPress(Control::Phone)) return Control::Phone;
+    if (auto game = memory_.game(s, kLeaveBar, kBackToBar)) return *game;
     if (looksLike(s.look, Control::Sleep)) return Control::Sleep;
     return Control::Draw;
 }

@@ -68,68 +68,74 @@ json valuesJson(const std::vector<NamedValue>& values) {
     return a;
 }
 
-std::vector<NamedValue> readValues(const json& j, const core::JsonPlace& p) {
+// A list of at most kMaxFields triples [name, kind, value], each read by `one` from the triple
+// and its place.
+template <class T, class One>
+std::vector<T> readTriples(const json& j, const core::JsonPlace& p, const char* shape, One one) {
     std::size_t n = core::expectList(j, p);
     if (n > Limits::kMaxFields)
         p.fail("more than " + std::to_string(Limits::kMaxFields) + " values");
-    std::vector<NamedValue> out;
+    std::vector<T> out;
     out.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         core::JsonPlace at = p / i;
-        if (core::expectList(j[i], at) != 3) at.fail("expected [name, kind, value]");
-        NamedValue v;
-        v.name = shortText(j[i][0], at / 0, kMaxShortText);
-        const std::string& kind = core::expectText(j[i][1], at / 1);
-        const json& x = j[i][2];
-        if (kind == "bool")
-            v.value = core::expectBool(x, at / 2);
-        else if (kind == "int")
-            v.value = core::expectInteger(x, at / 2, std::numeric_limits<std::int64_t>::min(),
-                                          std::numeric_limits<std::int64_t>::max());
-        else if (kind == "real")
-            v.value = core::expectNumber(x, at / 2, -std::numeric_limits<double>::max(),
-                                         std::numeric_limits<double>::max());
-        else if (kind == "text") {
-            const std::string& t = core::expectText(x, at / 2);
-            if (t.size() > Limits::kMaxTextBytes) (at / 2).fail("text too long");
-            v.value = t;
-        } else
-            (at / 1).fail("unknown kind '" + core::printable(kind) + "' (bool, int, real, text)");
-        out.push_back(std::move(v));
+        if (core::expectList(j[i], at) != 3) at.fail(std::string("expected ") + shape);
+        out.push_back(one(j[i], at));
     }
     return out;
 }
 
+const std::string& readText(const json& x, const core::JsonPlace& at) {
+    const std::string& t = core::expectText(x, at);
+    if (t.size() > Limits::kMaxTextBytes) at.fail("text too long");
+    return t;
+}
+
+std::vector<NamedValue> readValues(const json& j, const core::JsonPlace& p) {
+    return readTriples<NamedValue>(
+        j, p, "[name, kind, value]", [](const json& t, const core::JsonPlace& at) {
+            NamedValue v;
+            v.name = shortText(t[0], at / 0, kMaxShortText);
+            const std::string& kind = core::expectText(t[1], at / 1);
+            const json& x = t[2];
+            if (kind == "bool")
+                v.value = core::expectBool(x, at / 2);
+            else if (kind == "int")
+                v.value = core::expectInteger(x, at / 2, std::numeric_limits<std::int64_t>::min(),
+                                              std::numeric_limits<std::int64_t>::max());
+            else if (kind == "real")
+                v.value = core::expectNumber(x, at / 2, -std::numeric_limits<double>::max(),
+                                             std::numeric_limits<double>::max());
+            else if (kind == "text")
+                v.value = readText(x, at / 2);
+            else
+                (at / 1).fail("unknown kind '" + core::printable(kind) +
+                              "' (bool, int, real, text)");
+            return v;
+        });
+}
+
 std::vector<StoredEntry> readStored(const json& j, const core::JsonPlace& p) {
-    std::size_t n = core::expectList(j, p);
-    if (n > Limits::kMaxFields)
-        p.fail("more than " + std::to_string(Limits::kMaxFields) + " values");
-    std::vector<StoredEntry> out;
-    out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        core::JsonPlace at = p / i;
-        if (core::expectList(j[i], at) != 3) at.fail("expected [key, kind, value]");
-        StoredEntry e;
-        e.key = shortText(j[i][0], at / 0, kMaxShortText * 4);
-        const std::string& kind = core::expectText(j[i][1], at / 1);
-        const json& x = j[i][2];
-        if (kind == "int")
-            e.value = static_cast<std::int32_t>(
-                core::expectInteger(x, at / 2, std::numeric_limits<std::int32_t>::min(),
-                                    std::numeric_limits<std::int32_t>::max()));
-        else if (kind == "real") {
-            double d = core::expectNumber(x, at / 2, -std::numeric_limits<float>::max(),
-                                          std::numeric_limits<float>::max());
-            e.value = static_cast<float>(d);
-        } else if (kind == "text") {
-            const std::string& t = core::expectText(x, at / 2);
-            if (t.size() > Limits::kMaxTextBytes) (at / 2).fail("text too long");
-            e.value = t;
-        } else
-            (at / 1).fail("unknown kind '" + core::printable(kind) + "' (int, real, text)");
-        out.push_back(std::move(e));
-    }
-    return out;
+    return readTriples<StoredEntry>(
+        j, p, "[key, kind, value]", [](const json& t, const core::JsonPlace& at) {
+            StoredEntry e;
+            e.key = shortText(t[0], at / 0, kMaxShortText * 4);
+            const std::string& kind = core::expectText(t[1], at / 1);
+            const json& x = t[2];
+            if (kind == "int")
+                e.value = static_cast<std::int32_t>(
+                    core::expectInteger(x, at / 2, std::numeric_limits<std::int32_t>::min(),
+                                        std::numeric_limits<std::int32_t>::max()));
+            else if (kind == "real")
+                e.value = static_cast<float>(core::expectNumber(x, at / 2,
+                                                                -std::numeric_limits<float>::max(),
+                                                                std::numeric_limits<float>::max()));
+            else if (kind == "text")
+                e.value = readText(x, at / 2);
+            else
+                (at / 1).fail("unknown kind '" + core::printable(kind) + "' (int, real, text)");
+            return e;
+        });
 }
 
 // One input line, written without building a tree: a day has thousands of them.
