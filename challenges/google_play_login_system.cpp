@@ -43,26 +43,17 @@ void GooglePlayLoginSystem::describe(core::Registry& registry) {
         .method("ShowAchievements", &GooglePlayLoginSystem::ShowAchievements);
 }
 
-void SignInLabel::update() {
-    core::TextLabel* l = label.get();
-    if (!l) return;
-    const bool signedIn = engine().services().isSignedIn();
+std::string SignInLabel::wanted() const {
     const bool english = languagePick(engine()).english;
-    if (!signedIn) {
-        l->setText(english ? "Sign in" : "로그인");
-        return;
-    }
+    if (!engine().services().isSignedIn()) return english ? "Sign in" : "로그인";
     const std::string name = engine().services().signedInName();
     // A service that gives no name still says who is signed in: someone.
-    if (name.empty()) {
-        l->setText(english ? "Signed in" : "로그인됨");
-        return;
-    }
-    l->setText((english ? "Signed in: " : "로그인됨: ") + name);
+    if (name.empty()) return english ? "Signed in" : "로그인됨";
+    return (english ? "Signed in: " : "로그인됨: ") + name;
 }
 
 void SignInLabel::describe(core::Registry& registry) {
-    registry.add<SignInLabel>("SignInLabel").field("label", &SignInLabel::label);
+    registry.add<SignInLabel>("SignInLabel").field("label", labelField<SignInLabel>());
 }
 
 }  // namespace challenges

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "challenges/service_label.h"
 #include "core/component.h"
-#include "core/object.h"
 
 namespace core {
 class Registry;
@@ -26,12 +26,12 @@ class GooglePlayLoginSystem : public core::Component {
 };
 
 // Tells on a control whether the player is signed in, and as whom.
-class SignInLabel : public core::Component {
+class SignInLabel : public ServiceLabel {
   public:
-    void update() override;
     static void describe(core::Registry& registry);
 
-    core::PartRef<core::TextLabel> label;
+  protected:
+    std::string wanted() const override;
 };
 
 }  // namespace challenges

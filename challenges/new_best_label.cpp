@@ -8,27 +8,20 @@
 
 namespace challenges {
 
-void NewBestLabel::update() {
-    core::TextLabel* l = label.get();
-    if (!l) return;
+std::string NewBestLabel::wanted() const {
     const auto answer =
         engine().services().lastNewBest(state::gpgsIds(engine()).leaderboard_leaderboard);
     const bool english = languagePick(engine()).english;
     // The widest span that the score beat is the news.
-    if (!answer)
-        l->setText("");
-    else if (answer->allTime)
-        l->setText(english ? "New best of all time!" : "역대 최고 기록!");
-    else if (answer->week)
-        l->setText(english ? "New best this week!" : "이번 주 최고 기록!");
-    else if (answer->today)
-        l->setText(english ? "New best today!" : "오늘의 최고 기록!");
-    else
-        l->setText("");
+    if (!answer) return "";
+    if (answer->allTime) return english ? "New best of all time!" : "역대 최고 기록!";
+    if (answer->week) return english ? "New best this week!" : "이번 주 최고 기록!";
+    if (answer->today) return english ? "New best today!" : "오늘의 최고 기록!";
+    return "";
 }
 
 void NewBestLabel::describe(core::Registry& registry) {
-    registry.add<NewBestLabel>("NewBestLabel").field("label", &NewBestLabel::label);
+    registry.add<NewBestLabel>("NewBestLabel").field("label", labelField<NewBestLabel>());
 }
 
 }  // namespace challenges

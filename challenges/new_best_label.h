@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/component.h"
-#include "core/object.h"
+#include <string>
+
+#include "challenges/service_label.h"
 
 namespace core {
 class Registry;
@@ -11,12 +12,12 @@ namespace challenges {
 
 // Says on the endless day's score panel what the service answered to the day's score: a new
 // best of all time, of this week or of today. Empty until (and unless) the service says so.
-class NewBestLabel : public core::Component {
+class NewBestLabel : public ServiceLabel {
   public:
-    void update() override;
     static void describe(core::Registry& registry);
 
-    core::PartRef<core::TextLabel> label;
+  protected:
+    std::string wanted() const override;
 };
 
 }  // namespace challenges

@@ -19,6 +19,8 @@ class PageButton : public core::Component {
     // The lists are sorted on the screen's first frame, after the slots were taken: the first
     // update shows the page as the sorted list has it, so the scene need not guess it.
     void update() override;
+    // Once the first page is shown only a press turns it.
+    bool still() const override { return laidOut_; }
     void NextButton();
     void PreButton();
     static void describe(core::Registry& registry);

@@ -59,19 +59,15 @@ const Words* wordsOf(const core::SharedScore& s) {
 
 }  // namespace
 
-void SharedScoreLabel::update() {
-    core::TextLabel* l = label.get();
-    if (!l) return;
+std::string SharedScoreLabel::wanted() const {
     const Words* w = wordsOf(engine().services().sharedScore());
-    if (!w) {
-        l->setText("");
-        return;
-    }
-    l->setText(languagePick(engine()).english ? w->english : w->korean);
+    if (!w) return "";
+    return languagePick(engine()).english ? w->english : w->korean;
 }
 
 void SharedScoreLabel::describe(core::Registry& registry) {
-    registry.add<SharedScoreLabel>("SharedScoreLabel").field("label", &SharedScoreLabel::label);
+    registry.add<SharedScoreLabel>("SharedScoreLabel")
+        .field("label", labelField<SharedScoreLabel>());
 }
 
 }  // namespace challenges

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/component.h"
-#include "core/object.h"
+#include <string>
+
+#include "challenges/service_label.h"
 
 namespace core {
 class Registry;
@@ -13,12 +14,12 @@ namespace challenges {
 // was begun offline, so the score stays on this device; or the service refused it, and why, in
 // the player's words (an old game is told to update). Empty otherwise, and on a device that
 // plays without the online service.
-class SharedScoreLabel : public core::Component {
+class SharedScoreLabel : public ServiceLabel {
   public:
-    void update() override;
     static void describe(core::Registry& registry);
 
-    core::PartRef<core::TextLabel> label;
+  protected:
+    std::string wanted() const override;
 };
 
 }  // namespace challenges

@@ -113,7 +113,8 @@ TEST(StillSteps, TheMenusAreStillButForTheirLoopsUntilSomethingIsDue) {
         const char* scene;
         int most;  // the longest stretch: the title's clock ticks every second
     };
-    const Case cases[] = {{"Main", 59}, {"StageSelect", 600}, {"Option", 600}, {"Credit", 600}};
+    const Case cases[] = {
+        {"Main", 59}, {"StageSelect", 600}, {"Option", 600}, {"Credit", 600}, {"Challenge", 600}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         app::Session s(options());
@@ -134,6 +135,48 @@ TEST(StillSteps, TheMenusAreStillButForTheirLoopsUntilSomethingIsDue) {
             for (int i = 0; i < 2; ++i)
                 s.step();
         }
+    }
+}
+
+// What changes the challenge screen wakes it: a press turns the page or the tab (the clear
+// list lays out its first page when first shown), and the service's answer to a sign-in
+// rewrites the sign-in label, though no input came. Each changes the picture, and the screen
+// sleeps again once it has.
+TEST(StillSteps, TheChallengeScreenWakesForWhatChangesItAndSleepsAgain) {
+    struct Case {
+        const char* name;
+        void (*poke)(app::Session&);
+    };
+    const Case cases[] = {
+        {"the next page",
+         [](app::Session& s) { s.engine().queueClick(*s.engine().findPath("Canvas/Pager/Next")); }},
+        {"the clear tab",
+         [](app::Session& s) { s.engine().queueClick(*s.engine().findPath("Canvas/Tabs/Clear")); }},
+        {"a sign-in answered",
+         [](app::Session& s) {
+             s.services().signIn([](bool) {});
+             s.services().typeText("Mina\n");
+             s.services().pump();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::Session s(options());
+        core::Engine& e = s.engine();
+        s.prefs().setString("Stage1Clear", "Clear");  // something in the clear list
+        e.loadSceneNow("Challenge");
+        for (int i = 0; i < 5; ++i)
+            s.step();
+        ASSERT_GT(e.stillSteps(kStep, 600), 0);
+        const std::string before = picture(e, {});
+        c.poke(s);
+        EXPECT_EQ(e.stillSteps(kStep, 600), 0);
+        int steps = 0;
+        do {
+            s.step();
+        } while (e.stillSteps(kStep, 600) == 0 && ++steps < 60);
+        EXPECT_LT(steps, 60) << "the screen never sleeps again";
+        EXPECT_NE(picture(e, {}), before);
     }
 }
 

@@ -6,8 +6,9 @@
 // after one visit, the manifest's installability, a failed fetch and its retry (the data, the
 // wasm, the Hangul part of the fonts on a Korean phone), storage the browser refuses, and no
 // text under 12 CSS px on a small phone. Then the title left alone (a few pictures at most, its
-// blink and bob on the compositor in step with the game, the main thread's share printed), two
-// fingers landing at once, and the page's lang following each screen's language. Then the
+// blink and bob on the compositor in step with the game, the main thread's share printed), the
+// challenge screen and the leaderboard left alone likewise and woken by a tap, two fingers
+// landing at once, and the page's lang following each screen's language. Then the
 // game: the page loads without a console
 // error, a tap on an activity button changes the boy, the meal prompt comes at 12:00 (on the
 // page's fast clock, ?fast=N: N game steps per picture, with the stress and the visits held
@@ -26,7 +27,8 @@
 // then sent with its replay) is kept, marked on the board, and plays back from the board and
 // from ?replay=URL to its recorded outcome; a replay that cannot be fetched or read is said in
 // the page; and ?record offers each day as a download that the headless game plays back.
-// STUDYROOM_PAGE_TEST=replays runs only that last part.
+// STUDYROOM_PAGE_TEST=replays runs only that last part; STUDYROOM_PAGE_TEST=idle only the title
+// and the menus left alone.
 'use strict';
 
 const childProcess = require('child_process');
@@ -295,6 +297,32 @@ async function smallTextChecks(browser, base) {
   }
 }
 
+// A screen left alone for 5 s with the CPU slowed four times, as a phone meets it: the pictures
+// the page drew (its own counter), the frames it ran, the main thread's and the script's busy
+// share in percent, the wall time and how far the game's clock went (woken at the end, so the
+// steps slept through have run).
+async function leftAlone(c, p) {
+  const ask = (fn, ...args) => p.evaluate(([f, a]) => StudyRoomPage.test[f].apply(null, a), [fn, args]);
+  const cdp = await c.newCDPSession(p);
+  await cdp.send('Performance.enable');
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await p.waitForTimeout(500);
+  const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
+    .map((m) => [m.name, m.value]));
+  const counts = () => p.evaluate(() => ({ drawn: StudyRoomPage.draws, frames: StudyRoomPage.pictures }));
+  const m0 = await metrics(), c0 = await counts(), t0 = await ask('time');
+  await p.waitForTimeout(5000);
+  const m1 = await metrics(), c1 = await counts();
+  await ask('wake');
+  const t1 = await ask('time');
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  await cdp.detach();
+  const wall = m1.Timestamp - m0.Timestamp;
+  const share = (name) => Math.round((m1[name] - m0[name]) / wall * 1000) / 10;
+  return { drawn: c1.drawn - c0.drawn, frames: c1.frames - c0.frames, busy: share('TaskDuration'),
+    script: share('ScriptDuration'), wall, clock: t1 - t0 };
+}
+
 // The title left alone. Its prompt blinks and its logo bobs on layers of their own, moved by
 // the browser's compositor as the game would draw them (sampled against the game itself, woken
 // at that moment), while the canvas is not drawn and the game sleeps between the steps that
@@ -304,7 +332,6 @@ async function smallTextChecks(browser, base) {
 async function idleTitleChecks(browser, base, out, figures) {
   const c = await browser.newContext(PHONE);
   const p = await c.newPage();
-  const ask = (fn, ...args) => p.evaluate(([f, a]) => StudyRoomPage.test[f].apply(null, a), [fn, args]);
   await p.goto(base + '?seed=7&nosw');
   await firstFrame(p);
   // (The first seconds make the sound clips, a little each frame, before the first sleep.)
@@ -341,32 +368,16 @@ async function idleTitleChecks(browser, base, out, figures) {
   };
   await sampleLayers('at first');
 
-  const cdp = await c.newCDPSession(p);
-  await cdp.send('Performance.enable');
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-  await p.waitForTimeout(500);
-  const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
-    .map((m) => [m.name, m.value]));
-  const counts = () => p.evaluate(() => ({ drawn: StudyRoomPage.draws, frames: StudyRoomPage.pictures }));
-  const m0 = await metrics(), c0 = await counts(), t0 = await ask('time');
-  await p.waitForTimeout(5000);
-  const m1 = await metrics(), c1 = await counts();
-  await ask('wake');
-  const t1 = await ask('time');
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  const wall = m1.Timestamp - m0.Timestamp;
-  const share = (name) => Math.round((m1[name] - m0[name]) / wall * 1000) / 10;
-  figures.titleIdle5sPicturesDrawn = c1.drawn - c0.drawn;
-  figures.titleIdle5sFrames = c1.frames - c0.frames;
-  figures.titleIdle5sMainThreadBusyPercentAt4x = share('TaskDuration');
-  figures.titleIdle5sScriptPercentAt4x = share('ScriptDuration');
-  console.log(`title left alone 5 s at 4x CPU: ${figures.titleIdle5sPicturesDrawn} pictures drawn, ` +
-    `${figures.titleIdle5sFrames} frames, main thread ${figures.titleIdle5sMainThreadBusyPercentAt4x} % ` +
-    'busy (goal 5 %)');
-  if (figures.titleIdle5sPicturesDrawn > 3)
-    fail(`the title left alone drew ${figures.titleIdle5sPicturesDrawn} pictures in 5 s`);
+  const alone = await leftAlone(c, p);
+  figures.titleIdle5sPicturesDrawn = alone.drawn;
+  figures.titleIdle5sFrames = alone.frames;
+  figures.titleIdle5sMainThreadBusyPercentAt4x = alone.busy;
+  figures.titleIdle5sScriptPercentAt4x = alone.script;
+  console.log(`title left alone 5 s at 4x CPU: ${alone.drawn} pictures drawn, ` +
+    `${alone.frames} frames, main thread ${alone.busy} % busy (goal 5 %)`);
+  if (alone.drawn > 3) fail(`the title left alone drew ${alone.drawn} pictures in 5 s`);
   // The game's clock went on all the while: the steps slept through ran on waking.
-  if (t1 - t0 < 0.8 * wall) fail(`the game's clock went ${t1 - t0} s in ${wall} s left alone`);
+  if (alone.clock < 0.8 * alone.wall) fail(`the game's clock went ${alone.clock} s in ${alone.wall} s left alone`);
   await p.screenshot({ path: path.join(out, 'title_idle_after.png'), scale: 'css' });
   // Held upright a moment, the day (and the loops) wait; turned back, they go on in step.
   await p.setViewportSize({ width: 390, height: 844 });
@@ -378,6 +389,61 @@ async function idleTitleChecks(browser, base, out, figures) {
   await p.waitForFunction(() => StudyRoomPage.test.scene() !== 'Main', null, { timeout: 5000 })
     .catch(() => fail('a touch on the title left alone did not start the game'));
   await c.close();
+}
+
+// The menus a player leaves open sleep as the title does: the challenge screen, and the
+// leaderboard opened over it (once the service has answered: the page stays awake while a
+// request is under way). Each left alone for 5 s with the CPU slowed four times draws at most
+// a few pictures and runs a few frames; the busy share is printed against its goal of 5 %. A
+// tap then wakes it: the next page of challenges comes, and the leaderboard closes.
+async function idleScreenChecks(browser, base, out, figures) {
+  const screens = [
+    { name: 'challenges', figure: 'challengesIdle5s', open: async () => {} },
+    { name: 'leaderboard', figure: 'leaderboardIdle5s', open: async (p, ask, tap) => {
+      await tap('Canvas/Services/Leaderboard');
+      await p.waitForFunction(() => StudyRoomPage.test.rect('GameServices/Leaderboard') !== null &&
+        StudyRoomPage.test.servicesIdle(), null, { timeout: 20000 })
+        .catch(() => fail('the leaderboard did not open over the challenge screen'));
+    } },
+  ];
+  for (const screen of screens) {
+    const c = await browser.newContext(PHONE);
+    const p = await c.newPage();
+    const ask = (fn, ...args) => p.evaluate(([f, a]) => StudyRoomPage.test[f].apply(null, a), [fn, args]);
+    const tap = async (objectPath) => {
+      const r = await ask('rect', objectPath);
+      if (!r) fail(`${screen.name}: ${objectPath} is not shown`);
+      await p.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+    };
+    await p.goto(base + '?seed=7&nosw&scene=Challenge');
+    await firstFrame(p);
+    await p.waitForFunction(() => StudyRoomPage.dozes > 0, null, { timeout: 30000 })
+      .catch(() => fail('the challenge screen never sleeps'));
+    await screen.open(p, ask, tap);
+    const alone = await leftAlone(c, p);
+    figures[screen.figure + 'PicturesDrawn'] = alone.drawn;
+    figures[screen.figure + 'MainThreadBusyPercentAt4x'] = alone.busy;
+    console.log(`${screen.name} left alone 5 s at 4x CPU: ${alone.drawn} pictures drawn, ` +
+      `${alone.frames} frames, main thread ${alone.busy} % busy (goal 5 %)`);
+    if (alone.drawn > 3) fail(`the ${screen.name} left alone drew ${alone.drawn} pictures in 5 s`);
+    // Its loop stopped: a few wakes at most, where running on would be 300 frames.
+    if (alone.frames > 15) fail(`the ${screen.name} left alone ran ${alone.frames} frames in 5 s`);
+    if (alone.clock < 0.8 * alone.wall) fail(`${screen.name}: the game's clock went ${alone.clock} s in ${alone.wall} s left alone`);
+    await p.screenshot({ path: path.join(out, `${screen.name}_idle.png`), scale: 'css' });
+    const drawn = await p.evaluate(() => StudyRoomPage.draws);
+    if (screen.name === 'challenges') {
+      await tap('Canvas/Pager/Next');
+      await p.waitForFunction(() => StudyRoomPage.test.rect('Canvas/Scroll View/NoClearList/stage4clear') !== null,
+        null, { timeout: 5000 }).catch(() => fail('a tap on the sleeping challenge screen did not turn its page'));
+    } else {
+      await p.keyboard.press('Escape');
+      await p.waitForFunction(() => StudyRoomPage.test.rect('GameServices/Leaderboard') === null,
+        null, { timeout: 5000 }).catch(() => fail('Escape on the sleeping leaderboard did not close it'));
+    }
+    await p.waitForFunction((d) => StudyRoomPage.draws > d, drawn, { timeout: 5000 })
+      .catch(() => fail(`${screen.name}: what the tap changed was never drawn`));
+    await c.close();
+  }
 }
 
 // Two fingers landing at once on the options screen's two "-" buttons: both volumes go down,
@@ -687,6 +753,13 @@ async function main() {
   const browser = await chromium.launch(LAUNCH);
   const figures = {};
   try {
+    // STUDYROOM_PAGE_TEST=idle runs only the screens left alone.
+    if (process.env.STUDYROOM_PAGE_TEST === 'idle') {
+      await idleTitleChecks(browser, base, out, figures);
+      await idleScreenChecks(browser, base, out, figures);
+      console.log(JSON.stringify(figures));
+      return;
+    }
     if (process.env.STUDYROOM_PAGE_TEST === 'replays') {
       if (!serverProgram) fail('the replays need SERVER_PROGRAM');
       await replays(browser, serverProgram, path.resolve(site), out);
@@ -695,6 +768,7 @@ async function main() {
     await loadingChecks(browser, server, figures);
     await smallTextChecks(browser, base);
     await idleTitleChecks(browser, base, out, figures);
+    await idleScreenChecks(browser, base, out, figures);
     await twoFingerChecks(browser, base);
     await langChecks(browser, base);
     // A phone of 844 x 390 CSS pixels at three device pixels to one, held sideways.
