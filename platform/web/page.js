@@ -613,7 +613,9 @@
       ctx.restore();
       last = list.slice();
       page.draws++;
-      page.lastList = list;
+      // A copy: the list itself is a view of the module's memory, which the next frame's list
+      // overwrites.
+      page.lastList = last;
       return 1;
     },
 
