@@ -1,7 +1,7 @@
 // One step of a menu left alone: what the page runs for every step it slept through when it
 // wakes (120 of them every 2 s on a still screen), and the engine's count of the still steps
-// ahead that decides each sleep. The title, the challenge screen, and the leaderboard open
-// over it.
+// ahead that decides each sleep. The title, the challenge screen, the leaderboard open over it,
+// and the end-of-day panels of a lost story day and of the endless day's end.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "core/engine.h"
 #include "core/object.h"
 #include "game/register_game.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -42,33 +43,47 @@ void open(app::Session& s, const char* scene, const char* press) {
 struct Screen {
     const char* scene;
     const char* press;
+    int stage = 0;  // a day's stage: its stress bar filled, its panel up
+    const char* label = "";
 };
-const Screen kScreens[] = {
-    {"Main", ""}, {"Challenge", ""}, {"Challenge", "Canvas/Services/Leaderboard"}};
+const Screen kScreens[] = {{"Main", ""},
+                           {"Challenge", ""},
+                           {"Challenge", "Canvas/Services/Leaderboard", 0, " + leaderboard"},
+                           {"InGame", "", 1, ", lost day"},
+                           {"InGame", "", 10, ", endless day's end"}};
+
+void open(app::Session& s, const Screen& screen) {
+    if (screen.stage) state::session(s.engine()).stageDifficulty = screen.stage;
+    open(s, screen.scene, screen.press);
+    if (!screen.stage) return;
+    state::day(s.engine()).StressNum = 100;
+    for (int i = 0; i < 300; ++i)
+        s.step();
+}
 
 void BM_StillMenuStep(benchmark::State& state) {
     const Screen& screen = kScreens[state.range(0)];
     core::SilentAudio audio;
     app::Session s(options(audio));
-    open(s, screen.scene, screen.press);
+    open(s, screen);
     for (auto _ : state)
         s.step();
-    state.SetLabel(std::string(screen.scene) + (*screen.press ? " + leaderboard" : ""));
+    state.SetLabel(std::string(screen.scene) + screen.label);
 }
-BENCHMARK(BM_StillMenuStep)->DenseRange(0, 2);
+BENCHMARK(BM_StillMenuStep)->DenseRange(0, 4);
 
 void BM_StillStepsAhead(benchmark::State& state) {
     const Screen& screen = kScreens[state.range(0)];
     core::SilentAudio audio;
     app::Session s(options(audio));
-    open(s, screen.scene, screen.press);
+    open(s, screen);
     int still = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(still = s.engine().stillSteps(kStep, 120));
-    state.SetLabel(std::string(screen.scene) + (*screen.press ? " + leaderboard" : "") + ", " +
-                   std::to_string(still) + " still");
+    state.SetLabel(std::string(screen.scene) + screen.label + ", " + std::to_string(still) +
+                   " still");
 }
-BENCHMARK(BM_StillStepsAhead)->DenseRange(0, 2);
+BENCHMARK(BM_StillStepsAhead)->DenseRange(0, 4);
 
 }  // namespace
 

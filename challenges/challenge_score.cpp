@@ -5,6 +5,7 @@
 
 #include "core/engine.h"
 #include "core/registry.h"
+#include "game/ended_day.h"
 #include "game/game_manager.h"
 #include "save/keys.h"
 #include "state/game_state.h"
@@ -73,6 +74,18 @@ void ChallengeScore::update() {
     if (!gm) return;
     if (dayOver(gm->state())) bookEndOfDay();
     track();
+}
+
+bool ChallengeScore::still() const {
+    // The ended day is booked; the stint of the boy's last activity stays open and is never
+    // booked again, so the frames only repeat that.
+    const state::DayState& day = state::day(engine());
+    game::GameManager* gm = game::GameManager::instance(engine());
+    if (!gm || !dayOver(gm->state()) || !day.cal || state::session(engine()).challengepause)
+        return false;
+    int p = static_cast<int>(gm->playingState());
+    if (p < 0 || p >= static_cast<int>(kActivities.size())) return true;
+    return day.*kActivities[static_cast<std::size_t>(p)].open && cnt != 0 && firstOpen(day, p) < 0;
 }
 
 void ChallengeScore::compensatePause() {

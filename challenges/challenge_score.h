@@ -15,6 +15,7 @@ class ChallengeScore : public core::Component {
   public:
     void start() override;
     void update() override;
+    bool still() const override;
     // The clock hides this object in the very frame it clears the stage: the day's last stint
     // is booked here if the frame update did not see the end first.
     void onDisable() override;

@@ -51,6 +51,7 @@ class GameManager : public core::Component {
     void awake() override;
     void start() override;
     void update() override;
+    bool still() const override;
     void onDestroy() override;
 
     static void describe(core::Registry& registry);

@@ -7,6 +7,7 @@
 #include "core/engine.h"
 #include "core/saturating.h"
 #include "game/day_buttons.h"
+#include "game/ended_day.h"
 #include "game/game_manager.h"
 #include "game/laughter_level.h"
 #include "game/stage.h"
@@ -67,6 +68,24 @@ void GameManager::gameOverBlock() {
         takeEndlessScore();
     hideButtons();
     countFatherGameOver();
+}
+
+bool GameManager::still() const {
+    // A lost day's frames repeat its end: still once they have shown it all and nothing of it
+    // is left to do once (the endless score, the father's count, a sound).
+    const state::DayState& day = state::day(engine());
+    if (state_ != State::Gameover || day.yes || day.pauseBool) return false;
+    if (state::session(engine()).stageDifficulty == rules::kEndlessStage && flag) return false;
+    if (character == visitor::Father && flag_f) return false;
+    if (!activeAs(GameOverAudio, true) || !activeAs(backgroundAudio, false) ||
+        !activeAs(retry, true))
+        return false;
+    for (const auto& sound : soundEffectAudio)
+        if (!activeAs(sound, false)) return false;
+    std::size_t n = std::min(button.size(), kEndOfDayButtons);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!activeAs(button[i], false)) return false;
+    return true;
 }
 
 void GameManager::clearBlock() {

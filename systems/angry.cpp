@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 #include "core/registry.h"
+#include "game/ended_day.h"
 #include "game/game_manager.h"
 #include "state/game_state.h"
 
@@ -43,6 +44,15 @@ void runGauge(core::PartRef<core::Slider>& gauge, core::Engine& engine, PlayingS
     }
 }
 
+// A lost day raises no gauge: the boy's own activity's gauge stands still, another's is hidden
+// and only falls out of sight.
+bool gaugeStill(const core::PartRef<core::Slider>& gauge, core::Engine& engine,
+                PlayingState activity) {
+    const auto* gm = game::GameManager::instance(engine);
+    if (!gauge || !game::dayLost(engine)) return false;
+    return gm->playingState() == activity || !gauge.object()->activeSelf();
+}
+
 }  // namespace
 
 void Angry::start() {
@@ -54,6 +64,10 @@ void Angry::update() {
     state::DayState& day = state::day(engine());
     runGauge(angry, engine(), PlayingState::PlayingComputer, day.angryNum, day.lastangryTime,
              angryTime);
+}
+
+bool Angry::still() const {
+    return gaugeStill(angry, engine(), PlayingState::PlayingComputer);
 }
 
 void Angry::describe(core::Registry& registry) {
@@ -71,6 +85,10 @@ void Laughing::start() {
 void Laughing::update() {
     runGauge(laughing, engine(), PlayingState::PlayingPhone, laughingNum,
              state::day(engine()).lastlaughingTime, laughingTime);
+}
+
+bool Laughing::still() const {
+    return gaugeStill(laughing, engine(), PlayingState::PlayingPhone);
 }
 
 void Laughing::describe(core::Registry& registry) {

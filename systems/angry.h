@@ -15,6 +15,7 @@ class Angry : public core::Component {
   public:
     void start() override;
     void update() override;
+    bool still() const override;
     static void describe(core::Registry& registry);
 
     core::PartRef<core::Slider> angry;
@@ -26,6 +27,7 @@ class Laughing : public core::Component, public game::LaughterLevel {
   public:
     void start() override;
     void update() override;
+    bool still() const override;
     float laughterLevel() const override { return laughingNum; }
     static void describe(core::Registry& registry);
 

@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "core/registry.h"
 #include "game/day_buttons.h"
+#include "game/ended_day.h"
 #include "game/game_manager.h"
 #include "save/keys.h"
 #include "state/game_state.h"
@@ -65,7 +66,10 @@ void Hungry::update() {
         bool fruitOnly = day.fruitTime || (fruitFull && day.hungryNum == kOverfull);
         day.hungryNum = kOverfull;
         hungry->setValue(day.hungryNum);
-        if (!fruitOnly) startRoutine(fullsleep(fullsleepDuring));
+        // A lost day starts no coma: its end would bring the action buttons back onto the
+        // game-over panel.
+        if (!fruitOnly && gm->state() != game::State::Gameover)
+            startRoutine(fullsleep(fullsleepDuring));
         fruitFull = fruitOnly;
         day.fruitTime = false;
     } else {
@@ -90,9 +94,20 @@ core::Routine Hungry::fullsleep(float duration) {
     lasttime = duration;
     fullSleeptime = engine().time();
     co_await wait(duration);
-    showActionButtons(button, true);
-    if (day.warning && !button.empty()) core::setActive(button[0], false);
+    // A day lost during the coma keeps its panel clear of the action buttons.
+    if (!game::dayLost(engine())) {
+        showActionButtons(button, true);
+        if (day.warning && !button.empty()) core::setActive(button[0], false);
+    }
     day.fullSleep = false;
+}
+
+bool Hungry::still() const {
+    // A lost day: no hunger step comes and no coma starts; the gauge only shows the level.
+    const state::DayState& day = state::day(engine());
+    if (!hungry || !game::dayLost(engine()) || state::session(engine()).hungrypauseBool)
+        return false;
+    return game::gaugeReads(*hungry.get(), day.hungryNum > 10 ? kOverfull : day.hungryNum);
 }
 
 void Hungry::describe(core::Registry& registry) {
@@ -148,6 +163,12 @@ core::Routine Snack::mosquito() {
     }
     co_await wait(2.0f);
     core::setActive(snack, false);
+}
+
+bool Snack::still() const {
+    // A lost day hides the snack and starts no other.
+    return game::dayLost(engine()) && !state::day(engine()).snackClick &&
+           game::activeAs(snack, false);
 }
 
 void Snack::describe(core::Registry& registry) {

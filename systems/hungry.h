@@ -16,6 +16,7 @@ class Hungry : public core::Component {
   public:
     void start() override;
     void update() override;
+    bool still() const override;
     core::Routine fullsleep(float duration);
     static void describe(core::Registry& registry);
 
@@ -34,6 +35,7 @@ class Snack : public core::Component {
   public:
     void start() override;
     void update() override;
+    bool still() const override;
     core::Routine mosquito();  // one appearance of the snack (the name is the game's own)
     static void describe(core::Registry& registry);
 

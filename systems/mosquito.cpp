@@ -3,6 +3,7 @@
 #include "core/engine.h"
 #include "core/registry.h"
 #include "core/saturating.h"
+#include "game/ended_day.h"
 #include "game/game_manager.h"
 #include "save/keys.h"
 #include "state/game_state.h"
@@ -81,6 +82,12 @@ void MosquitoSprite::awake() {
 void MosquitoSprite::onTouch() {
     cnt = core::saturatingAdd(cnt, 1);
     state::session(engine()).mosTouch = true;
+}
+
+bool Mosquito::still() const {
+    // A lost day silences the mosquito and sends no other.
+    return game::dayLost(engine()) && !state::session(engine()).mosTouch &&
+           game::activeAs(MosquitoAudio, false);
 }
 
 void MosquitoSprite::update() {

@@ -14,6 +14,7 @@ class Mosquito : public core::Component {
   public:
     void start() override;
     void update() override;
+    bool still() const override;
     core::Routine mosquito();  // one appearance
     static void describe(core::Registry& registry);
 

@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 #include "core/registry.h"
+#include "game/ended_day.h"
 #include "game/game_manager.h"
 #include "state/game_state.h"
 
@@ -68,6 +69,12 @@ void StressUI::update() {
         // studying is not floored, studying works its way up from there.
         if (activity != PlayingState::Studying && day.StressNum <= 0) day.StressNum = 0;
     }
+}
+
+bool StressUI::still() const {
+    // A lost day raises no stress: the bar only shows the level.
+    return Stress && game::dayLost(engine()) &&
+           game::gaugeReads(*Stress.get(), state::day(engine()).StressNum);
 }
 
 void StressUI::mosqutioActive() {

@@ -14,6 +14,7 @@ class StressUI : public core::Component {
   public:
     void start() override;
     void update() override;
+    bool still() const override;
     void mosqutioActive();
     static void describe(core::Registry& registry);
 

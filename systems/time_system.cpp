@@ -9,6 +9,7 @@
 #include "frontend/ingame_local.h"
 #include "frontend/language_rule.h"
 #include "game/day_buttons.h"
+#include "game/ended_day.h"
 #include "game/game_manager.h"
 #include "game/stage.h"
 #include "rules/stage_numbers.h"
@@ -139,6 +140,12 @@ void TimeSystem::update() {
         else
             storyStep();
     }
+}
+
+bool TimeSystem::still() const {
+    // A lost day stops the clock; a meal prompt standing or just answered still has work.
+    const state::DayState& day = state::day(engine());
+    return game::dayLost(engine()) && !day.mealTime && goTime;
 }
 
 void TimeSystem::endlessStep(float now) {

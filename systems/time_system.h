@@ -37,6 +37,7 @@ class TimeSystem : public core::Component {
   public:
     void start() override;
     void update() override;
+    bool still() const override;
     void onDestroy() override;
 
     // The gameplay systems stand still while the clock is stopped (meal prompt, cleared day).

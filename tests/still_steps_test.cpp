@@ -10,6 +10,11 @@
 #include "core/engine.h"
 #include "core/loop_track.h"
 #include "core/object.h"
+#include "core/registry.h"
+#include "game/game_manager.h"
+#include "rules/stage_numbers.h"
+#include "state/game_state.h"
+#include "systems/time_system.h"
 #include "tests/game_session.h"
 
 namespace {
@@ -201,6 +206,129 @@ TEST(StillSteps, NoneWithInputOrASceneWaitingOrADayUnderWay) {
             s.step();
         c.poke(s.engine());
         EXPECT_EQ(s.engine().stillSteps(kStep, 600), 0);
+    }
+}
+
+// The shown components that are not still (with those that have no frame update at all), for
+// a failure's message.
+std::string awake(core::Engine& engine) {
+    std::string names;
+    engine.visitShown([&](core::Object& o) {
+        core::LoopTrack t;
+        for (const auto& c : o.components())
+            if (c->shown() && !c->still() && !c->loop(t))
+                names += ' ' + (c->type() ? c->type()->name : std::string("?"));
+        return true;
+    });
+    return names;
+}
+
+// The ends of a day, each reached as a player meets it: the stress bar filled (in a story day,
+// with the boy overfull, and in the endless day), and the clock reaching 24:00.
+struct DayEnd {
+    const char* name;
+    int stage;
+    void (*end)(app::Session&);
+    const char* panel;
+    const char* press;  // a button on the panel, and the scene it leads to
+    const char* leadsTo;
+};
+
+void fillStress(app::Session& s) {
+    state::day(s.engine()).StressNum = 100;
+}
+
+const DayEnd kDayEnds[] = {
+    {"a lost day", 1, fillStress, "Canvas/GameOver", "Canvas/GameOver/Leave", "StageSelect"},
+    {"a lost day, the boy overfull", 2,
+     [](app::Session& s) {
+         state::day(s.engine()).hungryNum = 12;
+         s.step();
+         fillStress(s);
+     },
+     "Canvas/GameOver", "Canvas/GameOver/Retry", "InGame"},
+    {"the endless day's end", rules::kEndlessStage, fillStress, "Canvas/Score",
+     "Canvas/GameOver/Retry", "InGame"},
+    {"a cleared day", 1,
+     [](app::Session& s) {
+         // The clock itself strikes 24:00, one game step on.
+         s.engine().findFirst<systems::TimeSystem>()->timeHour = 23;
+         state::day(s.engine()).timeMinute = 5;
+     },
+     "Canvas/ClearPanel", "Canvas/ClearPanel/NextStage", "InGame"},
+};
+
+core::Engine& openDay(app::Session& s, int stage) {
+    state::session(s.engine()).stageDifficulty = stage;
+    s.engine().loadSceneNow("InGame");
+    for (int i = 0; i < 5; ++i)
+        s.step();
+    return s.engine();
+}
+
+// Past the end's own frames: its sounds started, what the day still had under way run out.
+void reachPanel(app::Session& s, const DayEnd& c) {
+    c.end(s);
+    for (int i = 0; i < 600 && !s.engine().findPath(c.panel)->shown(); ++i)
+        s.step();
+    ASSERT_TRUE(s.engine().findPath(c.panel)->shown());
+    for (int i = 0; i < 180; ++i)
+        s.step();
+}
+
+TEST(StillSteps, TheEndOfDayPanelSleepsWithNothingOnItChanging) {
+    for (const DayEnd& c : kDayEnds) {
+        SCOPED_TRACE(c.name);
+        app::Session s(options());
+        core::Engine& e = openDay(s, c.stage);
+        reachPanel(s, c);
+        // What the day left running (a food coma) wakes the panel when it ends (on the step it
+        // falls due), and changes nothing on it either; then nothing is left to come.
+        const std::string before = picture(e, {});
+        int still = 0, wakes = 0;
+        for (int steps = 0; steps < 1800; ++wakes) {
+            still = e.stillSteps(kStep, 600);
+            for (int i = 0; i <= still; ++i, ++steps) {
+                s.step();
+                ASSERT_EQ(picture(e, {}), before) << "wake " << wakes << " step " << i;
+            }
+        }
+        EXPECT_LE(wakes, 6) << "not still:" << awake(e);
+        EXPECT_EQ(still, 600);
+    }
+}
+
+// A day's frames go on until its end: only then does the panel sleep.
+TEST(StillSteps, NoneWhileTheDayRunsUpToItsEnd) {
+    for (const DayEnd& c : kDayEnds) {
+        SCOPED_TRACE(c.name);
+        app::Session s(options());
+        core::Engine& e = openDay(s, c.stage);
+        c.end(s);
+        EXPECT_EQ(e.stillSteps(kStep, 600), 0) << "awake:" << awake(e);
+    }
+}
+
+// Asleep or not, the panel answers a press the frame it comes.
+TEST(StillSteps, APressOnTheSleepingPanelStillAnswers) {
+    for (const DayEnd& c : kDayEnds) {
+        SCOPED_TRACE(c.name);
+        app::Session s(options());
+        core::Engine& e = openDay(s, c.stage);
+        reachPanel(s, c);
+        ASSERT_GT(e.stillSteps(kStep, 600), 0);
+        e.queueClick(*e.findPath(c.press));
+        EXPECT_EQ(e.stillSteps(kStep, 600), 0);
+        for (int i = 0; i < 3 && e.sceneName() != c.leadsTo; ++i)
+            s.step();
+        s.step();
+        EXPECT_EQ(e.sceneName(), c.leadsTo);
+        if (std::string(c.leadsTo) == "InGame") {
+            const game::GameManager* gm = game::GameManager::instance(e);
+            ASSERT_NE(gm, nullptr);
+            EXPECT_NE(gm->state(), game::State::Gameover);
+            EXPECT_FALSE(e.findPath(c.panel)->shown());
+        }
     }
 }
 

@@ -200,6 +200,36 @@ TEST(SynthData, TuneRenderedInPiecesIsTheWholeTune) {
     EXPECT_FALSE(begun.renderSome("music_father_club", 5));
     EXPECT_EQ(begun.pcm("music_father_club").samples, whole.pcm("music_father_club").samples);
     EXPECT_TRUE(begun.renderSome("munch", 1));
+    // Wanted at once while its mix is half finished (its notes all in, the peak found, part of
+    // the samples made): finished from there.
+    auto half = synth::SoundBank::fromFolder(dataDir().string());
+    const std::size_t all = whole.pcm("music_father_club").samples.size();
+    ASSERT_FALSE(half.renderSome("music_father_club", 1u << 20));
+    for (std::size_t done = 0; done < all + all / 2; done += synth::SoundBank::kFinishedPerNote)
+        ASSERT_FALSE(half.renderSome("music_father_club", 1)) << done;
+    EXPECT_EQ(half.pcm("music_father_club").samples, whole.pcm("music_father_club").samples);
+}
+
+// The mix finished in pieces of any size is the mix finished at once, normalised or not.
+TEST(SynthMix, FinishedInPiecesIsFinishedAtOnce) {
+    std::vector<float> mix;
+    for (int i = 0; i < 1000; ++i)
+        mix.push_back(static_cast<float>(std::sin(i * 0.05) * (i % 7) * 0.4));
+    for (double normalise : {0.0, 0.8}) {
+        const synth::Pcm once = synth::finishMix(mix, normalise, 1.3, 250);
+        for (std::size_t piece : {1u, 3u, 999u, 1000u, 5000u}) {
+            synth::MixFinisher finisher(mix, normalise, 1.3, 250);
+            int steps = 1;
+            while (!finisher.step(piece))
+                ++steps;
+            const synth::Pcm pieces = finisher.take();
+            EXPECT_EQ(pieces.samples, once.samples) << normalise << " " << piece;
+            EXPECT_EQ(pieces.loopStart, once.loopStart);
+            if (piece == 1) {
+                EXPECT_GE(steps, normalise > 0 ? 2000 : 1000);
+            }
+        }
+    }
 }
 
 // ---- bad recipes -----------------------------------------------------------------------------

@@ -156,8 +156,15 @@ async function load(page, cdp, label, go) {
     includedCategories: CATEGORIES, recordMode: 'recordAsMuchAsPossible' } });
   if (sampling) await cdp.send('Profiler.start');
   await go();
-  await page.waitForFunction(() => window.StudyRoomPage && StudyRoomPage.firstFrameMs !== null,
-    null, { timeout: 60000 });
+  // Asked in the page's own world through the protocol: playwright's waitForFunction would
+  // first compile its own script into the page, on the slowed thread, during the load.
+  for (const until = Date.now() + 60000; ;) {
+    const { result } = await cdp.send('Runtime.evaluate', { returnByValue: true,
+      expression: 'window.StudyRoomPage ? StudyRoomPage.firstFrameMs : null' });
+    if (typeof result.value === 'number') break;
+    if (Date.now() > until) throw new Error(label + ': no first frame within 60 s');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
   // A second after the first frame shows the tasks that hold back the first touch.
   await page.waitForTimeout(1500);
   const profile = sampling ? (await cdp.send('Profiler.stop')).profile : null;

@@ -6,7 +6,8 @@ browsers keep it for a year and a new build is never mixed with an old one; inde
 the service worker and the manifest keep their names and are revalidated on each visit.
 index.html learns the hashed names, the byte counts the loading bar needs, the preload
 hints and where in the data package each scene's pictures lie (so that the browser decodes
-the first screen's pictures while the wasm is still arriving); the service worker learns the
+the first screen's pictures while the wasm is still arriving) and, in its head, the picture
+store itself (platform/web/picture_store.js); the service worker learns the
 list it caches and a version that changes with any file it serves. Each text-like file then
 gets a brotli (.br) and a gzip (.gz) copy beside it for servers that send them as they are.
 """
@@ -34,7 +35,7 @@ LOADED = {
     "fontBoldRest": "fonts/NanumGothicBold-rest.woff2",
 }
 # Files the page links to by name.
-LINKED = ["page.js", "picture_store.js", "page.css", "icon.svg", "icon-192.png", "icon-512.png"]
+LINKED = ["page.js", "page.css", "icon.svg", "icon-192.png", "icon-512.png"]
 ENTRY = ["index.html", "sw.js", "manifest.webmanifest"]
 COMPRESSED = {".js", ".wasm", ".data", ".html", ".css", ".svg", ".json", ".webmanifest"}
 
@@ -114,11 +115,17 @@ preloads = "\n".join(
     [f'<link rel="preload" href="{loads[r]["url"]}" as="fetch" crossorigin>'
      for r in ("wasm", "data", "font", "fontBold")] +
     [f'<link rel="preload" href="{loads["module"]["url"]}" as="script">'])
+# The picture store goes into the page's head, so that it starts before any file is in.
+store_js = site / "picture_store.js"
+store_code = store_js.read_text(encoding="utf-8")
+store_js.unlink()
+if "</script" in store_code.lower():
+    sys.exit("web_site: picture_store.js cannot be put inside a <script> element")
 fill("index.html", {
     "FILES": json.dumps(loads, separators=(",", ":")),
     "PRELOADS": preloads,
     "PAGE_JS": names["page.js"],
-    "PICTURES_JS": names["picture_store.js"],
+    "PICTURE_STORE": store_code,
     "PAGE_CSS": names["page.css"],
     "ICON_SVG": names["icon.svg"],
     "ICON_192": names["icon-192.png"],

@@ -15,6 +15,10 @@
 EM_JS(void, page_add_sprite, (int id, const char* name, const char* svg, int size), {
     StudyRoomPage.addSprite(id, UTF8ToString(name), HEAPU8.slice(svg, svg + size));
 });
+// 1 when the page already has the picture's SVG (from the data, as it arrived).
+EM_JS(int, page_adopt_sprite, (int id, const char* name), {
+    return StudyRoomPage.adoptSprite(id, UTF8ToString(name)) ? 1 : 0;
+});
 EM_JS(void, page_drop_sizes, (), { StudyRoomPage.dropSizes(); });
 EM_JS(int, page_line_width, (const char* text, int len, int px, int bold), {
     return StudyRoomPage.lineWidth(UTF8ToString(text, len), px, bold);
@@ -226,7 +230,9 @@ int CanvasRenderer::spriteId(const std::string& name) {
     if (it != sprites_.end()) return it->second;
     int id = static_cast<int>(sprites_.size()) + 1;
     sprites_.emplace(name, id);
-    // The scene loader has made sure the file is there; the browser decodes it.
+    // The first scene's pictures the page took from the data as it arrived; any other is read
+    // here (the scene loader has made sure the file is there), and the browser decodes it.
+    if (page_adopt_sprite(id, name.c_str())) return id;
     const std::string svg =
         core::readWholeFile(dataDir_ + "/sprites/" + name + ".svg").value_or(std::string());
     page_add_sprite(id, name.c_str(), svg.data(), static_cast<int>(svg.size()));

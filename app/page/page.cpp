@@ -32,6 +32,7 @@ EM_JS(void, page_sleeping, (), { StudyRoomPage.sleeping(); });
 EM_JS(void, page_doze, (double ms), { StudyRoomPage.doze(ms); });
 EM_JS(void, page_cancel_doze, (), { StudyRoomPage.cancelDoze(); });
 EM_JS(void, page_set_lang, (int korean), { StudyRoomPage.setLang(korean); });
+EM_JS(int, page_hold_first, (), { return StudyRoomPage.holdFirst(); });
 // clang-format on
 
 namespace platform::web {
@@ -104,6 +105,9 @@ Page::Page(const app::Options& options) : options_(options), renderer_(kGameData
         so.service = services::kNoService;
     }
     session_ = std::make_unique<app::Session>(std::move(so));
+    // Nothing is written or sent until the first picture is out: the player sees the game
+    // sooner, and the preferences written at start (the first launch's volumes) wait a frame.
+    session_->holdWrites(true);
     audio_ = std::make_unique<WebAudio>(kGameData, session_->log());
     audio_->attach(session_->engine());
     session_->engine().setAudio(*audio_);
@@ -168,6 +172,13 @@ void Page::frame() {
         page_sleeping();
         return;
     }
+    if (!shown_ && page_hold_first()) {
+        // The first picture's pictures are still on their way (kept from the last visit,
+        // decoding): a frame tried now could not be shown, and would keep this thread from
+        // taking them in. The page wakes the frames once they are in.
+        emscripten_pause_main_loop();
+        return;
+    }
     core::Engine& engine = shownEngine();
     app::Playback* back = playback();
     if (display_.refresh() || &engine != lastShown_) engine.notifyScreenResized();
@@ -187,13 +198,22 @@ void Page::frame() {
     CanvasRenderer::Drawn drawn =
         renderer_.draw(engine, display_.width(), display_.height(), heldButtons(),
                        fastSteps_ > 0 || back ? nullptr : &clock);
-    if (drawn.whole && !shown_) {
+    const bool firstShown = drawn.whole && !shown_;
+    if (firstShown) {
         shown_ = true;
         audio_->pageShown();
+        session_->holdWrites(false);
     }
     page_frame_shown(drawn.whole ? steps : -1);
-    // Sound clips are made once the first picture is out, a little each picture.
-    if (shown_ && !soundDone_) soundDone_ = !audio_->makeSome(kSoundBudgetMs);
+    if (!shown_ && !drawn.whole && page_hold_first()) {
+        // The first picture waits for a picture or a font still on its way: the frames stop
+        // until the page has it (and wakes them), so that this thread is free to take it in.
+        emscripten_pause_main_loop();
+        return;
+    }
+    // Sound clips are made from the picture after the first on, a little each picture: the
+    // first picture's frame ends as soon as it is out, for the first touch.
+    if (shown_ && !firstShown && !soundDone_) soundDone_ = !audio_->makeSome(kSoundBudgetMs);
     if (!back) dozeIfStill(drawn);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 
 #include "core/engine.h"
 #include "core/log.h"
@@ -26,18 +27,27 @@ namespace platform::web {
 WebAudio::WebAudio(const std::string& dataDir, core::Log& log)
     : log_(log), dataDir_(dataDir), names_(synth::SoundBank::namesIn(dataDir)) {
     made_.assign(names_.size(), false);
+    read_.assign(names_.size(), Read::No);
 }
 
-synth::SoundBank* WebAudio::bank() const {
-    if (!bankRead_) {
-        bankRead_ = true;
+bool WebAudio::recipe(std::size_t i) const {
+    if (read_[i] == Read::No) {
+        read_[i] = Read::Broken;
         try {
-            bank_.emplace(synth::SoundBank::fromFolder(dataDir_));
+            // Both folders are looked in, so that a name taken twice is refused as the
+            // desktop's bank refuses it.
+            for (bool music : {false, true}) {
+                std::string file =
+                    dataDir_ + (music ? "/music/" : "/sounds/") + names_[i] + ".json";
+                std::error_code ec;
+                if (std::filesystem::is_regular_file(file, ec)) bank_.addRecipe(file, music);
+            }
+            if (bank_.has(names_[i])) read_[i] = Read::Yes;
         } catch (const std::exception& e) {
-            log_.line(std::string("sound recipes: ") + e.what() + "; the page plays no sound");
+            log_.line(std::string("sound recipes: ") + e.what() + "; the page plays it not");
         }
     }
-    return bank_ ? &*bank_ : nullptr;
+    return read_[i] == Read::Yes;
 }
 
 namespace {
@@ -51,15 +61,19 @@ bool WebAudio::make(const std::string& name, bool whole) {
     if (it == names_.end() || *it != name) return false;
     auto i = static_cast<std::size_t>(it - names_.begin());
     if (made_[i]) return true;
-    synth::SoundBank* sounds = bank();
-    if (!sounds) {
+    if (!whole && read_[i] == Read::No) {
+        // Reading the recipe is a piece of its own: the budget is looked at before rendering.
+        if (!recipe(i)) made_[i] = true;
+        return false;
+    }
+    if (!recipe(i)) {
         made_[i] = true;
         return false;
     }
     try {
-        if (!whole && !sounds->renderSome(name, kNotesPerPiece)) return false;
+        if (!whole && !bank_.renderSome(name, kNotesPerPiece)) return false;
         made_[i] = true;
-        const synth::Pcm& pcm = sounds->pcm(name);
+        const synth::Pcm& pcm = bank_.pcm(name);
         page_add_clip(static_cast<int>(i) + 1, pcm.samples.data(),
                       static_cast<int>(pcm.samples.size()), pcm.sampleRate,
                       static_cast<int>(pcm.loopStart));
@@ -162,10 +176,9 @@ void WebAudio::setVolume(int source, float volume) {
 }
 
 double WebAudio::clipSeconds(core::Clip clip) const {
-    if (!clip || !engine_) return 0;
-    const std::string& name = engine_->clipName(clip);
-    const synth::SoundBank* sounds = bank();
-    return sounds && sounds->has(name) ? sounds->seconds(name) : 0.0;
+    int n = number(clip);
+    if (!n || !recipe(static_cast<std::size_t>(n - 1))) return 0;
+    return bank_.seconds(names_[static_cast<std::size_t>(n - 1)]);
 }
 
 void WebAudio::setMasterVolume(float volume) {

@@ -20,9 +20,10 @@ namespace platform::web {
 // never waits for one. A source's own clip asked for before it is made (the title's music, at
 // start) plays once it is, so the first picture never waits for a tune; a one-shot asked for
 // early is made on the spot once the page shows, and let go before. Clip lengths come from the
-// recipes, as headless. The recipes are read when they are first needed (the first clip made,
-// after the first picture, or a length asked for), not while the page starts; a broken one is
-// logged, naming its place, and the page plays on without sound.
+// recipes, as headless. Each recipe is read when its clip is first needed (made, in the frames
+// after the first picture, or its length asked for), one file at a time within the frames'
+// budget, never all at once; a broken one is logged, naming its place, and the page plays on
+// without that clip.
 class WebAudio : public core::AudioBackend {
   public:
     WebAudio(const std::string& dataDir, core::Log& log);
@@ -42,8 +43,10 @@ class WebAudio : public core::AudioBackend {
     void setMasterVolume(float volume) override;
 
   private:
-    // The bank, read on first use; null when its recipes cannot be read.
-    synth::SoundBank* bank() const;
+    // Whether the recipe of names_[i] is in the bank: read the first time it is needed, one
+    // file (a few milliseconds), so that no picture waits for them all; a broken one is
+    // logged, naming its place, and that clip is not heard.
+    bool recipe(std::size_t i) const;
     void dropWaiting(int source);
     // Makes the clip and hands it to the page: whole, or (whole false) a piece of it, true once
     // it is made.
@@ -61,9 +64,10 @@ class WebAudio : public core::AudioBackend {
 
     core::Log& log_;
     std::string dataDir_;
-    // Read on first use (the first picture never waits for the recipes), by const getters too.
-    mutable std::optional<synth::SoundBank> bank_;
-    mutable bool bankRead_ = false;
+    // The recipes read so far, a clip at a time (by const getters too).
+    mutable synth::SoundBank bank_;
+    enum class Read : char { No, Yes, Broken };
+    mutable std::vector<Read> read_;
     const core::Engine* engine_ = nullptr;
     std::vector<std::string> names_;  // the bank's, sorted; the page's clip n is names_[n - 1]
     std::vector<bool> made_;

@@ -174,8 +174,10 @@ Session::Session(SessionOptions options)
         });
     recorder_->setDayStarting([this] { chooseDaySeed(); });
     engine_->addEndOfFrameHook([this] {
-        prefs_->endOfFrame();
-        client().pump();
+        if (!writesHeld_) {
+            prefs_->endOfFrame();
+            client().pump();
+        }
         overlay_->refresh();
         recorder_->endOfFrame();
         if (term_ && term_->arrived()) {

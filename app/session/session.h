@@ -129,6 +129,10 @@ class Session {
     std::string saveLatestReplay();
     // A recorded day is about to be played: it keeps the seed it was recorded on.
     void setPlayingBack() { playingBack_ = true; }
+    // While held (the page, until its first picture is out), the end of a frame neither writes
+    // the preferences nor lets the services send: what is pending waits in memory, and goes
+    // at the first frame after the hold ends (or at the exit's flush).
+    void holdWrites(bool held) { writesHeld_ = held; }
 
   private:
     void chooseDaySeed();
@@ -156,6 +160,7 @@ class Session {
     std::optional<TermSignal> term_;
     core::Ref<core::Object> notice_;
     bool playingBack_ = false;
+    bool writesHeld_ = false;
 };
 
 }  // namespace app

@@ -416,8 +416,15 @@ bool MusicRender::renderNotes(std::size_t notes) {
     return next_ >= song_.notes.size();
 }
 
+bool MusicRender::finishSome(std::size_t samples) {
+    if (!finisher_) finisher_.emplace(mix_, song_.normalise, song_.gain, loopStart_);
+    return finisher_->step(samples);
+}
+
 Pcm MusicRender::finish() {
-    return finishMix(mix_, song_.normalise, song_.gain, loopStart_);
+    while (!finishSome(mix_.size() + 1)) {
+    }
+    return finisher_->take();
 }
 
 Pcm renderMusic(const Song& song) {

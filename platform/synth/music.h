@@ -36,6 +36,7 @@
 // where each layer has the timbre fields and transpose, bend, slide, freq, to and length.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,12 +97,16 @@ class MusicRender {
     explicit MusicRender(const Song& song);
     // Mixes in up to `notes` more notes; true once every note is in.
     bool renderNotes(std::size_t notes);
+    // Finishes up to `samples` more samples of the clip, after renderNotes has returned true;
+    // true once finish() costs nothing more.
+    bool finishSome(std::size_t samples);
     // The finished clip; call once, after renderNotes has returned true.
     Pcm finish();
 
   private:
     const Song& song_;
     std::vector<float> mix_;
+    std::optional<MixFinisher> finisher_;
     std::size_t loopStart_ = 0;
     std::size_t next_ = 0;
 };

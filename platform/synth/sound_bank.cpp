@@ -32,26 +32,27 @@ SoundBank SoundBank::fromFolder(const std::string& dataDir) {
     std::error_code ec;
     if (!fs::is_directory(dataDir, ec)) throw RecipeError(dataDir + ": no such folder");
     SoundBank bank;
-    for (bool music : {false, true}) {
-        for (const fs::path& file : recipesIn(fs::path(dataDir) / (music ? "music" : "sounds"))) {
-            std::string where = file.string();
-            std::string name = file.stem().string();
-            core::JsonDocument doc = core::readJsonFile(where);
-            Clip clip;
-            clip.file = where;
-            if (music) {
-                clip.recipe = parseSong(doc.root(), where);
-            } else {
-                clip.recipe = parseSound(doc.root(), where);
-            }
-            auto [it, added] = bank.clips_.emplace(name, std::move(clip));
-            if (!added) {
-                throw RecipeError(where + ": the name \"" + name + "\" is already taken by " +
-                                  it->second.file);
-            }
-        }
-    }
+    for (bool music : {false, true})
+        for (const fs::path& file : recipesIn(fs::path(dataDir) / (music ? "music" : "sounds")))
+            bank.addRecipe(file.string(), music);
     return bank;
+}
+
+void SoundBank::addRecipe(const std::string& file, bool music) {
+    std::string name = fs::path(file).stem().string();
+    core::JsonDocument doc = core::readJsonFile(file);
+    Clip clip;
+    clip.file = file;
+    if (music) {
+        clip.recipe = parseSong(doc.root(), file);
+    } else {
+        clip.recipe = parseSound(doc.root(), file);
+    }
+    auto [it, added] = clips_.emplace(name, std::move(clip));
+    if (!added) {
+        throw RecipeError(file + ": the name \"" + name + "\" is already taken by " +
+                          it->second.file);
+    }
 }
 
 std::vector<std::string> SoundBank::namesIn(const std::string& dataDir) {
@@ -109,7 +110,12 @@ bool SoundBank::renderSome(std::string_view name, std::size_t notes) {
         return true;
     }
     if (!clip.render) clip.render = std::make_unique<MusicRender>(*song);
-    if (!clip.render->renderNotes(notes)) return false;
+    if (!clip.rendered) {
+        clip.rendered = clip.render->renderNotes(notes);
+        return false;
+    }
+    // Finishing the mix (its peak, then its samples) comes in pieces too.
+    if (!clip.render->finishSome(notes * kFinishedPerNote)) return false;
     clip.pcm = clip.render->finish();
     clip.render.reset();
     return true;

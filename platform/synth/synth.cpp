@@ -694,22 +694,36 @@ void addTone(const Tone& tone, const Pitch& pitch, double seconds, double gain,
 }
 
 Pcm finishMix(const std::vector<float>& mix, double normalise, double gain, std::size_t loopStart) {
-    double scale = gain;
-    if (normalise > 0) {
-        float peak = 0;
-        for (float x : mix)
-            peak = std::max(peak, std::abs(x));
-        if (peak > 0) scale *= normalise / peak;
+    MixFinisher finisher(mix, normalise, gain, loopStart);
+    finisher.step(2 * mix.size() + 1);
+    return finisher.take();
+}
+
+MixFinisher::MixFinisher(const std::vector<float>& mix, double normalise, double gain,
+                         std::size_t loopStart)
+    : mix_(mix), normalise_(normalise), scale_(gain), peakFound_(normalise <= 0) {
+    pcm_.sampleRate = kSampleRate;
+    pcm_.loopStart = loopStart < mix.size() ? loopStart : 0;
+}
+
+bool MixFinisher::step(std::size_t samples) {
+    if (!peakFound_) {
+        std::size_t end = std::min(mix_.size(), done_ + samples);
+        samples -= end - done_;
+        for (; done_ < end; ++done_)
+            peak_ = std::max(peak_, std::abs(mix_[done_]));
+        if (done_ < mix_.size()) return false;
+        if (peak_ > 0) scale_ *= normalise_ / peak_;
+        peakFound_ = true;
+        done_ = 0;
     }
-    Pcm pcm;
-    pcm.sampleRate = kSampleRate;
-    pcm.loopStart = loopStart < mix.size() ? loopStart : 0;
-    pcm.samples.resize(mix.size());
-    for (std::size_t i = 0; i < mix.size(); ++i) {
-        double y = softClip(mix[i] * scale) * 32767.0;
-        pcm.samples[i] = static_cast<std::int16_t>(y < 0 ? y - 0.5 : y + 0.5);
+    if (pcm_.samples.size() != mix_.size()) pcm_.samples.resize(mix_.size());
+    std::size_t end = std::min(mix_.size(), done_ + samples);
+    for (; done_ < end; ++done_) {
+        double y = softClip(mix_[done_] * scale_) * 32767.0;
+        pcm_.samples[done_] = static_cast<std::int16_t>(y < 0 ? y - 0.5 : y + 0.5);
     }
-    return pcm;
+    return done_ >= mix_.size();
 }
 
 // ---- Sound effects -----------------------------------------------------------------------

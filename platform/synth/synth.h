@@ -142,6 +142,29 @@ void addTone(const Tone& tone, const Pitch& pitch, double seconds, double gain,
 // passages bend instead of wrapping around the int16 range.
 Pcm finishMix(const std::vector<float>& mix, double normalise, double gain, std::size_t loopStart);
 
+// finishMix a piece at a time, with exactly its samples: for a page, which has one thread for
+// the game and the sound, so that finishing a long tune never stops a picture. The mix must
+// outlive it.
+class MixFinisher {
+  public:
+    MixFinisher(const std::vector<float>& mix, double normalise, double gain,
+                std::size_t loopStart);
+    // Does up to `samples` samples' more work (finding the peak, then converting); true once
+    // take() is ready.
+    bool step(std::size_t samples);
+    // The finished clip; once, after step has returned true.
+    Pcm take() { return std::move(pcm_); }
+
+  private:
+    const std::vector<float>& mix_;
+    double normalise_;
+    double scale_;
+    bool peakFound_;
+    float peak_ = 0;
+    std::size_t done_ = 0;
+    Pcm pcm_;
+};
+
 // ---- Sound effects -------------------------------------------------------------------------
 
 struct Voice {

@@ -15,9 +15,19 @@
   // when a size is needed that the picture store does not have.
   var sprites = {};
   var texts = {};        // id -> canvas of white text
+  var skips = {};        // font -> its line skip (lineSkip)
   var tints = new Map(); // picture canvas -> {key: canvas}
   // The pictures drawn from their SVG for the first screen, for the picture store.
   var firstDrawn = [];
+  // What the last frame that could not be shown waited for (promises): until the first
+  // picture, the game's frames wait for them instead of trying again each frame, which would
+  // keep this thread too busy to take them in.
+  var holdUps = [];
+  // A first frame waits no longer than this for what it is missing before it tries again.
+  var HOLD_MOST_MS = 1000;
+  function holdFor(promise) {
+    if (page.firstFrameMs === null && holdUps.indexOf(promise) < 0) holdUps.push(promise);
+  }
 
   // The picture at w x h: made before, kept from the last visit, or drawn from the SVG (which
   // must be decoded); null while it cannot be had yet.
@@ -42,10 +52,13 @@
   // Whether the picture at w x h can be drawn now; starts what it waits for.
   function rasterReady(sprite, w, h) {
     if (sprite.sizes[w + 'x' + h] || sprite.broken) return true;
-    if (pictures && !pictures.settled()) return false;
-    if (pictures && (pictures.get(sprite.name, w, h) || pictures.waiting(sprite.name, w, h)))
-      return !!pictures.get(sprite.name, w, h);
+    if (pictures && pictures.get(sprite.name, w, h)) return true;
+    if (pictures && pictures.waiting(sprite.name, w, h)) {
+      holdFor(pictures.decoded(sprite.name, w, h));
+      return false;
+    }
     if (!sprite.img) decode(sprite);
+    if (!sprite.ready) holdFor(sprite.decoded);
     return sprite.ready;
   }
 
@@ -85,15 +98,19 @@
   function decode(s) {
     s.img = new Image();
     var url = URL.createObjectURL(s.svg);
-    s.img.onload = function () {
-      s.ready = true;
-      URL.revokeObjectURL(url);
-    };
-    s.img.onerror = function () {
-      s.broken = true;
-      URL.revokeObjectURL(url);
-      console.warn('studyroom: the browser cannot draw the sprite ' + s.name);
-    };
+    s.decoded = new Promise(function (resolve) {
+      s.img.onload = function () {
+        s.ready = true;
+        URL.revokeObjectURL(url);
+        resolve();
+      };
+      s.img.onerror = function () {
+        s.broken = true;
+        URL.revokeObjectURL(url);
+        console.warn('studyroom: the browser cannot draw the sprite ' + s.name);
+        resolve();
+      };
+    });
     s.img.src = url;
   }
   // Pictures of the first scene, made from the data as soon as it arrives: name -> sprite.
@@ -440,6 +457,7 @@
     steps: 0,
     draws: 0,
     dozes: 0,
+    holds: 0,
 
     canvasSize: function () {
       var dpr = window.devicePixelRatio || 1;
@@ -460,17 +478,42 @@
       for (var id in layers) layers[id].anim.pause();
       followPlaying();
     },
+    // Before the first picture (before a frame, and after one that could not be shown): 1 when
+    // the page wakes the frames (studyroom_wake) once what the first picture needs is in (the
+    // pictures kept from the last visit, still decoding; what the last frame missed), 0 when it
+    // knows of nothing to wait for (the frames go on).
+    holdFirst: function () {
+      var waits = holdUps;
+      holdUps = [];
+      if (pictures && pictures.busy()) waits.push(pictures.allDecoded());
+      if (!waits.length) return 0;
+      var woken = false;
+      var wake = function () {
+        if (woken) return;
+        woken = true;
+        Module._studyroom_wake();
+      };
+      Promise.all(waits).then(wake, wake);
+      setTimeout(wake, HOLD_MOST_MS);
+      page.holds++;
+      return 1;
+    },
     fastSteps: function () {
       var n = parseInt(params.get('fast') || '0', 10);
       return n > 0 ? Math.min(n, 600) : 0;
     },
 
-    addSprite: function (id, name, svg) {
-      // The same picture of the same package, already decoded (or on its way) since the data
-      // arrived.
+    // The picture of this name taken from the data as it arrived (and decoded since, or on its
+    // way), under the module's number for it: true when there is one.
+    adoptSprite: function (id, name) {
       var s = ahead[name];
+      if (!s) return false;
       delete ahead[name];
-      sprites[id] = s || spriteOf(name, svg);
+      sprites[id] = s;
+      return true;
+    },
+    addSprite: function (id, name, svg) {
+      sprites[id] = spriteOf(name, svg);
     },
     dropSizes: function () {
       for (var id in sprites) sprites[id].sizes = {};
@@ -481,16 +524,24 @@
       measure.font = fontOf(px, bold);
       return Math.ceil(measure.measureText(text).width);
     },
+    // A size's line skip is asked for by every label laid out: measured once per size (and
+    // again once the Hangul faces are in, which may change the font's box).
     lineSkip: function (px, bold) {
+      var key = (restReady ? 'r' : 'f') + fontOf(px, bold);
+      var known = skips[key];
+      if (known !== undefined) return known;
       measure.font = fontOf(px, bold);
       var m = measure.measureText('가Ag');
       var skip = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
-      return Math.ceil(isFinite(skip) && skip > 0 ? skip : px * 1.16);
+      return skips[key] = Math.ceil(isFinite(skip) && skip > 0 ? skip : px * 1.16);
     },
     // The text's picture, w << 16 | h; 0 for an empty one, -1 while a font it needs is still
     // on its way (the module lays it out again on a later frame).
     setText: function (id, text, px, bold, align) {
-      if (!fontsCover(text)) return -1;
+      if (!fontsCover(text)) {
+      holdFor(restLoaded);
+      return -1;
+    }
       var lines = text.split('\n');
       measure.font = fontOf(px, bold);
       var m = measure.measureText('가Ag');
@@ -562,7 +613,9 @@
       ctx.restore();
       last = list.slice();
       page.draws++;
-      page.lastList = list;
+      // A copy: the list itself is a view of the module's memory, which the next frame's list
+      // overwrites.
+      page.lastList = last;
       return 1;
     },
 
@@ -975,9 +1028,10 @@
     });
   }
 
-  // The scene the game opens on, as its flags pick it.
+  // The scene the game opens on, as its flags pick it (read by the picture store, in the
+  // page's head).
   function firstScene() {
-    return params.get('scene') || (params.has('stage') ? 'InGame' : 'Main');
+    return window.StudyRoomPictures ? StudyRoomPictures.firstScene : 'Main';
   }
 
   // The first scene's pictures are decoded from the data as soon as it is in: the browser
@@ -988,21 +1042,13 @@
     var made = (files.pictures[firstScene()] || []).map(function (p) {
       return ahead[p[0]] = ahead[p[0]] || spriteOf(p[0], new Uint8Array(data, p[1], p[2] - p[1]));
     });
-    var start = function () {
-      if (pictures && pictures.any()) return;
-      made.forEach(function (s) {
-        if (!s.img) decode(s);
-      });
-    };
-    if (pictures) pictures.ready.then(start);
-    else start();
+    if (pictures && pictures.any()) return;
+    made.forEach(function (s) {
+      if (!s.img) decode(s);
+    });
   }
 
-  if (window.StudyRoomPictures) {
-    var dpr = window.devicePixelRatio || 1;
-    pictures = StudyRoomPictures.open(files.data.url, Math.round(window.innerWidth * dpr) + 'x' +
-      Math.round(window.innerHeight * dpr) + '/' + firstScene());
-  }
+  if (window.StudyRoomPictures) pictures = StudyRoomPictures.store;
 
   // The module's code starts as soon as it, the data and the fonts are in (they are smaller);
   // it waits for the wasm, which arrives last, in instantiateWasm below.
@@ -1084,6 +1130,8 @@
   // The Hangul part of the fonts, once it is in; texts that need it wait for it (fontsCover).
   var restFaces = null;
   var restReady = false;
+  var restIn = null;
+  var restLoaded = new Promise(function (resolve) { restIn = resolve; });
   function addRestFaces() {
     var range = files.fontRanges.rest;
     restFaces = [new FontFace(FONT, got.fontRest, { weight: '400', unicodeRange: range }),
@@ -1091,7 +1139,10 @@
     restFaces.forEach(function (f) { document.fonts.add(f); });
     Promise.all(restFaces.map(function (f) { return f.load(); }))
       .catch(function (e) { console.warn('studyroom: the font did not load: ' + e); })
-      .then(function () { restReady = true; });
+      .then(function () {
+        restReady = true;
+        restIn();
+      });
   }
 
   // ?replay=URL: a day from this page's origin or the online service's, as text; null (said in

@@ -3,15 +3,19 @@
 // the same screen needs the same pictures at the same sizes. They are kept as PNG in the
 // browser's Cache Storage, one cache per data package (a new version draws afresh, and the
 // old cache goes), under the screen's size and the scene; the browser decodes a kept PNG off
-// this thread. Nothing here is needed: any failure just means drawing from the SVG.
-// Plain script on purpose, as page.js.
+// this thread. The list of what a place keeps is in local storage, read at once: read from
+// Cache Storage, its body came in only after the module's own big reads, and the first frame
+// waited for it. Nothing here is needed: any failure just means drawing from the SVG.
+// Plain script on purpose, as page.js; tools/web_site.py puts it into the page's head.
 'use strict';
 
 (function () {
   var PREFIX = 'studyroom-pictures-';
+  // The local storage key of a place's list: this, the cache's name, ':' and the place.
+  var LIST_PREFIX = 'studyroom-page:pictures:';
   // A first screen names a handful of pictures; this many are more than any keeps.
   var MOST = 32;
-  // A store that has not said what it keeps by then is taken to keep nothing.
+  // A kept picture that the cache has not given by then is drawn from its SVG.
   var ANSWER_MS = 3000;
 
   function sizeKey(name, w, h) {
@@ -23,59 +27,76 @@
   function open(version, place) {
     var cacheName = PREFIX + version.replace(/[^A-Za-z0-9._-]/g, '_');
     var base = 'studyroom-pictures/' + place.replace(/[^A-Za-z0-9_x-]/g, '_') + '/';
-    var listUrl = base + 'list.json';
+    var listKey = LIST_PREFIX + cacheName + ':' + base;
     var decoded = {};   // sizeKey -> ImageBitmap
     var pending = {};   // sizeKey -> true while it decodes
+    var done = {};      // sizeKey -> a promise settled once it is decoded or given up on
+    var finish = {};    // sizeKey -> what settles that promise
     var kept = [];      // [name, w, h] of the pictures kept for this place
-    var cache = null;
-    var settled = false;  // the list is read (or given up on)
+    var usable = false;  // the browser has Cache Storage and local storage for this
+
+    function settle(key) {
+      delete pending[key];
+      if (finish[key]) finish[key]();
+      delete finish[key];
+    }
 
     function urlOf(name, w, h) {
       return base + encodeURIComponent(name) + '/' + w + 'x' + h + '.png';
     }
 
-    var ready = Promise.resolve();
-    if (window.caches && window.createImageBitmap) {
-      var read = caches.open(cacheName).then(function (c) {
-        cache = c;
-        return c.match(listUrl);
-      }).then(function (hit) {
-        return hit ? hit.json() : [];
-      }).then(function (list) {
-        kept = Array.isArray(list) ? list.slice(0, MOST) : [];
-        kept.forEach(function (p) {
-          var key = sizeKey(p[0], p[1], p[2]);
-          pending[key] = true;
-          cache.match(urlOf(p[0], p[1], p[2]))
-            .then(function (hit) { return hit ? hit.blob() : null; })
-            .then(function (blob) { return blob ? createImageBitmap(blob) : null; })
-            .then(function (bitmap) {
-              if (bitmap) decoded[key] = bitmap;
-            }, function () { /* drawn from the SVG instead */ })
-            .then(function () { delete pending[key]; });
-        });
-      }).catch(function () {
-        cache = null;
-        kept = [];
+    var storage = null;
+    try {
+      storage = window.localStorage;
+    } catch (e) {
+      storage = null;
+    }
+    if (window.caches && window.createImageBitmap && storage) {
+      usable = true;
+      var list = [];
+      try {
+        list = JSON.parse(storage.getItem(listKey) || '[]');
+      } catch (e) {
+        list = [];
+      }
+      kept = Array.isArray(list) ? list.filter(function (p) {
+        return Array.isArray(p) && p.length === 3 && typeof p[0] === 'string';
+      }).slice(0, MOST) : [];
+      kept.forEach(function (p) {
+        var key = sizeKey(p[0], p[1], p[2]);
+        pending[key] = true;
+        done[key] = new Promise(function (resolve) { finish[key] = resolve; });
       });
-      ready = Promise.race([read, new Promise(function (resolve) { setTimeout(resolve, ANSWER_MS); })]);
-      // Older versions' pictures are of no further use.
+      // Each straight from the cache by name: a round trip fewer than opening it first.
+      kept.forEach(function (p) {
+        var key = sizeKey(p[0], p[1], p[2]);
+        caches.match(urlOf(p[0], p[1], p[2]), { cacheName: cacheName })
+          .then(function (hit) { return hit ? hit.blob() : null; })
+          .then(function (blob) { return blob ? createImageBitmap(blob) : null; })
+          .then(function (bitmap) {
+            if (bitmap) decoded[key] = bitmap;
+          }, function () { /* drawn from the SVG instead */ })
+          .then(function () { settle(key); });
+      });
+      setTimeout(function () {
+        Object.keys(pending).forEach(settle);
+      }, ANSWER_MS);
+      // Older versions' pictures, and their lists, are of no further use.
       caches.keys().then(function (names) {
         names.forEach(function (n) {
           if (n.indexOf(PREFIX) === 0 && n !== cacheName) caches.delete(n);
         });
       }).catch(function () {});
+      try {
+        for (var i = storage.length - 1; i >= 0; i--) {
+          var k = storage.key(i);
+          if (k && k.indexOf(LIST_PREFIX) === 0 && k.indexOf(LIST_PREFIX + cacheName + ':') !== 0)
+            storage.removeItem(k);
+        }
+      } catch (e) { /* refused: the old lists stay, and name nothing this version has */ }
     }
 
-    ready.then(function () { settled = true; });
-
     return {
-      // Resolves once the list of kept pictures is read (at once when there is none).
-      ready: ready,
-      // True once the list is read: until then any picture may be among them.
-      settled: function () {
-        return settled;
-      },
       // Whether anything is kept here: the first screen was drawn here before.
       any: function () {
         return kept.length > 0;
@@ -92,32 +113,61 @@
       waiting: function (name, w, h) {
         return pending[sizeKey(name, w, h)] === true;
       },
+      // Whether any kept picture is still being decoded.
+      busy: function () {
+        return Object.keys(pending).length > 0;
+      },
+      // Settles once every kept picture is decoded, or will not be.
+      allDecoded: function () {
+        return Promise.all(Object.keys(done).map(function (k) { return done[k]; }));
+      },
+      // Settles once the kept picture at this size is decoded, or will not be.
+      decoded: function (name, w, h) {
+        return done[sizeKey(name, w, h)] || Promise.resolve();
+      },
       // Keeps the pictures ({name, w, h, canvas}) this visit drew for its first screen and the
       // place did not have yet.
       keep: function (drawn) {
-        if (!cache) return Promise.resolve();
+        if (!usable) return Promise.resolve();
         var known = {};
         kept.forEach(function (p) { known[sizeKey(p[0], p[1], p[2])] = true; });
         var fresh = drawn.filter(function (d) { return !known[sizeKey(d.name, d.w, d.h)]; })
           .slice(0, Math.max(0, MOST - kept.length));
         if (!fresh.length) return Promise.resolve();
-        return Promise.all(fresh.map(function (d) {
-          return new Promise(function (resolve) { d.canvas.toBlob(resolve, 'image/png'); })
-            .then(function (blob) {
-              if (!blob) return null;
-              return cache.put(urlOf(d.name, d.w, d.h), new Response(blob,
-                { headers: { 'Content-Type': 'image/png' } })).then(function () {
-                return [d.name, d.w, d.h];
+        return caches.open(cacheName).then(function (cache) {
+          return Promise.all(fresh.map(function (d) {
+            return new Promise(function (resolve) { d.canvas.toBlob(resolve, 'image/png'); })
+              .then(function (blob) {
+                if (!blob) return null;
+                return cache.put(urlOf(d.name, d.w, d.h), new Response(blob,
+                  { headers: { 'Content-Type': 'image/png' } })).then(function () {
+                  return [d.name, d.w, d.h];
+                });
               });
-            });
-        })).then(function (added) {
+          }));
+        }).then(function (added) {
           kept = kept.concat(added.filter(function (a) { return a; }));
-          return cache.put(listUrl, new Response(JSON.stringify(kept),
-            { headers: { 'Content-Type': 'application/json' } }));
+          // The list names only what is in the cache by now.
+          storage.setItem(listKey, JSON.stringify(kept));
         }).catch(function () { /* full or refused: the next visit draws from the SVG */ });
       },
     };
   }
 
-  window.StudyRoomPictures = { open: open };
+  // This page's store, opened as the page's head is read (this script is in it), so that the
+  // kept pictures are on their way before any other script runs: the first picture of a repeat
+  // visit waits for nothing else. The scene the game opens on, as its flags pick it, is read
+  // here for page.js too.
+  var params = new URLSearchParams(window.location.search);
+  var firstScene = params.get('scene') || (params.has('stage') ? 'InGame' : 'Main');
+  var store = null;
+  try {
+    var files = JSON.parse(document.getElementById('studyroom-files').textContent);
+    var dpr = window.devicePixelRatio || 1;
+    store = open(files.data.url, Math.round(window.innerWidth * dpr) + 'x' +
+      Math.round(window.innerHeight * dpr) + '/' + firstScene);
+  } catch (e) {
+    store = null;  // nothing kept: every picture is drawn from its SVG
+  }
+  window.StudyRoomPictures = { store: store, firstScene: firstScene };
 })();

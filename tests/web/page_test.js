@@ -135,6 +135,19 @@ const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isM
   hasTouch: true };
 const firstFrame = (page) => page.waitForFunction(
   () => window.StudyRoomPage && StudyRoomPage.firstFrameMs !== null, null, { timeout: 60000 });
+// The first frame's time of a load being measured, asked through the DevTools protocol in the
+// page's own world: playwright's own questions (waitForFunction, evaluate) first compile its
+// script into the page, tens of milliseconds of the slowed thread that a phone never spends.
+async function measuredFirstFrame(cdp) {
+  const until = Date.now() + 60000;
+  for (;;) {
+    const { result } = await cdp.send('Runtime.evaluate', { returnByValue: true,
+      expression: 'window.StudyRoomPage ? StudyRoomPage.firstFrameMs : null' });
+    if (typeof result.value === 'number') return result.value;
+    if (Date.now() > until) fail('no first frame within 60 s');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
 const shown = (page, id) => page.evaluate((i) => getComputedStyle(document.getElementById(i)).display !== 'none', id);
 // The first frame's goals on a phone (slow 4G, the CPU slowed four times), and the bounds above
 // which the test fails: far enough above them that a loaded 2-core machine still meets them,
@@ -181,8 +194,7 @@ async function loadingChecks(browser, server, figures) {
     encodings[new URL(r.url()).pathname.split('/').pop()] = h['content-encoding'] || '';
   });
   await page.goto(base + '?seed=7');
-  await firstFrame(page);
-  figureAgainstGoal(figures, 'coldLoadSlow4gCpu4xFirstFrameMs', await page.evaluate(() => StudyRoomPage.firstFrameMs));
+  figureAgainstGoal(figures, 'coldLoadSlow4gCpu4xFirstFrameMs', await measuredFirstFrame(cdp));
   await startedFirstPicture(page, 'a cold load');
   const wasm = Object.keys(encodings).find((n) => n.endsWith('.wasm'));
   if (!wasm || encodings[wasm] !== 'br') fail(`the wasm came with encoding "${wasm && encodings[wasm]}", not br`);
@@ -202,8 +214,7 @@ async function loadingChecks(browser, server, figures) {
   // (The browser also asks whether the worker itself changed, as it does on every visit.)
   const before = server.seen.length;
   await page.reload();
-  await firstFrame(page);
-  figureAgainstGoal(figures, 'repeatVisitSlow4gCpu4xFirstFrameMs', await page.evaluate(() => StudyRoomPage.firstFrameMs));
+  figureAgainstGoal(figures, 'repeatVisitSlow4gCpu4xFirstFrameMs', await measuredFirstFrame(cdp));
   await startedFirstPicture(page, 'a repeat visit');
   // Nothing of the first screen was drawn from its SVG again: every picture was kept.
   const drawnAgain = await page.evaluate(() => StudyRoomPage.firstFrame.drawnFromSvg);
@@ -380,20 +391,50 @@ async function idleTitleChecks(browser, base, out, figures) {
   await c.close();
 }
 
-// The menus a player leaves open sleep as the title does: the challenge screen, and the
+// The screens a player leaves open sleep as the title does: the challenge screen, the
 // leaderboard opened over it (once the service has answered: the page stays awake while a
-// request is under way). Each left alone for 5 s with the CPU slowed four times draws at most
-// a few pictures and runs a few frames; the busy share is printed against its goal of 5 %. A
-// tap then wakes it: the next page of challenges comes, and the leaderboard closes.
+// request is under way), and the end-of-day panels of a lost story day and of the endless
+// day's end (the stress bar filled as a player fills it; the panel sleeps once the end's own
+// frames have run). Each left alone for 5 s with the CPU slowed four times draws at most a few
+// pictures and runs a few frames; the busy share is printed against its goal of 5 %. A tap then
+// wakes it: the next page of challenges comes, the leaderboard closes, Retry starts the day
+// again, Leave goes to the stage select.
 async function idleScreenChecks(browser, base, out, figures) {
+  const panel = (shown) => async (p, ask) => {
+    if (!(await ask('set', 'StressUI', 'StressNum', 100))) fail('cannot fill the stress bar');
+    await p.waitForFunction((o) => StudyRoomPage.test.rect(o) !== null, shown, { timeout: 10000 })
+      .catch(() => fail(`${shown} never came with the stress bar full`));
+  };
   const screens = [
-    { name: 'challenges', figure: 'challengesIdle5s', open: async () => {} },
-    { name: 'leaderboard', figure: 'leaderboardIdle5s', open: async (p, ask, tap) => {
+    { name: 'challenges', figure: 'challengesIdle5s', query: 'scene=Challenge', open: async () => {},
+      wake: async (p, ask, tap) => {
+        await tap('Canvas/Pager/Next');
+        await p.waitForFunction(() => StudyRoomPage.test.rect('Canvas/Scroll View/NoClearList/stage4clear') !== null,
+          null, { timeout: 5000 }).catch(() => fail('a tap on the sleeping challenge screen did not turn its page'));
+      } },
+    { name: 'leaderboard', figure: 'leaderboardIdle5s', query: 'scene=Challenge', open: async (p, ask, tap) => {
       await tap('Canvas/Services/Leaderboard');
       await p.waitForFunction(() => StudyRoomPage.test.rect('GameServices/Leaderboard') !== null &&
         StudyRoomPage.test.servicesIdle(), null, { timeout: 20000 })
         .catch(() => fail('the leaderboard did not open over the challenge screen'));
+    }, wake: async (p) => {
+      await p.keyboard.press('Escape');
+      await p.waitForFunction(() => StudyRoomPage.test.rect('GameServices/Leaderboard') === null,
+        null, { timeout: 5000 }).catch(() => fail('Escape on the sleeping leaderboard did not close it'));
     } },
+    { name: 'lost day panel', figure: 'lostDayPanelIdle5s', query: 'stage=1', open: panel('Canvas/GameOver/Retry'),
+      wake: async (p, ask, tap) => {
+        await tap('Canvas/GameOver/Retry');
+        await p.waitForFunction(() => StudyRoomPage.test.rect('Canvas/GameOver') === null &&
+          StudyRoomPage.test.rect('Canvas/Buttons/Pause') !== null, null, { timeout: 5000 })
+          .catch(() => fail('Retry on the sleeping game-over panel did not start the day again'));
+      } },
+    { name: 'endless day panel', figure: 'endlessPanelIdle5s', query: 'stage=10', open: panel('Canvas/Score'),
+      wake: async (p, ask, tap) => {
+        await tap('Canvas/GameOver/Leave');
+        await p.waitForFunction(() => StudyRoomPage.test.scene() === 'StageSelect', null, { timeout: 5000 })
+          .catch(() => fail('Leave on the sleeping endless panel did not go to the stage select'));
+      } },
   ];
   for (const screen of screens) {
     const c = await browser.newContext(PHONE);
@@ -404,13 +445,21 @@ async function idleScreenChecks(browser, base, out, figures) {
       if (!r) fail(`${screen.name}: ${objectPath} is not shown`);
       await p.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
     };
-    await p.goto(base + '?seed=7&nosw&scene=Challenge');
+    await p.goto(base + '?seed=7&nosw&' + screen.query);
     await firstFrame(p);
-    await p.waitForFunction(() => StudyRoomPage.dozes > 0, null, { timeout: 30000 })
-      .catch(() => fail('the challenge screen never sleeps'));
+    // A menu sleeps from the start (the first seconds make the sound clips); a panel once it
+    // is up. Opening the leaderboard wakes the screen, and it sleeps again once answered.
+    if (screen.query.startsWith('scene='))
+      await p.waitForFunction(() => StudyRoomPage.dozes > 0, null, { timeout: 30000 })
+        .catch(() => fail('the challenge screen never sleeps'));
+    const dozes = await p.evaluate(() => StudyRoomPage.dozes);
     await screen.open(p, ask, tap);
+    if (!screen.query.startsWith('scene='))
+      await p.waitForFunction((d) => StudyRoomPage.dozes > d, dozes, { timeout: 30000 })
+        .catch(() => fail(`the ${screen.name} never sleeps`));
     const alone = await leftAlone(c, p);
     figures[screen.figure + 'PicturesDrawn'] = alone.drawn;
+    figures[screen.figure + 'Frames'] = alone.frames;
     figures[screen.figure + 'MainThreadBusyPercentAt4x'] = alone.busy;
     console.log(`${screen.name} left alone 5 s at 4x CPU: ${alone.drawn} pictures drawn, ` +
       `${alone.frames} frames, main thread ${alone.busy} % busy (goal 5 %)`);
@@ -418,17 +467,9 @@ async function idleScreenChecks(browser, base, out, figures) {
     // Its loop stopped: a few wakes at most, where running on would be 300 frames.
     if (alone.frames > 15) fail(`the ${screen.name} left alone ran ${alone.frames} frames in 5 s`);
     if (alone.clock < 0.8 * alone.wall) fail(`${screen.name}: the game's clock went ${alone.clock} s in ${alone.wall} s left alone`);
-    await p.screenshot({ path: path.join(out, `${screen.name}_idle.png`), scale: 'css' });
+    await p.screenshot({ path: path.join(out, `${screen.name.replace(/ /g, '_')}_idle.png`), scale: 'css' });
     const drawn = await p.evaluate(() => StudyRoomPage.draws);
-    if (screen.name === 'challenges') {
-      await tap('Canvas/Pager/Next');
-      await p.waitForFunction(() => StudyRoomPage.test.rect('Canvas/Scroll View/NoClearList/stage4clear') !== null,
-        null, { timeout: 5000 }).catch(() => fail('a tap on the sleeping challenge screen did not turn its page'));
-    } else {
-      await p.keyboard.press('Escape');
-      await p.waitForFunction(() => StudyRoomPage.test.rect('GameServices/Leaderboard') === null,
-        null, { timeout: 5000 }).catch(() => fail('Escape on the sleeping leaderboard did not close it'));
-    }
+    await screen.wake(p, ask, tap);
     await p.waitForFunction((d) => StudyRoomPage.draws > d, drawn, { timeout: 5000 })
       .catch(() => fail(`${screen.name}: what the tap changed was never drawn`));
     await c.close();
