@@ -58,6 +58,7 @@ FileRead readRegularFile(const std::string& path, std::size_t limit) {
         "larger than " + std::to_string(limit) + " bytes, far more than a real one holds";
     if (static_cast<unsigned long long>(st.st_size) > limit) {
         out.error = tooBig;
+        out.tooLarge = true;
         return out;
     }
     // The size can change while the file is read; the limit holds whatever it says.
@@ -68,6 +69,7 @@ FileRead readRegularFile(const std::string& path, std::size_t limit) {
         if (have == text.size()) {
             if (text.size() > limit) {
                 out.error = tooBig;
+                out.tooLarge = true;
                 return out;
             }
             text.resize(std::min(text.size() * 2 + 4096, limit + 1));
@@ -83,6 +85,7 @@ FileRead readRegularFile(const std::string& path, std::size_t limit) {
     }
     if (have > limit) {
         out.error = tooBig;
+        out.tooLarge = true;
         return out;
     }
     text.resize(have);

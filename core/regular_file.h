@@ -14,6 +14,7 @@ struct FileRead {
     std::optional<std::string> text;  // the whole file, when it could be read
     std::string error;                // otherwise why not, in words ("not a regular file (a FIFO)")
     bool missing = false;             // the file does not exist
+    bool tooLarge = false;            // the file holds more than the limit
 };
 
 FileRead readRegularFile(const std::string& path, std::size_t limit);

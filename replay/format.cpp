@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/config_error.h"
+#include "core/regular_file.h"
 #include "core/strict_json.h"
-#include "core/whole_file.h"
 #include "replay/version.h"
 
 namespace replay {
@@ -371,17 +371,19 @@ ReadResult readReplay(std::string_view text) {
 
 ReadResult readReplayFile(const std::string& path) {
     ReadResult result;
-    const std::optional<std::string> text = core::readWholeFile(path, Limits::kMaxFileBytes);
-    if (!text) {
-        result.error = "cannot read " + core::printable(path);
-        return result;
-    }
-    if (text->size() > Limits::kMaxFileBytes) {
+    // A plain file of a bounded size only: a FIFO or a device given as the replay would hang or
+    // feed the reader without end.
+    core::FileRead read = core::readRegularFile(path, Limits::kMaxFileBytes);
+    if (read.tooLarge) {
         result.error = core::printable(path) + ": over the " +
                        std::to_string(Limits::kMaxFileBytes) + " bytes a replay may have";
         return result;
     }
-    result = readReplay(*text);
+    if (!read.text) {
+        result.error = "cannot read " + core::printable(path) + ": " + read.error;
+        return result;
+    }
+    result = readReplay(*read.text);
     if (!result.replay) result.error = core::printable(path) + ": " + result.error;
     return result;
 }

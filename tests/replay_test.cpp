@@ -2,6 +2,10 @@
 // found, and the reader refuses every file that is not a whole replay of this game, saying where.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -180,6 +184,33 @@ TEST(ReplayReader, RefusesWhatIsNotAWholeReplay) {
         replay::ReadResult r = replay::readReplay(c.text);
         EXPECT_FALSE(r.replay);
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+    }
+}
+
+// A replay file is read only when it is a plain file of its bounded size: a FIFO or a folder
+// named as the replay is refused at once, saying what it is, rather than hanging the reader.
+TEST(ReplayReader, AFileThatIsNoPlainReplayFileIsRefusedAtOnce) {
+    store_files::TempDir d;
+    const std::filesystem::path fifo = d.path / "day.fifo", big = d.path / "big.replay";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    { std::ofstream(big) << replay::writeReplay(endlessDay()); }
+    std::filesystem::resize_file(big, replay::Limits::kMaxFileBytes + 1);
+    const struct {
+        std::filesystem::path path;
+        const char* message;
+    } cases[] = {
+        {fifo, "not a regular file (a FIFO)"},
+        {d.path, "not a regular file (a folder)"},
+        {d.path / "none.replay", "missing"},
+        {big, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        replay::ReadResult r = replay::readReplayFile(c.path.string());
+        EXPECT_FALSE(r.replay);
+        const std::string said = *c.message ? "cannot read " + c.path.string() + ": " + c.message
+                                            : c.path.string() + ": over the";
+        EXPECT_NE(r.error.find(said), std::string::npos) << r.error;
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "core/engine.h"
 #include "core/object.h"
-#include "core/whole_file.h"
+#include "core/regular_file.h"
 
 // The page's side (page.js) of drawing: sprites it decodes and rasterises, texts it sets in
 // the game's font, and the frame list it draws.
@@ -234,7 +234,8 @@ int CanvasRenderer::spriteId(const std::string& name) {
     // here (the scene loader has made sure the file is there), and the browser decodes it.
     if (page_adopt_sprite(id, name.c_str())) return id;
     const std::string svg =
-        core::readWholeFile(dataDir_ + "/sprites/" + name + ".svg").value_or(std::string());
+        core::readRegularFile(dataDir_ + "/sprites/" + name + ".svg", core::kDataFileLimit)
+            .text.value_or(std::string());
     page_add_sprite(id, name.c_str(), svg.data(), static_cast<int>(svg.size()));
     return id;
 }
