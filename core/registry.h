@@ -96,7 +96,6 @@ struct FieldInfo {
     bool required = false;
     std::size_t minCount = 0;
     const EnumInfo* enumInfo = nullptr;
-    std::string componentType;  // for component references
 
     std::function<Value(const Component&)> get;
     std::function<bool(Component&, const Value&)> set;
@@ -646,7 +645,6 @@ TypeBuilder<C>& TypeBuilder<C>::field(std::string name, T C::*member) {
         // named generically.
         const TypeInfo* ct = reg_.template typeOf<typename detail::IsComponentRef<E>::Target>();
         if (ct) b.componentType = ct->name;
-        f.componentType = std::string(b.componentType);
     }
     if constexpr (isList) {
         using Ops = detail::ListFieldOps<C, T>;
