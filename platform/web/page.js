@@ -37,16 +37,60 @@
     if (r) return r;
     r = pictures && pictures.get(sprite.name, w, h);
     if (!r) {
-      if (!sprite.ready) return null;
-      r = document.createElement('canvas');
-      r.width = w;
-      r.height = h;
-      r.getContext('2d').drawImage(sprite.img, 0, 0, w, h);
+      r = sprite.guessed[key] || (sprite.ready ? rasterised(sprite, w, h) : null);
+      if (!r) return null;
       page.rasterisations++;
       if (page.firstFrameMs === null) firstDrawn.push({ name: sprite.name, w: w, h: h, canvas: r });
     }
+    sprite.guessed = {};
     sprite.sizes[key] = r;
     return r;
+  }
+
+  function rasterised(sprite, w, h) {
+    var r = document.createElement('canvas');
+    r.width = w;
+    r.height = h;
+    r.getContext('2d').drawImage(sprite.img, 0, 0, w, h);
+    return r;
+  }
+
+  // The canvas's size in device pixels, as the page gives it to the game.
+  function canvasPixels() {
+    var dpr = window.devicePixelRatio || 1;
+    return [Math.max(1, Math.min(4096, Math.round(window.innerWidth * dpr))),
+      Math.max(1, Math.min(4096, Math.round(window.innerHeight * dpr)))];
+  }
+
+  // A first visit's first pictures are made while the wasm still arrives (this thread is idle
+  // then, and the first frame is not): at the size most of them are drawn at, their SVG's own
+  // size on the game's 16:9 screen fitted to the canvas, in single precision as the game
+  // reckons it (platform/common/view_mapping.h). A guess the first frame does not ask for
+  // was only a picture made for nothing.
+  var guesses = [];
+  function guessAhead(sprite) {
+    guesses.push(sprite);
+    if (guesses.length === 1) setTimeout(nextGuess, 0);
+  }
+  function nextGuess() {
+    var sprite = guesses.shift();
+    if (!sprite || got.wasm !== undefined || page.firstFrameMs !== null) {
+      guesses = [];
+      return;
+    }
+    if (sprite.ready && sprite.img.naturalWidth > 0 && sprite.img.naturalHeight > 0) {
+      var f = Math.fround;
+      var size = canvasPixels();
+      var fit = Math.min(f(size[0] / 1920), f(size[1] / 1080));
+      var sx = f(f(1920 * fit) / 1920), sy = f(f(1080 * fit) / 1080);
+      var w = Math.max(1, Math.round(f(sprite.img.naturalWidth * sx)));
+      var h = Math.max(1, Math.round(f(sprite.img.naturalHeight * sy)));
+      var r = rasterised(sprite, w, h);
+      // Drawn now, not when the first frame first uses it.
+      r.getContext('2d').getImageData(0, 0, 1, 1);
+      sprite.guessed[w + 'x' + h] = r;
+    }
+    if (guesses.length) setTimeout(nextGuess, 0);
   }
 
   // Whether the picture at w x h can be drawn now; starts what it waits for.
@@ -88,16 +132,17 @@
     return t;
   }
 
-  // A sprite from its SVG's bytes (kept as a Blob); the browser decodes it when it is first
-  // needed at a size the picture store does not have.
+  // A sprite from its SVG's bytes; the browser decodes it when it is first needed at a size the
+  // picture store does not have (most of a repeat visit's never are).
   function spriteOf(name, svg) {
-    return { name: name, svg: new Blob([svg], { type: 'image/svg+xml' }), img: null,
-      ready: false, broken: false, sizes: {} };
+    return { name: name, svg: svg, img: null, ready: false, broken: false, sizes: {},
+      guessed: {} };
   }
 
   function decode(s) {
     s.img = new Image();
-    var url = URL.createObjectURL(s.svg);
+    var url = URL.createObjectURL(new Blob([s.svg], { type: 'image/svg+xml' }));
+    s.svg = null;
     s.decoded = new Promise(function (resolve) {
       s.img.onload = function () {
         s.ready = true;
@@ -460,9 +505,8 @@
     holds: 0,
 
     canvasSize: function () {
-      var dpr = window.devicePixelRatio || 1;
-      var w = Math.max(1, Math.min(4096, Math.round(window.innerWidth * dpr)));
-      var h = Math.max(1, Math.min(4096, Math.round(window.innerHeight * dpr)));
+      var size = canvasPixels();
+      var w = size[0], h = size[1];
       if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
         canvas.height = h;
@@ -539,9 +583,10 @@
     // on its way (the module lays it out again on a later frame).
     setText: function (id, text, px, bold, align) {
       if (!fontsCover(text)) {
-      holdFor(restLoaded);
-      return -1;
-    }
+        wantRest();
+        holdFor(restLoaded);
+        return -1;
+      }
       var lines = text.split('\n');
       measure.font = fontOf(px, bold);
       var m = measure.measureText('가Ag');
@@ -893,6 +938,7 @@
           drawnFromSvg: page.rasterisations } : null;
         document.body.classList.add('started');
         registerWorker();
+        setTimeout(wantRest, 0);
         var drawn = firstDrawn;
         firstDrawn = [];
         if (pictures && drawn.length) {
@@ -923,6 +969,7 @@
   var pending = {};  // role -> bytes received so far of a fetch under way
   var loading = false;
   var bar = document.getElementById('progress');
+  var barShown = -1;
 
   function showProgress() {
     var total = 0, have = 0;
@@ -931,7 +978,10 @@
       if (got[role] !== undefined) have += files[role].size;
       else have += Math.min(pending[role] || 0, files[role].size);
     });
-    bar.style.width = (total ? Math.round(have / total * 1000) / 10 : 0) + '%';
+    var shown = total ? Math.round(have / total * 1000) / 1000 : 0;
+    if (shown === barShown) return;
+    barShown = shown;
+    bar.style.transform = 'scaleX(' + shown + ')';
   }
 
   // Reads a body whole, counting what arrives and giving up when nothing arrives for too long;
@@ -1043,8 +1093,13 @@
       return ahead[p[0]] = ahead[p[0]] || spriteOf(p[0], new Uint8Array(data, p[1], p[2] - p[1]));
     });
     if (pictures && pictures.any()) return;
+    // The canvas's own pixels are made now too (the first draw on it makes them).
+    page.canvasSize();
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, 1, 1);
     made.forEach(function (s) {
       if (!s.img) decode(s);
+      s.decoded.then(function () { guessAhead(s); });
     });
   }
 
@@ -1061,7 +1116,7 @@
       wasmWaiters.forEach(function (w) { w(got.wasm); });
       wasmWaiters = [];
     }
-    if (!restFaces && got.fontRest !== undefined && got.fontBoldRest !== undefined) addRestFaces();
+    if (restWanted) wantRest();
     if (!moduleStarted && ['module', 'data', 'font', 'fontBold'].every(function (r) {
       return got[r] !== undefined;
     })) startModule();
@@ -1128,6 +1183,13 @@
   var service = findService();
 
   // The Hangul part of the fonts, once it is in; texts that need it wait for it (fontsCover).
+  // The browser decodes a face on this thread, so they are made only once a text needs them or
+  // the first picture is out: an English first screen never waits for them.
+  var restWanted = false;
+  function wantRest() {
+    restWanted = true;
+    if (!restFaces && got.fontRest !== undefined && got.fontBoldRest !== undefined) addRestFaces();
+  }
   var restFaces = null;
   var restReady = false;
   var restIn = null;

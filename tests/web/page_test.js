@@ -1,7 +1,8 @@
 // The page in a phone's browser: Debian's chromium driven by playwright-core, in a phone-sized
-// landscape viewport with touch. First the load as a phone meets it: a cold load on a shaped
-// slow-4G network with the CPU slowed four times (the figure is printed with its goal), brotli
-// for the wasm, a first picture of the started scene, a repeat visit that fetches only the HTML
+// landscape viewport with touch. First the load as a phone meets it: cold loads on a shaped
+// slow-4G network with the CPU slowed four times (the median of three is printed with its goal,
+// as is the repeat visits'), brotli
+// for the wasm, a first picture of the started scene, repeat visits that fetch only the HTML
 // and draws its first screen from the pictures the first visit kept, a reload with no network
 // after one visit, the manifest's installability, a failed fetch and its retry (the data, the
 // wasm, the Hangul part of the fonts on a Korean phone), storage the browser refuses, and no
@@ -28,7 +29,7 @@
 // from ?replay=URL to its recorded outcome; a replay that cannot be fetched or read is said in
 // the page; and ?record offers each day as a download that the headless game plays back.
 // STUDYROOM_PAGE_TEST=replays runs only that last part; STUDYROOM_PAGE_TEST=idle only the title
-// and the menus left alone.
+// and the menus left alone; STUDYROOM_PAGE_TEST=loading only the loads.
 'use strict';
 
 const childProcess = require('child_process');
@@ -165,20 +166,25 @@ async function startedFirstPicture(page, when) {
     fail(`${when}: the first picture shows the scene as loaded: ${JSON.stringify(first)}`);
 }
 
-function figureAgainstGoal(figures, name, ms) {
-  figures[name] = Math.round(ms);
+// Each load figure is the median of this many loads: the same load on the slowed thread
+// varies by half from one to the next.
+const LOADS = 3;
+
+function figureAgainstGoal(figures, name, runs) {
+  const sorted = runs.map(Math.round).sort((a, b) => a - b);
+  const ms = sorted[Math.floor(sorted.length / 2)];
+  figures[name] = ms;
+  figures[name.replace(/Ms$/, 'RunsMs')] = runs.map(Math.round);
   const goal = GOALS[name];
-  console.log(`${name}: ${Math.round(ms)} ms (goal ${goal} ms)`);
+  console.log(`${name}: ${ms} ms, the median of ${runs.map(Math.round).join(', ')} (goal ${goal} ms)`);
   if (ms > goal * BOUND_TIMES_GOAL)
-    fail(`${name} is ${Math.round(ms)} ms, over ${BOUND_TIMES_GOAL} times its goal of ${goal} ms`);
+    fail(`${name} is ${ms} ms, over ${BOUND_TIMES_GOAL} times its goal of ${goal} ms`);
 }
 
-// The load as phones meet it: slow 4G (150 ms, 1.6 Mbps down, 750 kbps up), the CPU slowed
-// four times, nothing cached; then the same phone again, then without a network.
-async function loadingChecks(browser, server, figures) {
-  const base = server.base;
-  // A profile of its own on disk, as a phone's browser has: the install check refuses a
-  // private window.
+// A phone's browser on a profile of its own on disk (the install check refuses a private
+// window): slow 4G (150 ms, 1.6 Mbps down, 750 kbps up), the CPU slowed four times, the HTTP
+// cache off.
+async function phoneBrowser() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'studyroom-profile-'));
   const context = await chromium.launchPersistentContext(profile, { ...PHONE, ...LAUNCH });
   const page = context.pages()[0] || await context.newPage();
@@ -188,13 +194,34 @@ async function loadingChecks(browser, server, figures) {
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
     downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  return { profile, context, page, cdp, close: async () => {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  } };
+}
+
+// The load as phones meet it, nothing cached; then the same phone again, then without a
+// network.
+async function loadingChecks(browser, server, figures) {
+  const base = server.base;
+  const cold = [];
+  // Cold loads on phones of their own, beside the one checked further below.
+  for (let i = 1; i < LOADS; i++) {
+    const other = await phoneBrowser();
+    await other.page.goto(base + '?seed=7');
+    cold.push(await measuredFirstFrame(other.cdp));
+    await startedFirstPicture(other.page, 'a cold load');
+    await other.close();
+  }
+  const { context, page, cdp, close } = await phoneBrowser();
   const encodings = {};
   page.on('response', (r) => {
     const h = r.headers();
     encodings[new URL(r.url()).pathname.split('/').pop()] = h['content-encoding'] || '';
   });
   await page.goto(base + '?seed=7');
-  figureAgainstGoal(figures, 'coldLoadSlow4gCpu4xFirstFrameMs', await measuredFirstFrame(cdp));
+  cold.push(await measuredFirstFrame(cdp));
+  figureAgainstGoal(figures, 'coldLoadSlow4gCpu4xFirstFrameMs', cold);
   await startedFirstPicture(page, 'a cold load');
   const wasm = Object.keys(encodings).find((n) => n.endsWith('.wasm'));
   if (!wasm || encodings[wasm] !== 'br') fail(`the wasm came with encoding "${wasm && encodings[wasm]}", not br`);
@@ -212,18 +239,24 @@ async function loadingChecks(browser, server, figures) {
   // The first screen's pictures as drawn are kept for the next visit a little after it.
   await page.waitForFunction(() => StudyRoomPage.picturesKept, null, { timeout: 30000 });
   // (The browser also asks whether the worker itself changed, as it does on every visit.)
-  const before = server.seen.length;
-  await page.reload();
-  figureAgainstGoal(figures, 'repeatVisitSlow4gCpu4xFirstFrameMs', await measuredFirstFrame(cdp));
-  await startedFirstPicture(page, 'a repeat visit');
-  // Nothing of the first screen was drawn from its SVG again: every picture was kept.
-  const drawnAgain = await page.evaluate(() => StudyRoomPage.firstFrame.drawnFromSvg);
-  if (drawnAgain !== 0) fail(`a repeat visit drew ${drawnAgain} pictures from their SVG again`);
-  // (And the page asks whether the online service is beside it: a question, not a file.)
-  const fetched = server.seen.slice(before)
-    .filter((p) => !p.startsWith('/sw.js') && !p.startsWith('/healthz'));
-  if (fetched.length !== 1 || !/^\/(\?|$)/.test(fetched[0]))
-    fail('a repeat visit fetched ' + JSON.stringify(fetched) + ', not only the page');
+  const repeat = [];
+  for (let i = 0; i < LOADS; i++) {
+    // A visit begins from a page that has settled, as a player's next visit does.
+    if (i > 0) await page.waitForTimeout(1000);
+    const before = server.seen.length;
+    await page.reload();
+    repeat.push(await measuredFirstFrame(cdp));
+    await startedFirstPicture(page, 'a repeat visit');
+    // Nothing of the first screen was drawn from its SVG again: every picture was kept.
+    const drawnAgain = await page.evaluate(() => StudyRoomPage.firstFrame.drawnFromSvg);
+    if (drawnAgain !== 0) fail(`a repeat visit drew ${drawnAgain} pictures from their SVG again`);
+    // (And the page asks whether the online service is beside it: a question, not a file.)
+    const fetched = server.seen.slice(before)
+      .filter((p) => !p.startsWith('/sw.js') && !p.startsWith('/healthz'));
+    if (fetched.length !== 1 || !/^\/(\?|$)/.test(fetched[0]))
+      fail('a repeat visit fetched ' + JSON.stringify(fetched) + ', not only the page');
+  }
+  figureAgainstGoal(figures, 'repeatVisitSlow4gCpu4xFirstFrameMs', repeat);
 
   // No network at all: the game starts from what the worker kept, and with the online service
   // the last visit found beside the page (its reports wait in the game's queue).
@@ -237,8 +270,7 @@ async function loadingChecks(browser, server, figures) {
   const expected = serverProgram ? 'online service: ' + base.replace(/\/$/, '') : undefined;
   if (serviceLine !== expected)
     fail(`offline, the game started with "${serviceLine}", not "${expected}"`);
-  await context.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  await close();
 
   // A data file, the wasm or the Hangul part of a font that does not arrive: the failure in the
   // browser's language, no picture of the game meanwhile (the Korean title waits for its font),
@@ -787,6 +819,12 @@ async function main() {
     if (process.env.STUDYROOM_PAGE_TEST === 'idle') {
       await idleTitleChecks(browser, base, out, figures);
       await idleScreenChecks(browser, base, out, figures);
+      console.log(JSON.stringify(figures));
+      return;
+    }
+    // STUDYROOM_PAGE_TEST=loading runs only the loads.
+    if (process.env.STUDYROOM_PAGE_TEST === 'loading') {
+      await loadingChecks(browser, server, figures);
       console.log(JSON.stringify(figures));
       return;
     }
