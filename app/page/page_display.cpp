@@ -4,6 +4,7 @@
 
 // clang-format off
 EM_JS(int, page_canvas_size, (), { return StudyRoomPage.canvasSize(); });
+EM_JS(double, page_pixel_ratio, (), { return StudyRoomPage.pixelRatio(); });
 EM_JS(void, page_want_fullscreen, (int on), { StudyRoomPage.wantFullscreen(on); });
 EM_JS(int, page_save_picture, (const char* name), {
     return StudyRoomPage.savePicture(UTF8ToString(name)) ? 1 : 0;
@@ -11,6 +12,10 @@ EM_JS(int, page_save_picture, (const char* name), {
 // clang-format on
 
 namespace platform::web {
+
+double canvasPixelRatio() {
+    return page_pixel_ratio();
+}
 
 bool PageDisplay::refresh() {
     int packed = page_canvas_size();

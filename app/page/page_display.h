@@ -6,8 +6,11 @@
 
 namespace platform::web {
 
+// Canvas pixels per CSS pixel: the device's pixel ratio as the page caps it.
+double canvasPixelRatio();
+
 // The canvas as the game's screen: its size in real pixels (the page keeps it at the browser
-// window's size times the device's pixel ratio), full-screen requests, which the browser only
+// window's size times canvasPixelRatio()), full-screen requests, which the browser only
 // grants inside a touch, and screenshots, which the page offers as a download.
 class PageDisplay : public core::Display {
   public:

@@ -11,14 +11,15 @@
 
 #include "app/options.h"
 #include "app/page/page.h"
+#include "app/page/page_display.h"
 
 namespace {
 
 using platform::web::Page;
 
-// Touch and mouse points are in CSS pixels of the canvas; the picture is drawn in device pixels.
-float devicePixels(long css) {
-    return static_cast<float>(css * emscripten_get_device_pixel_ratio());
+// Touch and mouse points are in CSS pixels of the canvas; the picture is drawn in its pixels.
+float canvasPixels(long css) {
+    return static_cast<float>(css * platform::web::canvasPixelRatio());
 }
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
@@ -27,7 +28,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        float x = devicePixels(t.targetX), y = devicePixels(t.targetY);
+        float x = canvasPixels(t.targetX), y = canvasPixels(t.targetY);
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
             page.press(t.identifier, x, y);
         else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
@@ -44,7 +45,7 @@ constexpr long kMouse = -1;
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     Page& page = *static_cast<Page*>(data);
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-    float x = devicePixels(e->targetX), y = devicePixels(e->targetY);
+    float x = canvasPixels(e->targetX), y = canvasPixels(e->targetY);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN)
         page.press(kMouse, x, y);
     else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE)

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/page/page.h"
+#include "app/page/page_display.h"
 #include "app/session/playback.h"
 #include "app/session/session.h"
 #include "core/engine.h"
@@ -31,7 +32,7 @@ EMSCRIPTEN_KEEPALIVE int studyroom_test_rect(Page* page, const char* path, float
     const core::Object* o = page->shownEngine().findPath(path);
     if (!o || !o->shown()) return 0;
     platform::PixelRect r = platform::toPixels(page->viewport(), o->screenRect());
-    double dpr = emscripten_get_device_pixel_ratio();
+    double dpr = platform::web::canvasPixelRatio();
     out[0] = static_cast<float>(r.x / dpr);
     out[1] = static_cast<float>(r.y / dpr);
     out[2] = static_cast<float>(r.w / dpr);

@@ -5,6 +5,8 @@
 
 (function () {
   var FONT = 'StudyRoomSans';
+  // Canvas pixels per CSS pixel (the page's head caps the screen's).
+  var pixelRatio = window.StudyRoomPixelRatio;
   var params = new URLSearchParams(window.location.search);
   var canvas = document.getElementById('canvas');
   var ctx = canvas.getContext('2d', { alpha: false });
@@ -57,7 +59,7 @@
 
   // The canvas's size in device pixels, as the page gives it to the game.
   function canvasPixels() {
-    var dpr = window.devicePixelRatio || 1;
+    var dpr = pixelRatio();
     return [Math.max(1, Math.min(4096, Math.round(window.innerWidth * dpr))),
       Math.max(1, Math.min(4096, Math.round(window.innerHeight * dpr)))];
   }
@@ -249,7 +251,7 @@
   // keeps every text large enough on a small phone.
   function smallTexts(list, least) {
     var small = [];
-    var dpr = window.devicePixelRatio || 1;
+    var dpr = pixelRatio();
     for (var i = HEADER; i < list.length; i += SIZES[list[i]]) {
       if (list[i] !== 3) continue;
       var t = texts[list[i + 1]];
@@ -302,7 +304,7 @@
   // The layers are clipped to the game's viewport, as the canvas's commands are.
   function placeLayerBox(list) {
     // (list: a frame list's header, or the four numbers of its viewport from index 2 on)
-    var dpr = window.devicePixelRatio || 1;
+    var dpr = pixelRatio();
     var key = list[2] + ',' + list[3] + ',' + list[4] + ',' + list[5] + ',' + dpr;
     if (key === viewBox) return;
     viewBox = key;
@@ -504,6 +506,9 @@
     dozes: 0,
     holds: 0,
 
+    pixelRatio: function () {
+      return pixelRatio();
+    },
     canvasSize: function () {
       var size = canvasPixels();
       var w = size[0], h = size[1];
@@ -671,7 +676,7 @@
       if (!commandsReady(content, 0)) return 0;
       page.dropLayer(id);
       placeLayerBox([0, 0, view[0], view[1], view[2], view[3]]);
-      var dpr = window.devicePixelRatio || 1;
+      var dpr = pixelRatio();
       var x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
       for (var i = 0; i < content.length; i += SIZES[content[i]]) {
         var b = bounds(content, i);

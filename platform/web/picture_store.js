@@ -163,7 +163,7 @@
   var store = null;
   try {
     var files = JSON.parse(document.getElementById('studyroom-files').textContent);
-    var dpr = window.devicePixelRatio || 1;
+    var dpr = window.StudyRoomPixelRatio();
     store = open(files.data.url, Math.round(window.innerWidth * dpr) + 'x' +
       Math.round(window.innerHeight * dpr) + '/' + firstScene);
   } catch (e) {

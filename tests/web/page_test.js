@@ -382,20 +382,21 @@ async function idleTitleChecks(browser, base, out, figures) {
         const logo = StudyRoomPage.test.rect('Canvas/Logo/title_eng');
         return { alpha: StudyRoomPage.test.alpha('Canvas/TouchToStart'),
           opacity: blink ? +getComputedStyle(blink).opacity : null,
-          gameY: logo ? logo.y : null, layerY: bob ? bob.getBoundingClientRect().top : null };
+          gameY: logo ? logo.y : null, layerY: bob ? bob.getBoundingClientRect().top : null,
+          ratio: StudyRoomPage.pixelRatio() };
       });
       if (s.opacity === null || s.layerY === null || s.gameY === null)
         fail(`${when}: the title's prompt and logo are not on layers of their own: ${JSON.stringify(s)}`);
       alphaOff = Math.max(alphaOff, Math.abs(s.alpha - s.opacity));
-      pixelsOff = Math.max(pixelsOff, Math.abs(s.gameY - s.layerY) * PHONE.deviceScaleFactor);
+      pixelsOff = Math.max(pixelsOff, Math.abs(s.gameY - s.layerY) * s.ratio);
     }
     // The game may be a step or two ahead of the compositor's frame: 1/120 of alpha and a
     // fifth of a pixel a step, and the canvas's rounding to whole pixels.
     if (alphaOff > 2.5 / 120) fail(`${when}: the prompt's layer is ${alphaOff} of alpha off the game's blink`);
-    if (pixelsOff > 1.5) fail(`${when}: the logo's layer is ${pixelsOff} device pixels off the game's bob`);
+    if (pixelsOff > 1.5) fail(`${when}: the logo's layer is ${pixelsOff} canvas pixels off the game's bob`);
     figures.titleLayersWorstAlphaOff = Math.max(figures.titleLayersWorstAlphaOff || 0,
       Math.round(alphaOff * 1000) / 1000);
-    figures.titleLayersWorstDevicePixelsOff = Math.max(figures.titleLayersWorstDevicePixelsOff || 0,
+    figures.titleLayersWorstCanvasPixelsOff = Math.max(figures.titleLayersWorstCanvasPixelsOff || 0,
       Math.round(pixelsOff * 100) / 100);
   };
   await sampleLayers('at first');
