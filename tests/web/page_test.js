@@ -335,6 +335,10 @@ async function smallTextChecks(browser, base) {
 // steps slept through have run).
 async function leftAlone(c, p) {
   const ask = (fn, ...args) => p.evaluate(([f, a]) => StudyRoomPage.test[f].apply(null, a), [fn, args]);
+  // The screen as it stays: the page's one piece of work after a load (keeping the first
+  // screen's pictures for the next visit, a few seconds after it) is done first.
+  await p.waitForFunction(() => StudyRoomPage.picturesKept, null, { timeout: 30000 })
+    .catch(() => fail('the first screen\'s pictures were never kept'));
   const cdp = await c.newCDPSession(p);
   await cdp.send('Performance.enable');
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
