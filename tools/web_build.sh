@@ -35,6 +35,14 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" -j "${STUDYROOM_JOBS:-$(nproc)}"
 
+# The page's module carries no stream library: a <sstream> or <iostream> anywhere on its path
+# brings back libc++'s locale machinery (some 83 kB raw, 25 kB as sent), which names ios_base.
+if grep -q -a 'ios_base' "$build/studyroom_page.wasm"; then
+  echo "web_build: the page's module uses the stream library again (ios_base is in its wasm);" \
+    "its files and numbers go through core/whole_file.h and core/number_text.h" >&2
+  exit 1
+fi
+
 cat >"$build/studyroom-node" <<NODE
 #!/bin/sh
 # The headless game built for the browser, run under node (node 20 needs fetch off for it).
