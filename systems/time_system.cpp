@@ -143,9 +143,14 @@ void TimeSystem::update() {
 }
 
 bool TimeSystem::still() const {
-    // A lost day stops the clock; a meal prompt standing or just answered still has work.
+    // A lost day stops the clock, so no meal falls due. A meal prompt it ended under stays as
+    // it stands until it is answered (a press, which wakes the game); one still waiting for the
+    // family to leave, or just answered, has work.
+    if (!game::dayLost(engine())) return false;
     const state::DayState& day = state::day(engine());
-    return game::dayLost(engine()) && !day.mealTime && goTime;
+    if (!day.mealTime) return goTime;
+    return day.next && !goTime && game::activeAs(mealText, true) &&
+           game::activeAs(YesButton, true) && game::activeAs(NoButton, true);
 }
 
 void TimeSystem::endlessStep(float now) {

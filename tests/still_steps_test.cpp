@@ -247,6 +247,14 @@ const DayEnd kDayEnds[] = {
          fillStress(s);
      },
      "Canvas/GameOver", "Canvas/GameOver/Retry", "InGame"},
+    {"a lost day, a meal prompt standing", 1,
+     [](app::Session& s) {
+         // Noon's prompt falls due, the family gone, on the step the day is lost.
+         state::day(s.engine()).mealTime = true;
+         state::day(s.engine()).next = true;
+         game::GameManager::instance(s.engine())->setGameover();
+     },
+     "Canvas/GameOver", "Canvas/GameOver/Leave", "StageSelect"},
     {"the endless day's end", rules::kEndlessStage, fillStress, "Canvas/Score",
      "Canvas/GameOver/Retry", "InGame"},
     {"a cleared day", 1,
