@@ -105,6 +105,11 @@ void TimeSystem::update() {
     float now = engine().time();
     game::GameManager* gm = game::GameManager::instance(engine());
 
+    // A day lost with a meal due (it fell due while the family was at the door, or on the step
+    // the day was lost) asks nothing more: the question would stand over the lost day's panel
+    // and stop the game manager that shows it.
+    const bool lost = gm && gm->state() == game::State::Gameover;
+    if (lost) day.mealTime = false;
     // A meal waits for the family to leave; then the day stands still until it is answered.
     if (day.mealTime && day.next) {
         goTime = false;
@@ -132,7 +137,6 @@ void TimeSystem::update() {
 
     // A lost day stops the clock, so no meal falls due and 24:00 never clears it. A step never
     // catches up after a slow frame: the next one counts from this one.
-    bool lost = gm && gm->state() == game::State::Gameover;
     if (now >= day.lastTimeNum + timelong && !lost && goTime) {
         day.lastTimeNum = now;
         if (state::session(engine()).stageDifficulty == rules::kEndlessStage)
@@ -143,14 +147,9 @@ void TimeSystem::update() {
 }
 
 bool TimeSystem::still() const {
-    // A lost day stops the clock, so no meal falls due. A meal prompt it ended under stays as
-    // it stands until it is answered (a press, which wakes the game); one still waiting for the
-    // family to leave, or just answered, has work.
-    if (!game::dayLost(engine())) return false;
+    // A lost day stops the clock and drops its meal; a prompt just answered still has work.
     const state::DayState& day = state::day(engine());
-    if (!day.mealTime) return goTime;
-    return day.next && !goTime && game::activeAs(mealText, true) &&
-           game::activeAs(YesButton, true) && game::activeAs(NoButton, true);
+    return game::dayLost(engine()) && !day.mealTime && goTime;
 }
 
 void TimeSystem::endlessStep(float now) {

@@ -205,6 +205,23 @@ TEST(GameClock, AMealDueDuringAVisitWaitsForTheFamilyToLeave) {
     EXPECT_TRUE(day.shown("Canvas/MealPrompt"));
 }
 
+TEST(GameClock, AMealDueWhenTheFamilyCatchesHimIsNeverAsked) {
+    Day day(1);
+    day.frame();
+    ASSERT_TRUE(day.until([&] { return day.text(kTime) == "11 : 50"; }, 30));
+    day.visitNow();
+    ASSERT_TRUE(day.until([&] { return !state::day(day.engine()).next; }, 1));
+    ASSERT_TRUE(day.until([&] { return state::day(day.engine()).mealTime; }, 2));
+    day.gm().setGameover();
+    day.seconds(10);
+    state::day(day.engine()).next = true;  // as if they had left
+    day.seconds(1);
+    EXPECT_FALSE(day.shown("Canvas/MealPrompt"));
+    EXPECT_FALSE(state::day(day.engine()).mealTime);
+    EXPECT_TRUE(day.shown("Game/GameManager"));
+    EXPECT_TRUE(day.shown("Canvas/GameOver"));
+}
+
 TEST(GameClock, TheMealQuestionFollowsTheStoredLanguageInStoriesOnly) {
     struct Case {
         int stage;

@@ -247,11 +247,11 @@ const DayEnd kDayEnds[] = {
          fillStress(s);
      },
      "Canvas/GameOver", "Canvas/GameOver/Retry", "InGame"},
-    {"a lost day, a meal prompt standing", 1,
+    {"a lost day with a meal due", 1,
      [](app::Session& s) {
-         // Noon's prompt falls due, the family gone, on the step the day is lost.
+         // Noon's meal fell due with the family at the door, and they caught him.
          state::day(s.engine()).mealTime = true;
-         state::day(s.engine()).next = true;
+         state::day(s.engine()).next = false;
          game::GameManager::instance(s.engine())->setGameover();
      },
      "Canvas/GameOver", "Canvas/GameOver/Leave", "StageSelect"},
