@@ -942,6 +942,10 @@
         page.firstFrame = list ? { view: [list[2], list[3], list[4], list[5]], texts: shown,
           drawnFromSvg: page.rasterisations } : null;
         document.body.classList.add('started');
+        // The guesses the first frame did not take are of no further use.
+        guesses = [];
+        for (var sid in sprites) sprites[sid].guessed = {};
+        for (var name in ahead) ahead[name].guessed = {};
         registerWorker();
         setTimeout(wantRest, 0);
         var drawn = firstDrawn;
