@@ -57,7 +57,7 @@
     return r;
   }
 
-  // The canvas's size in device pixels, as the page gives it to the game.
+  // The canvas's size in its own pixels, as the page gives it to the game.
   function canvasPixels() {
     var dpr = pixelRatio();
     return [Math.max(1, Math.min(4096, Math.round(window.innerWidth * dpr))),

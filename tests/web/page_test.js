@@ -1,9 +1,9 @@
 // The page in a phone's browser: Debian's chromium driven by playwright-core, in a phone-sized
 // landscape viewport with touch. First the load as a phone meets it: cold loads on a shaped
 // slow-4G network with the CPU slowed four times (the median of three is printed with its goal,
-// as is the repeat visits'), brotli
-// for the wasm, a first picture of the started scene, repeat visits that fetch only the HTML
-// and draws its first screen from the pictures the first visit kept, a reload with no network
+// as is the repeat visits'), brotli for the wasm, a first picture of the started scene, repeat
+// visits that fetch only the HTML and draw their first screen from the pictures the first
+// visit kept, a reload with no network
 // after one visit, the manifest's installability, a failed fetch and its retry (the data, the
 // wasm, the Hangul part of the fonts on a Korean phone), storage the browser refuses, and no
 // text under 12 CSS px on a small phone. Then the title left alone (a few pictures at most, its
