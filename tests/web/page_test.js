@@ -3,10 +3,9 @@
 // slow-4G network with the CPU slowed four times (the median of three is printed with its goal,
 // as is the repeat visits'), brotli for the wasm, a first picture of the started scene, repeat
 // visits that fetch only the HTML and draw their first screen from the pictures the first
-// visit kept, a reload with no network
-// after one visit, the manifest's installability, a failed fetch and its retry (the data, the
-// wasm, the Hangul part of the fonts on a Korean phone), storage the browser refuses, and no
-// text under 12 CSS px on a small phone. Then the title left alone (a few pictures at most, its
+// visit kept, a reload with no network after one visit, the manifest's installability, a
+// failed fetch and its retry (the data, the wasm, the Hangul part of the fonts on a Korean
+// phone), storage the browser refuses, and no text under 12 CSS px on a small phone. Then the title left alone (a few pictures at most, its
 // blink and bob on the compositor in step with the game, the main thread's share printed), the
 // challenge screen and the leaderboard left alone likewise and woken by a tap, two fingers
 // landing at once, and the page's lang following each screen's language. Then the
