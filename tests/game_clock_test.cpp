@@ -188,14 +188,19 @@ TEST(GameClock, AMealPromptHoldsTheClockUntilAnswered) {
     EXPECT_FLOAT_EQ(state::day(day.engine()).lastFamilySpawn, day.now());
 }
 
-TEST(GameClock, AMealDueDuringAVisitWaitsForTheFamilyToLeave) {
-    Day day(1);
+// Noon's meal falls due while the family is at the door (he has answered).
+void mealDueWithTheFamilyAtTheDoor(Day& day) {
     day.frame();
     ASSERT_TRUE(day.until([&] { return day.text(kTime) == "11 : 50"; }, 30));
     day.visitNow();
     ASSERT_TRUE(day.until([&] { return !state::day(day.engine()).next; }, 1));
     if (day.gm().AnsweringWait) day.press("Canvas/Buttons/Answer");
     ASSERT_TRUE(day.until([&] { return state::day(day.engine()).mealTime; }, 2));
+}
+
+TEST(GameClock, AMealDueDuringAVisitWaitsForTheFamilyToLeave) {
+    Day day(1);
+    ASSERT_NO_FATAL_FAILURE(mealDueWithTheFamilyAtTheDoor(day));
     // The clock goes on while they are at the door.
     day.seconds(1.0);
     EXPECT_FALSE(day.shown("Canvas/MealPrompt"));
@@ -207,11 +212,7 @@ TEST(GameClock, AMealDueDuringAVisitWaitsForTheFamilyToLeave) {
 
 TEST(GameClock, AMealDueWhenTheFamilyCatchesHimIsNeverAsked) {
     Day day(1);
-    day.frame();
-    ASSERT_TRUE(day.until([&] { return day.text(kTime) == "11 : 50"; }, 30));
-    day.visitNow();
-    ASSERT_TRUE(day.until([&] { return !state::day(day.engine()).next; }, 1));
-    ASSERT_TRUE(day.until([&] { return state::day(day.engine()).mealTime; }, 2));
+    ASSERT_NO_FATAL_FAILURE(mealDueWithTheFamilyAtTheDoor(day));
     day.gm().setGameover();
     day.seconds(10);
     state::day(day.engine()).next = true;  // as if they had left
