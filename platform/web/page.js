@@ -57,13 +57,6 @@
     return r;
   }
 
-  // The canvas's size in its own pixels, as the page gives it to the game.
-  function canvasPixels() {
-    var dpr = pixelRatio();
-    return [Math.max(1, Math.min(4096, Math.round(window.innerWidth * dpr))),
-      Math.max(1, Math.min(4096, Math.round(window.innerHeight * dpr)))];
-  }
-
   // A first visit's first pictures are made while the wasm still arrives (this thread is idle
   // then, and the first frame is not): at the size most of them are drawn at, their SVG's own
   // size on the game's 16:9 screen fitted to the canvas, in single precision as the game
@@ -82,8 +75,8 @@
     }
     if (sprite.ready && sprite.img.naturalWidth > 0 && sprite.img.naturalHeight > 0) {
       var f = Math.fround;
-      var size = canvasPixels();
-      var fit = Math.min(f(size[0] / 1920), f(size[1] / 1080));
+      var size = page.canvasSize();
+      var fit = Math.min(f((size >> 16) / 1920), f((size & 0xffff) / 1080));
       var sx = f(f(1920 * fit) / 1920), sy = f(f(1080 * fit) / 1080);
       var w = Math.max(1, Math.round(f(sprite.img.naturalWidth * sx)));
       var h = Math.max(1, Math.round(f(sprite.img.naturalHeight * sy)));
@@ -509,9 +502,11 @@
     pixelRatio: function () {
       return pixelRatio();
     },
+    // The canvas's size in its own pixels, as the page gives it to the game (w << 16 | h).
     canvasSize: function () {
-      var size = canvasPixels();
-      var w = size[0], h = size[1];
+      var dpr = pixelRatio();
+      var w = Math.max(1, Math.min(4096, Math.round(window.innerWidth * dpr)));
+      var h = Math.max(1, Math.min(4096, Math.round(window.innerHeight * dpr)));
       if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
         canvas.height = h;
