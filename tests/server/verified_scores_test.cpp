@@ -47,13 +47,15 @@ class VerifiedScores : public ServiceTest {
         return {t.body.value("ticket", ""), t.body.value("seed", std::uint64_t{0})};
     }
     // A seed dealt and a day played on it that scores and goes through several inputs (a
-    // day caught in its first second shows nothing; the seeds are the service's, so up to a
-    // few are drawn).
-    std::pair<Dealt, replay::Replay> dealDay(const TestPlayer& p) {
+    // day caught in its first second shows nothing), and that `suits` the case at hand. The
+    // seeds are the service's, so up to a few are drawn.
+    using Suits = std::function<bool(const replay::Replay&)>;
+    std::pair<Dealt, replay::Replay> dealDay(const TestPlayer& p, const Suits& suits = {}) {
         for (int tries = 0;; ++tries) {
             Dealt d = deal(p);
             replay::Replay day = replay_days::recordDay(rules::kEndlessStage, d.seed, kDaySteps);
-            if ((day.outcome.score > 0 && day.inputs.size() >= 10) || tries == 50) return {d, day};
+            bool lively = day.outcome.score > 0 && day.inputs.size() >= 10;
+            if ((lively && (!suits || suits(day))) || tries == 50) return {d, day};
         }
     }
     Answer submit(const TestPlayer& p, const std::string& id, std::int64_t score,
@@ -119,6 +121,7 @@ TEST_P(VerifiedScores, EachForgeryIsRefusedWithItsStatusAndNothingIsKept) {
         std::function<void(replay::Replay& day, std::int64_t& score, std::string& ticket,
                            std::string& text, std::int64_t& at)>
             forge;
+        Suits suits = {};  // what the genuine day must have for the forgery to be made from it
     };
     const std::vector<Case> cases = {
         {"a higher score than the day reached", 422, "score",
@@ -130,7 +133,9 @@ TEST_P(VerifiedScores, EachForgeryIsRefusedWithItsStatusAndNothingIsKept) {
              std::optional<replay::Replay> moved = movedByOneStep(day);
              ASSERT_TRUE(moved) << "no input of the day changes its end when moved";
              text = replay::writeReplay(*moved);
-         }},
+         },
+         // Some seeds' days end the same whichever early input moves: another is drawn.
+         [](const replay::Replay& day) { return movedByOneStep(day).has_value(); }},
         {"a seed dealt to another player", 403, "ticket",
          [&](replay::Replay&, std::int64_t&, std::string& ticket, std::string&, std::int64_t&) {
              ticket = deal(other).ticket;
@@ -170,7 +175,7 @@ TEST_P(VerifiedScores, EachForgeryIsRefusedWithItsStatusAndNothingIsKept) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        auto [d, day] = dealDay(p);
+        auto [d, day] = dealDay(p, c.suits);
         std::int64_t score = day.outcome.score;
         std::string ticket = d.ticket, text = replay::writeReplay(day);
         std::int64_t at = kDealtAt + secondsOf(day);
