@@ -121,14 +121,19 @@ store_code = store_js.read_text(encoding="utf-8")
 store_js.unlink()
 if "</script" in store_code.lower():
     sys.exit("web_site: picture_store.js cannot be put inside a <script> element")
+# What the page links only once its first picture is out (page.js): the browser fetches the
+# manifest and its icons and parses the SVG icon on the page's thread as soon as they are named.
+loads["links"] = [
+    {"rel": "manifest", "href": "manifest.webmanifest"},
+    {"rel": "icon", "href": names["icon.svg"], "type": "image/svg+xml"},
+    {"rel": "apple-touch-icon", "href": names["icon-192.png"]},
+]
 fill("index.html", {
     "FILES": json.dumps(loads, separators=(",", ":")),
     "PRELOADS": preloads,
     "PAGE_JS": names["page.js"],
     "PICTURE_STORE": store_code,
     "PAGE_CSS": names["page.css"],
-    "ICON_SVG": names["icon.svg"],
-    "ICON_192": names["icon-192.png"],
 })
 fill("manifest.webmanifest", {
     "ICON_192": names["icon-192.png"],

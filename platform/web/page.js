@@ -484,6 +484,19 @@
     });
   }
 
+  // The manifest and the icons, named once the game runs: the browser fetches them, and parses
+  // the SVG icon on this thread, as soon as the page names them, and neither a tab's icon nor
+  // the install check is any use before the first picture.
+  function linkLater() {
+    (files.links || []).forEach(function (l) {
+      var link = document.createElement('link');
+      link.rel = l.rel;
+      link.href = l.href;
+      if (l.type) link.type = l.type;
+      document.head.appendChild(link);
+    });
+  }
+
   function portrait() {
     return window.innerHeight > window.innerWidth;
   }
@@ -697,7 +710,15 @@
       var width = kind === 1 ? 1 : 2;
       var period = keys.length / width;
       var frames = [];
+      // A step that repeats the last one's value adds no keyframe: each holds until the next,
+      // and a bob moves a whole pixel only every few steps (the browser parses every keyframe
+      // as the layer starts, on the first picture's way).
+      var same = function (k) {
+        return kind === 1 ? keys[k] === keys[k - 1]
+          : keys[2 * k] === keys[2 * k - 2] && keys[2 * k + 1] === keys[2 * k - 1];
+      };
       for (var k = 0; k < period; k++) {
+        if (k > 0 && same(k)) continue;
         var f = kind === 1 ? { opacity: keys[k] }
           : { transform: 'translate(' + keys[2 * k] / dpr + 'px, ' + keys[2 * k + 1] / dpr + 'px)' };
         f.offset = k / period;
@@ -942,6 +963,7 @@
         for (var sid in sprites) sprites[sid].guessed = {};
         for (var name in ahead) ahead[name].guessed = {};
         registerWorker();
+        linkLater();
         setTimeout(wantRest, 0);
         var drawn = firstDrawn;
         firstDrawn = [];
@@ -974,8 +996,13 @@
   var loading = false;
   var bar = document.getElementById('progress');
   var barShown = -1;
+  // A load that is over sooner shows no bar: from the service worker's copy the bytes arrive
+  // within a few frames, and each step of the bar would cost the busy thread a frame of its own.
+  var BAR_AFTER_MS = 500;
+  setTimeout(function () { showProgress(); }, BAR_AFTER_MS);
 
   function showProgress() {
+    if (performance.now() < BAR_AFTER_MS) return;
     var total = 0, have = 0;
     ROLES.forEach(function (role) {
       total += files[role].size;
