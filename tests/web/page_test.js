@@ -1,9 +1,10 @@
 // The page in a phone's browser: Debian's chromium driven by playwright-core, in a phone-sized
 // landscape viewport with touch. First the load as a phone meets it: cold loads on a shaped
-// slow-4G network with the CPU slowed four times (the median of three is printed with its goal,
-// as is the repeat visits'), brotli for the wasm, a first picture of the started scene, repeat
-// visits that fetch only the HTML and draw their first screen from the pictures the first
-// visit kept, a reload with no network after one visit, the manifest's installability, a
+// slow-4G network with the CPU slowed four times on three phones (the median is printed with its
+// goal, as is that of two repeat visits on each phone, and how slow the slowed thread really
+// was), brotli for the wasm, a first picture of the started scene, repeat visits that fetch only
+// the HTML and draw their first screen from the pictures the first visit kept, a reload with no
+// network after one visit, the manifest's installability, a
 // failed fetch and its retry (the data, the wasm, the Hangul part of the fonts on a Korean
 // phone), storage the browser refuses, and no text under 12 CSS px on a small phone. Then the title left alone (a few pictures at most, its
 // blink and bob on the compositor in step with the game, the main thread's share printed), the
@@ -165,19 +166,53 @@ async function startedFirstPicture(page, when) {
     fail(`${when}: the first picture shows the scene as loaded: ${JSON.stringify(first)}`);
 }
 
-// Each load figure is the median of this many loads: the same load on the slowed thread
-// varies by half from one to the next.
+// Each load figure is the median of the loads on this many phones: the same load on the slowed
+// thread varies by half from one to the next.
 const LOADS = 3;
 
 function figureAgainstGoal(figures, name, runs) {
   const sorted = runs.map(Math.round).sort((a, b) => a - b);
-  const ms = sorted[Math.floor(sorted.length / 2)];
+  const half = Math.floor(sorted.length / 2);
+  const ms = sorted.length % 2 ? sorted[half] : Math.round((sorted[half - 1] + sorted[half]) / 2);
   figures[name] = ms;
   figures[name.replace(/Ms$/, 'RunsMs')] = runs.map(Math.round);
   const goal = GOALS[name];
   console.log(`${name}: ${ms} ms, the median of ${runs.map(Math.round).join(', ')} (goal ${goal} ms)`);
   if (ms > goal * BOUND_TIMES_GOAL)
     fail(`${name} is ${ms} ms, over ${BOUND_TIMES_GOAL} times its goal of ${goal} ms`);
+}
+
+// How much the browser's fourfold slowdown really slows a page's thread, beside the load
+// figures (on a blank page of the same browser, where nothing else runs): it sends the thread
+// a signal every 200 µs and holds it three times as long as it ran since the last one, and on
+// a virtual machine the signals come late and the hold runs long. One long task and many
+// short ones in a row (a load is made of these), each timed slowed against the same unslowed,
+// the median of three.
+async function slowdownOf(cdp) {
+  const timed = async () => (await cdp.send('Runtime.evaluate', { awaitPromise: true,
+    returnByValue: true, expression: `new Promise((resolve) => {
+      const spin = (n) => { let x = 0; for (let i = 0; i < n; i++) x += Math.sqrt(i); return x; };
+      let t = performance.now();
+      spin(2e7);
+      const long = performance.now() - t;
+      let left = 2000;
+      const channel = new MessageChannel();
+      t = performance.now();
+      channel.port1.onmessage = () => {
+        spin(5e3);
+        if (--left) channel.port2.postMessage(0);
+        else resolve([long, performance.now() - t]);
+      };
+      channel.port2.postMessage(0);
+    })` })).result.value;
+  const median = (a) => a.sort((x, y) => x - y)[1];
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  const plain = [await timed(), await timed(), await timed()];
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const slowed = [await timed(), await timed(), await timed()];
+  const ratio = (k) => Math.round(median(slowed.map((r) => r[k])) /
+    median(plain.map((r) => r[k])) * 100) / 100;
+  return { longTask: ratio(0), shortTasks: ratio(1) };
 }
 
 // A phone's browser on a profile of its own on disk (the install check refuses a private
@@ -199,20 +234,53 @@ async function phoneBrowser() {
   } };
 }
 
-// The load as phones meet it, nothing cached; then the same phone again, then without a
-// network.
+// Visits after the first on a phone that has had the page once: once its service worker keeps
+// the files, only the page itself comes from the network, on the same slow network with the
+// HTTP cache still off.
+const REPEATS_PER_PHONE = 2;
+async function repeatVisits({ page, cdp }, server) {
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+  // The first screen's pictures as drawn are kept for the next visit a little after it.
+  await page.waitForFunction(() => StudyRoomPage.picturesKept, null, { timeout: 30000 });
+  // (The browser also asks whether the worker itself changed, as it does on every visit.)
+  const runs = [];
+  for (let i = 0; i < REPEATS_PER_PHONE; i++) {
+    // A visit begins from a page that has settled, as a player's next visit does.
+    if (i > 0) await page.waitForTimeout(1000);
+    const before = server.seen.length;
+    await page.reload();
+    runs.push(await measuredFirstFrame(cdp));
+    await startedFirstPicture(page, 'a repeat visit');
+    // Nothing of the first screen was drawn from its SVG again: every picture was kept.
+    const drawnAgain = await page.evaluate(() => StudyRoomPage.firstFrame.drawnFromSvg);
+    if (drawnAgain !== 0) fail(`a repeat visit drew ${drawnAgain} pictures from their SVG again`);
+    // (And the page asks whether the online service is beside it: a question, not a file.)
+    const fetched = server.seen.slice(before)
+      .filter((p) => !p.startsWith('/sw.js') && !p.startsWith('/healthz'));
+    if (fetched.length !== 1 || !/^\/(\?|$)/.test(fetched[0]))
+      fail('a repeat visit fetched ' + JSON.stringify(fetched) + ', not only the page');
+  }
+  return runs;
+}
+
+// The load as phones meet it, nothing cached; then the same phones again, then without a
+// network. Each phone is a browser of its own: the slowed thread is slower in one browser than
+// in the next, and a figure from one browser's visits alone would be that browser's.
 async function loadingChecks(browser, server, figures) {
   const base = server.base;
   const cold = [];
-  // Cold loads on phones of their own, beside the one checked further below.
+  const repeat = [];
+  // Phones of their own, beside the one checked further below.
   for (let i = 1; i < LOADS; i++) {
     const other = await phoneBrowser();
     await other.page.goto(base + '?seed=7');
     cold.push(await measuredFirstFrame(other.cdp));
     await startedFirstPicture(other.page, 'a cold load');
+    repeat.push(...await repeatVisits(other, server));
     await other.close();
   }
-  const { context, page, cdp, close } = await phoneBrowser();
+  const phone = await phoneBrowser();
+  const { context, page, cdp, close } = phone;
   const encodings = {};
   page.on('response', (r) => {
     const h = r.headers();
@@ -232,30 +300,15 @@ async function loadingChecks(browser, server, figures) {
   if (installable.installabilityErrors.length)
     fail('not installable: ' + JSON.stringify(installable.installabilityErrors));
 
-  // Again, once the service worker keeps the files: only the page itself comes from the
-  // network, on the same slow network with the HTTP cache still off.
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
-  // The first screen's pictures as drawn are kept for the next visit a little after it.
-  await page.waitForFunction(() => StudyRoomPage.picturesKept, null, { timeout: 30000 });
-  // (The browser also asks whether the worker itself changed, as it does on every visit.)
-  const repeat = [];
-  for (let i = 0; i < LOADS; i++) {
-    // A visit begins from a page that has settled, as a player's next visit does.
-    if (i > 0) await page.waitForTimeout(1000);
-    const before = server.seen.length;
-    await page.reload();
-    repeat.push(await measuredFirstFrame(cdp));
-    await startedFirstPicture(page, 'a repeat visit');
-    // Nothing of the first screen was drawn from its SVG again: every picture was kept.
-    const drawnAgain = await page.evaluate(() => StudyRoomPage.firstFrame.drawnFromSvg);
-    if (drawnAgain !== 0) fail(`a repeat visit drew ${drawnAgain} pictures from their SVG again`);
-    // (And the page asks whether the online service is beside it: a question, not a file.)
-    const fetched = server.seen.slice(before)
-      .filter((p) => !p.startsWith('/sw.js') && !p.startsWith('/healthz'));
-    if (fetched.length !== 1 || !/^\/(\?|$)/.test(fetched[0]))
-      fail('a repeat visit fetched ' + JSON.stringify(fetched) + ', not only the page');
-  }
+  repeat.push(...await repeatVisits(phone, server));
   figureAgainstGoal(figures, 'repeatVisitSlow4gCpu4xFirstFrameMs', repeat);
+  const blank = await context.newPage();
+  const slowdown = await slowdownOf(await context.newCDPSession(blank));
+  await blank.close();
+  figures.cpu4xSlowdownOfALongTask = slowdown.longTask;
+  figures.cpu4xSlowdownOfShortTasks = slowdown.shortTasks;
+  console.log(`the fourfold CPU slowdown, as this browser gave it: ${slowdown.longTask} times ` +
+    `for one long task, ${slowdown.shortTasks} times for short tasks in a row`);
 
   // No network at all: the game starts from what the worker kept, and with the online service
   // the last visit found beside the page (its reports wait in the game's queue).
