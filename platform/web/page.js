@@ -488,6 +488,8 @@
   // the SVG icon on this thread, as soon as the page names them, and neither a tab's icon nor
   // the install check is any use before the first picture.
   function linkLater() {
+    var standIn = document.querySelector('link[rel="icon"]');
+    if (standIn) standIn.remove();
     (files.links || []).forEach(function (l) {
       var link = document.createElement('link');
       link.rel = l.rel;
