@@ -183,9 +183,9 @@ function figureAgainstGoal(figures, name, runs) {
 }
 
 // How much the browser's fourfold slowdown really slows a page's thread, beside the load
-// figures (on a blank page of the same browser, where nothing else runs): it sends the thread
-// a signal every 200 µs and holds it three times as long as it ran since the last one, and on
-// a virtual machine the signals come late and the hold runs long. One long task and many
+// figures (on a blank page of the same browser, where nothing else runs): it signals the
+// thread every 200 µs and holds it three times as long as the time since the last signal, idle
+// time included, so short tasks are held for longer than they ran. One long task and many
 // short ones in a row (a load is made of these), each timed slowed against the same unslowed,
 // the median of three.
 async function slowdownOf(cdp) {
