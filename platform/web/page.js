@@ -514,9 +514,7 @@
     dozes: 0,
     holds: 0,
 
-    pixelRatio: function () {
-      return pixelRatio();
-    },
+    pixelRatio: pixelRatio,
     // The canvas's size in its own pixels, as the page gives it to the game (w << 16 | h).
     canvasSize: function () {
       var dpr = pixelRatio();

@@ -4,9 +4,9 @@
 // goal, as is that of two repeat visits on each phone, and how slow the slowed thread really
 // was), brotli for the wasm, a first picture of the started scene, repeat visits that fetch only
 // the HTML and draw their first screen from the pictures the first visit kept, a reload with no
-// network after one visit, the manifest's installability, a
-// failed fetch and its retry (the data, the wasm, the Hangul part of the fonts on a Korean
-// phone), storage the browser refuses, and no text under 12 CSS px on a small phone. Then the title left alone (a few pictures at most, its
+// network after one visit, the manifest's installability, a failed fetch and its retry (the
+// data, the wasm, the Hangul part of the fonts on a Korean phone), storage the browser refuses,
+// and no text under 12 CSS px on a small phone. Then the title left alone (a few pictures at most, its
 // blink and bob on the compositor in step with the game, the main thread's share printed), the
 // challenge screen and the leaderboard left alone likewise and woken by a tap, two fingers
 // landing at once, and the page's lang following each screen's language. Then the
@@ -170,10 +170,18 @@ async function startedFirstPicture(page, when) {
 // thread varies by half from one to the next.
 const LOADS = 3;
 
-function figureAgainstGoal(figures, name, runs) {
-  const sorted = runs.map(Math.round).sort((a, b) => a - b);
+// How many times slower a phone's thread is than this machine's, as the browser is asked to
+// slow it.
+const CPU_SLOWDOWN = 4;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
   const half = Math.floor(sorted.length / 2);
-  const ms = sorted.length % 2 ? sorted[half] : Math.round((sorted[half - 1] + sorted[half]) / 2);
+  return sorted.length % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+}
+
+function figureAgainstGoal(figures, name, runs) {
+  const ms = Math.round(median(runs.map(Math.round)));
   figures[name] = ms;
   figures[name.replace(/Ms$/, 'RunsMs')] = runs.map(Math.round);
   const goal = GOALS[name];
@@ -205,10 +213,9 @@ async function slowdownOf(cdp) {
       };
       channel.port2.postMessage(0);
     })` })).result.value;
-  const median = (a) => a.sort((x, y) => x - y)[1];
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   const plain = [await timed(), await timed(), await timed()];
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
   const slowed = [await timed(), await timed(), await timed()];
   const ratio = (k) => Math.round(median(slowed.map((r) => r[k])) /
     median(plain.map((r) => r[k])) * 100) / 100;
@@ -227,7 +234,7 @@ async function phoneBrowser() {
   await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
     downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
   return { profile, context, page, cdp, close: async () => {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -393,7 +400,7 @@ async function leftAlone(c, p) {
     .catch(() => fail('the first screen\'s pictures were never kept'));
   const cdp = await c.newCDPSession(p);
   await cdp.send('Performance.enable');
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
   await p.waitForTimeout(500);
   const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
     .map((m) => [m.name, m.value]));
@@ -984,7 +991,7 @@ async function main() {
 
     // Frames per second with the CPU slowed four times, over a few seconds of play.
     const cdp = await context.newCDPSession(page);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
     const before = await page.evaluate(() => [performance.now(), StudyRoomPage.pictures, StudyRoomPage.steps]);
     await page.waitForTimeout(4000);
     const after = await page.evaluate(() => [performance.now(), StudyRoomPage.pictures, StudyRoomPage.steps]);
