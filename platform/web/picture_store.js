@@ -2,10 +2,15 @@
 // SVG and drawing it at a phone's size is most of a first frame's work, and the next visit on
 // the same screen needs the same pictures at the same sizes. They are kept as PNG in the
 // browser's Cache Storage, one cache per data package (a new version draws afresh, and the
-// old cache goes), under the screen's size and the scene; the browser decodes a kept PNG off
-// this thread. The list of what a place keeps is in local storage, read at once: read from
-// Cache Storage, its body came in only after the module's own big reads, and the first frame
-// waited for it. Nothing here is needed: any failure just means drawing from the SVG.
+// old cache goes), under the screen's size and the scene. The list of what a place keeps is in
+// local storage, read at once: read from Cache Storage, its body came in only after the
+// module's own big reads, and the first frame waited for it. Nothing here is needed: any
+// failure just means drawing from the SVG.
+//
+// The page's service worker reads and decodes them (sw.js) and hands over the decoded
+// pictures. Read here, a picture's bytes reach its decoder only in turns of this thread, which
+// a loading page keeps busy: they were decoded after the module had started, and the first
+// frame waited for them.
 // Plain script on purpose, as page.js; tools/web_site.py puts it into the page's head.
 'use strict';
 
@@ -67,17 +72,32 @@
         pending[key] = true;
         done[key] = new Promise(function (resolve) { finish[key] = resolve; });
       });
-      // Each straight from the cache by name: a round trip fewer than opening it first.
-      kept.forEach(function (p) {
-        var key = sizeKey(p[0], p[1], p[2]);
-        caches.match(urlOf(p[0], p[1], p[2]), { cacheName: cacheName })
-          .then(function (hit) { return hit ? hit.blob() : null; })
-          .then(function (blob) { return blob ? createImageBitmap(blob) : null; })
-          .then(function (bitmap) {
-            if (bitmap) decoded[key] = bitmap;
-          }, function () { /* drawn from the SVG instead */ })
-          .then(function () { settle(key); });
-      });
+      var arrived = function (key, bitmap) {
+        if (!pending[key]) return;
+        if (bitmap) decoded[key] = bitmap;
+        settle(key);
+      };
+      var worker = navigator.serviceWorker && navigator.serviceWorker.controller;
+      if (worker && window.MessageChannel && kept.length) {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function (e) {
+          if (e.data && typeof e.data.key === 'string') arrived(e.data.key, e.data.bitmap);
+        };
+        worker.postMessage({ pictures: cacheName, kept: kept.map(function (p) {
+          return { key: sizeKey(p[0], p[1], p[2]),
+            url: new URL(urlOf(p[0], p[1], p[2]), window.location.href).href };
+        }) }, [channel.port2]);
+      } else {
+        // Each straight from the cache by name: a round trip fewer than opening it first.
+        kept.forEach(function (p) {
+          var key = sizeKey(p[0], p[1], p[2]);
+          caches.match(urlOf(p[0], p[1], p[2]), { cacheName: cacheName })
+            .then(function (hit) { return hit ? hit.blob() : null; })
+            .then(function (blob) { return blob ? createImageBitmap(blob) : null; })
+            .then(function (bitmap) { arrived(key, bitmap); },
+              function () { arrived(key, null); });  // drawn from the SVG instead
+        });
+      }
       setTimeout(function () {
         Object.keys(pending).forEach(settle);
       }, ANSWER_MS);

@@ -22,10 +22,34 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The page asks a waiting new version to take over when the player accepts it.
+// The page asks a waiting new version to take over when the player accepts it, and has its
+// kept pictures read and decoded here (picture_store.js): this thread is free while the page's
+// is busy loading. Each goes back on the page's port as soon as it is decoded; one that cannot
+// be had goes back as null, and the page draws it from its SVG.
 self.addEventListener('message', (event) => {
-  if (event.data === 'take-over') self.skipWaiting();
+  if (event.data === 'take-over') {
+    self.skipWaiting();
+    return;
+  }
+  const asked = event.data || {};
+  const port = event.ports[0];
+  if (!port || typeof asked.pictures !== 'string' || !Array.isArray(asked.kept)) return;
+  const kept = asked.kept.filter((p) => p && typeof p.key === 'string' && ownAddress(p.url));
+  event.waitUntil(Promise.all(kept.map((p) =>
+    caches.match(p.url, { cacheName: asked.pictures })
+      .then((hit) => (hit ? hit.blob() : null))
+      .then((blob) => (blob ? createImageBitmap(blob) : null))
+      .catch(() => null)
+      .then((bitmap) => port.postMessage({ key: p.key, bitmap: bitmap }, bitmap ? [bitmap] : [])))));
 });
+
+function ownAddress(url) {
+  try {
+    return typeof url === 'string' && new URL(url).origin === self.location.origin;
+  } catch (e) {
+    return false;
+  }
+}
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;

@@ -309,6 +309,14 @@ async function loadingChecks(browser, server, figures) {
 
   repeat.push(...await repeatVisits(phone, server));
   figureAgainstGoal(figures, 'repeatVisitSlow4gCpu4xFirstFrameMs', repeat);
+  // A visit the worker does not answer (a reload that bypasses it) reads the kept pictures
+  // itself, and draws none of them again either.
+  await cdp.send('Page.reload', { ignoreCache: true });
+  await measuredFirstFrame(cdp);
+  const uncontrolled = await page.evaluate(() => ({ controlled: !!navigator.serviceWorker.controller,
+    drawnAgain: StudyRoomPage.firstFrame.drawnFromSvg }));
+  if (uncontrolled.controlled || uncontrolled.drawnAgain !== 0)
+    fail('a visit past the worker: ' + JSON.stringify(uncontrolled));
   const blank = await context.newPage();
   const slowdown = await slowdownOf(await context.newCDPSession(blank));
   await blank.close();
