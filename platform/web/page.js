@@ -487,7 +487,11 @@
   // The manifest and the icons, named once the game runs: the browser fetches them, and parses
   // the SVG icon on this thread, as soon as the page names them, and neither a tab's icon nor
   // the install check is any use before the first picture.
+  // Also when the load fails: a page that says so still has its icon.
+  var linked = false;
   function linkLater() {
+    if (linked) return;
+    linked = true;
     var standIn = document.querySelector('link[rel="icon"]');
     if (standIn) standIn.remove();
     (files.links || []).forEach(function (l) {
@@ -879,6 +883,7 @@
     failed: function () {
       console.error('studyroom: the game could not start (the lines above say why)');
       document.body.classList.add('failed');
+      linkLater();
     },
 
     // The running game, for the browser test's questions (test_hooks.cpp).
@@ -1178,6 +1183,7 @@
       if (errors.length) {
         errors.forEach(function (e) { console.warn('studyroom: could not load ' + e.message); });
         document.body.classList.add('failed');
+        linkLater();
       }
     });
   }
@@ -1292,6 +1298,7 @@
         moduleAborted = true;
         console.error('studyroom stopped: ' + what);
         document.body.classList.add('failed');
+        linkLater();
       },
       locateFile: function (path) { return files.rename[path] || path; },
       instantiateWasm: function (imports, done) {

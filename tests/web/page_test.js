@@ -354,11 +354,18 @@ async function loadingChecks(browser, server, figures) {
       fail(`a Korean browser's failure to fetch ${file} says "${said}"`);
     if (await p.evaluate(() => StudyRoomPage.firstFrameMs !== null))
       fail(`the game showed a picture without ${file}`);
+    // A page that says it could not load still names its icon and manifest, once each.
+    const links = await p.evaluate(() => ['icon', 'manifest'].map((rel) =>
+      [...document.querySelectorAll(`link[rel="${rel}"]`)].map((l) => l.getAttribute('href'))));
+    if (links.some((hrefs) => hrefs.length !== 1 || hrefs[0].startsWith('data:')))
+      fail(`a failure to fetch ${file} left the links ${JSON.stringify(links)}`);
     await p.screenshot({ path: path.join(out, 'load_failed.png'), scale: 'css' });
     await p.unroute('**/' + file);
     await p.click('#retry');
     await firstFrame(p);
     if (await shown(p, 'failed')) fail(`the failure stays on screen after a retry of ${file} that worked`);
+    if (await p.evaluate(() => document.querySelectorAll('link[rel="manifest"]').length) !== 1)
+      fail(`a retry of ${file} that worked named the manifest again`);
     await c.close();
   }
 
