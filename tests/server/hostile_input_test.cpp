@@ -2,7 +2,9 @@
 // stores.
 #include <chrono>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "raw_connection.h"
 #include "server/postgres_connection.h"
@@ -149,24 +151,27 @@ TEST_P(ServiceTest, HealthMetricsAndTheLogKeepTokensOut) {
     TestPlayer p = signUp("Logged");
     score(p, "m1", 5, 0);
     get("/v1/nothing-here");
-    // A request is counted once its answer has gone out, so the count of the last one may come
-    // a moment after its answer: ask again until it is there (or give up).
+    // A request is counted once its answer has gone out, by the thread that answered it, so a
+    // count may come a moment after its answer, and after a later request's: ask again until
+    // every one is there (or give up).
+    const std::vector<std::string> counted = {
+        "studyroom_requests_total{route=\"scores\",status=\"200\"} 1",
+        "studyroom_requests_total{route=\"unknown\",status=\"404\"} 1",
+        "studyroom_request_seconds_bucket{route=\"players\",le=\"+Inf\"} 1",
+        "studyroom_store_errors_total 0"};
+    const auto missing = [&](const Answer& a) {
+        std::vector<std::string> out;
+        for (const std::string& line : counted)
+            if (a.raw.find(line) == std::string::npos) out.push_back(line);
+        return out;
+    };
     Answer m = get("/metrics");
-    for (int tries = 0;
-         tries < 200 && m.raw.find("route=\"unknown\",status=\"404\"") == std::string::npos;
-         ++tries) {
+    for (int tries = 0; tries < 200 && !missing(m).empty(); ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         m = get("/metrics");
     }
     ASSERT_EQ(m.status, 200);
-    EXPECT_NE(m.raw.find("studyroom_requests_total{route=\"scores\",status=\"200\"} 1"),
-              std::string::npos)
-        << m.raw;
-    EXPECT_NE(m.raw.find("studyroom_requests_total{route=\"unknown\",status=\"404\"} 1"),
-              std::string::npos);
-    EXPECT_NE(m.raw.find("studyroom_request_seconds_bucket{route=\"players\",le=\"+Inf\"} 1"),
-              std::string::npos);
-    EXPECT_NE(m.raw.find("studyroom_store_errors_total 0"), std::string::npos);
+    EXPECT_EQ(missing(m), std::vector<std::string>{}) << m.raw;
 
     // With the log on: one line per request, and no token in it.
     startServer({}, false);
