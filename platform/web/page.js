@@ -486,8 +486,8 @@
 
   // The manifest and the icons, named once the game runs: the browser fetches them, and parses
   // the SVG icon on this thread, as soon as the page names them, and neither a tab's icon nor
-  // the install check is any use before the first picture.
-  // Also when the load fails: a page that says so still has its icon.
+  // the install check is any use before the first picture. Also when the load fails
+  // (showFailure): a page that says so still has its icon.
   var linked = false;
   function linkLater() {
     if (linked) return;
@@ -501,6 +501,12 @@
       if (l.type) link.type = l.type;
       document.head.appendChild(link);
     });
+  }
+
+  // The failure and its retry button, in the page's language.
+  function showFailure() {
+    document.body.classList.add('failed');
+    linkLater();
   }
 
   function portrait() {
@@ -882,8 +888,7 @@
 
     failed: function () {
       console.error('studyroom: the game could not start (the lines above say why)');
-      document.body.classList.add('failed');
-      linkLater();
+      showFailure();
     },
 
     // The running game, for the browser test's questions (test_hooks.cpp).
@@ -1182,8 +1187,7 @@
       errors = errors.filter(function (e) { return e; });
       if (errors.length) {
         errors.forEach(function (e) { console.warn('studyroom: could not load ' + e.message); });
-        document.body.classList.add('failed');
-        linkLater();
+        showFailure();
       }
     });
   }
@@ -1297,8 +1301,7 @@
       onAbort: function (what) {
         moduleAborted = true;
         console.error('studyroom stopped: ' + what);
-        document.body.classList.add('failed');
-        linkLater();
+        showFailure();
       },
       locateFile: function (path) { return files.rename[path] || path; },
       instantiateWasm: function (imports, done) {
