@@ -21,6 +21,8 @@
   var tints = new Map(); // picture canvas -> {key: canvas}
   // The pictures drawn from their SVG for the first screen, for the picture store.
   var firstDrawn = [];
+  // What waits for the first picture to be out (functions), then runs in order.
+  var afterFirstPicture = [];
   // What the last frame that could not be shown waited for (promises): until the first
   // picture, the game's frames wait for them instead of trying again each frame, which would
   // keep this thread too busy to take them in.
@@ -975,6 +977,9 @@
         registerWorker();
         linkLater();
         setTimeout(wantRest, 0);
+        var after = afterFirstPicture;
+        afterFirstPicture = [];
+        after.forEach(function (f) { setTimeout(f, 0); });
         var drawn = firstDrawn;
         firstDrawn = [];
         if (pictures && drawn.length) {
@@ -999,6 +1004,14 @@
   var files = JSON.parse(document.getElementById('studyroom-files').textContent);
   var ROLES = ['module', 'wasm', 'data', 'font', 'fontBold', 'fontRest', 'fontBoldRest'];
   var LATE = ['fontRest', 'fontBoldRest'];
+  // From the network they follow the others at once, so that a Korean first screen has them
+  // soon. On a visit the worker answers, with the page in English, they are fetched only once
+  // a text or the first picture wants them (wantRest): from its copy they come at once, and
+  // fetched before, they would only be more turns of the busy thread before the first picture.
+  var answered = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+  var restCalled = null;
+  var restFetchable = answered && document.documentElement.lang !== 'ko'
+    ? new Promise(function (resolve) { restCalled = resolve; }) : Promise.resolve();
   // A fetch that receives nothing for this long has lost its network.
   var STALL_MS = 15000;
   var got = {};      // role -> what has arrived whole
@@ -1009,7 +1022,11 @@
   // A load that is over sooner shows no bar: from the service worker's copy the bytes arrive
   // within a few frames, and each step of the bar would cost the busy thread a frame of its own.
   var BAR_AFTER_MS = 500;
-  setTimeout(function () { showProgress(); }, BAR_AFTER_MS);
+  setTimeout(function () {
+    // A visit the worker answers shows its loading screen only from here (the page's head).
+    document.documentElement.classList.remove('answered');
+    showProgress();
+  }, BAR_AFTER_MS);
 
   function showProgress() {
     if (performance.now() < BAR_AFTER_MS) return;
@@ -1179,7 +1196,11 @@
     };
     Promise.all(missing.filter(function (r) { return !late(r); }).map(settle))
       .then(function (first) {
-        return Promise.all(missing.filter(late).map(settle)).then(function (rest) {
+        // A failed load says so at once, not once the rest is wanted.
+        var failed = first.some(function (e) { return e; });
+        return (failed ? Promise.resolve() : restFetchable).then(function () {
+          return Promise.all(missing.filter(late).map(settle));
+        }).then(function (rest) {
           return first.concat(rest);
         });
       }).then(function (errors) {
@@ -1199,27 +1220,30 @@
 
   // The online game service: the one the address names, else this page's own origin when the
   // page is served by studyroom-server (it answers /healthz beside the page), else none. The
-  // question goes out at once; a visit after the first starts with the last visit's answer
-  // (so that it never waits for the network, and a game started offline still queues its
-  // reports) while the answer is asked again for the next one.
+  // first visit asks at once; a visit after it starts with the last visit's answer (so that it
+  // never waits for the network, and a game started offline still queues its reports) and asks
+  // again for the next one once its first picture is out, not among the loads before it.
   function findService() {
     var named = params.get('service');
     if (named !== null) return Promise.resolve(named);
     if (!/^https?:$/.test(window.location.protocol)) return Promise.resolve(null);
     var base = new URL('.', window.location.href).href.replace(/\/$/, '');
     var slot = 'studyroom-page:service:' + base;
-    var asked = fetch('healthz', { cache: 'no-store' })
-      .then(function (r) { return r.ok ? base : null; }, function () { return undefined; })
-      .then(function (url) {
-        // A failed question (no network) leaves the last answer as it was.
-        if (url !== undefined && storage) {
-          try { storage.setItem(slot, url === null ? '' : url); } catch (e) { /* full */ }
-        }
-        return url === undefined ? null : url;
-      });
+    var ask = function () {
+      return fetch('healthz', { cache: 'no-store' })
+        .then(function (r) { return r.ok ? base : null; }, function () { return undefined; })
+        .then(function (url) {
+          // A failed question (no network) leaves the last answer as it was.
+          if (url !== undefined && storage) {
+            try { storage.setItem(slot, url === null ? '' : url); } catch (e) { /* full */ }
+          }
+          return url === undefined ? null : url;
+        });
+    };
     var last = storage ? storage.getItem(slot) : null;
-    if (last !== null) return Promise.resolve(last === '' ? null : last);
-    return asked;
+    if (last === null) return ask();
+    afterFirstPicture.push(ask);
+    return Promise.resolve(last === '' ? null : last);
   }
   var service = findService();
 
@@ -1229,6 +1253,7 @@
   var restWanted = false;
   function wantRest() {
     restWanted = true;
+    if (restCalled) restCalled();
     if (!restFaces && got.fontRest !== undefined && got.fontBoldRest !== undefined) addRestFaces();
   }
   var restFaces = null;

@@ -128,6 +128,15 @@ function fail(why) {
   throw new Error(why);
 }
 
+// Waits until test() holds, asking every 100 ms for at most 10 s.
+async function waitUntil(test, why) {
+  const end = Date.now() + 10000;
+  while (!test()) {
+    if (Date.now() > end) fail(why);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 const LAUNCH = {
   executablePath: process.env.STUDYROOM_CHROMIUM || '/usr/bin/chromium',
   args: ['--no-sandbox', '--autoplay-policy=user-gesture-required'],
@@ -266,6 +275,9 @@ async function repeatVisits({ page, cdp }, server) {
       .filter((p) => !p.startsWith('/sw.js') && !p.startsWith('/healthz'));
     if (fetched.length !== 1 || !/^\/(\?|$)/.test(fetched[0]))
       fail('a repeat visit fetched ' + JSON.stringify(fetched) + ', not only the page');
+    // It starts with the last visit's answer and asks again, once its first picture is out.
+    await waitUntil(() => server.seen.slice(before).some((p) => p.startsWith('/healthz')),
+      'a repeat visit did not ask whether the online service is beside the page');
   }
   return runs;
 }
