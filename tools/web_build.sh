@@ -4,7 +4,7 @@
 # Compiles the page and the node program with Emscripten (optimised for size, since a phone
 # downloads it; in build/web) and puts everything the page needs into one folder that any
 # static file server can serve (default
-# build/web/site): index.html, page.js, page.css, the icon, the module (.js, .wasm, and .data
+# build/web/site): index.html (with page.css in it), page.js, the icon, the module (.js, .wasm, and .data
 # with the game's data: scenes, sprites, sounds) and the fonts. The fonts are Debian's Nanum Gothic
 # with their empty hinting tables stripped (browsers refuse them), cut down to the characters
 # the game can show, as WOFF2. Also writes build/web/studyroom-node, the headless game under

@@ -7,9 +7,10 @@ the service worker and the manifest keep their names and are revalidated on each
 index.html learns the hashed names, the byte counts the loading bar needs, the preload
 hints and where in the data package each scene's pictures lie (so that the browser decodes
 the first screen's pictures while the wasm is still arriving) and, in its head, the picture
-store itself (platform/web/picture_store.js); the service worker learns the
-list it caches and a version that changes with any file it serves. Each text-like file then
-gets a brotli (.br) and a gzip (.gz) copy beside it for servers that send them as they are.
+store itself (platform/web/picture_store.js) and the page's style (page.css); the service
+worker learns the list it caches and a version that changes with any file it serves. Each
+text-like file then gets a brotli (.br) and a gzip (.gz) copy beside it for servers that send
+them as they are.
 """
 
 import gzip
@@ -35,7 +36,7 @@ LOADED = {
     "fontBoldRest": "fonts/NanumGothicBold-rest.woff2",
 }
 # Files the page links to by name.
-LINKED = ["page.js", "page.css", "icon.svg", "icon-192.png", "icon-512.png"]
+LINKED = ["page.js", "icon.svg", "icon-192.png", "icon-512.png"]
 ENTRY = ["index.html", "sw.js", "manifest.webmanifest"]
 COMPRESSED = {".js", ".wasm", ".data", ".html", ".css", ".svg", ".json", ".webmanifest"}
 
@@ -121,6 +122,12 @@ store_code = store_js.read_text(encoding="utf-8")
 store_js.unlink()
 if "</script" in store_code.lower():
     sys.exit("web_site: picture_store.js cannot be put inside a <script> element")
+# The page's style goes into the page (index.html says why).
+page_css = site / "page.css"
+css_code = page_css.read_text(encoding="utf-8")
+page_css.unlink()
+if "</style" in css_code.lower():
+    sys.exit("web_site: page.css cannot be put inside a <style> element")
 # What the page links only once its first picture is out (page.js): the browser fetches the
 # manifest and its icons and parses the SVG icon on the page's thread as soon as they are named.
 loads["links"] = [
@@ -133,7 +140,7 @@ fill("index.html", {
     "PRELOADS": preloads,
     "PAGE_JS": names["page.js"],
     "PICTURE_STORE": store_code,
-    "PAGE_CSS": names["page.css"],
+    "PAGE_CSS": css_code,
 })
 fill("manifest.webmanifest", {
     "ICON_192": names["icon-192.png"],

@@ -1,7 +1,7 @@
 // The page in a phone's browser: Debian's chromium driven by playwright-core, in a phone-sized
 // landscape viewport with touch. First the load as a phone meets it: cold loads on a shaped
 // slow-4G network with the CPU slowed four times on three phones (the median is printed with its
-// goal, as is that of two repeat visits on each phone, and how slow the slowed thread really
+// goal, as is that of three repeat visits on each phone, and how slow the slowed thread really
 // was), brotli for the wasm, a first picture of the started scene, repeat visits that fetch only
 // the HTML and draw their first screen from the pictures the first visit kept, a reload with no
 // network after one visit, the manifest's installability, a failed fetch and its retry (the
@@ -228,7 +228,11 @@ async function slowdownOf(cdp) {
   const slowed = [await timed(), await timed(), await timed()];
   const ratio = (k) => Math.round(median(slowed.map((r) => r[k])) /
     median(plain.map((r) => r[k])) * 100) / 100;
-  return { longTask: ratio(0), shortTasks: ratio(1) };
+  // The unslowed times too: how fast this machine was just then, which moves the load figures
+  // as much as the slowdown does.
+  return { longTask: ratio(0), shortTasks: ratio(1),
+    plainLongTaskMs: Math.round(median(plain.map((r) => r[0]))),
+    plainShortTasksMs: Math.round(median(plain.map((r) => r[1]))) };
 }
 
 // A phone's browser on a profile of its own on disk (the install check refuses a private
@@ -253,7 +257,7 @@ async function phoneBrowser() {
 // Visits after the first on a phone that has had the page once: once its service worker keeps
 // the files, only the page itself comes from the network, on the same slow network with the
 // HTTP cache still off.
-const REPEATS_PER_PHONE = 2;
+const REPEATS_PER_PHONE = 3;
 async function repeatVisits({ page, cdp }, server) {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
   // The first screen's pictures as drawn are kept for the next visit a little after it.
@@ -334,8 +338,11 @@ async function loadingChecks(browser, server, figures) {
   await blank.close();
   figures.cpu4xSlowdownOfALongTask = slowdown.longTask;
   figures.cpu4xSlowdownOfShortTasks = slowdown.shortTasks;
+  figures.unslowedLongTaskMs = slowdown.plainLongTaskMs;
+  figures.unslowedShortTasksMs = slowdown.plainShortTasksMs;
   console.log(`the fourfold CPU slowdown, as this browser gave it: ${slowdown.longTask} times ` +
-    `for one long task, ${slowdown.shortTasks} times for short tasks in a row`);
+    `for one long task, ${slowdown.shortTasks} times for short tasks in a row (unslowed: ` +
+    `${slowdown.plainLongTaskMs} ms and ${slowdown.plainShortTasksMs} ms)`);
 
   // No network at all: the game starts from what the worker kept, and with the online service
   // the last visit found beside the page (its reports wait in the game's queue).
