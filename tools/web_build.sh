@@ -3,12 +3,12 @@
 #
 # Compiles the page and the node program with Emscripten (optimised for size, since a phone
 # downloads it; in build/web) and puts everything the page needs into one folder that any
-# static file server can serve (default
-# build/web/site): index.html (with page.css in it), page.js, the icon, the module (.js, .wasm, and .data
-# with the game's data: scenes, sprites, sounds) and the fonts. The fonts are Debian's Nanum Gothic
-# with their empty hinting tables stripped (browsers refuse them), cut down to the characters
-# the game can show, as WOFF2. Also writes build/web/studyroom-node, the headless game under
-# node with the desktop program's flags.
+# static file server can serve (default build/web/site): index.html (with page.css in it),
+# page.js, the icon, the module (.js, .wasm, and .data with the game's data: scenes, sprites,
+# sounds) and the fonts. The fonts are Debian's Nanum Gothic with their empty hinting tables
+# stripped (browsers refuse them), cut down to the characters the game can show, as WOFF2. Also
+# writes build/web/studyroom-node, the headless game under node with the desktop program's
+# flags.
 #
 # STUDYROOM_WEB_PROFILE=1 builds the same in build/web-prof with the wasm's function names kept,
 # for a profile of the page's start (tools/page_trace.js).

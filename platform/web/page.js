@@ -1019,14 +1019,11 @@
   var loading = false;
   var bar = document.getElementById('progress');
   var barShown = -1;
-  // A load that is over sooner shows no bar: from the service worker's copy the bytes arrive
-  // within a few frames, and each step of the bar would cost the busy thread a frame of its own.
-  var BAR_AFTER_MS = 500;
-  setTimeout(function () {
-    // A visit the worker answers shows its loading screen only from here (the page's head).
-    document.documentElement.classList.remove('answered');
-    showProgress();
-  }, BAR_AFTER_MS);
+  // A load that is over sooner shows no bar (the page's head says when): from the service
+  // worker's copy the bytes arrive within a few frames, and each step of the bar would cost the
+  // busy thread a frame of its own.
+  var BAR_AFTER_MS = window.StudyRoomLoadingAfterMs;
+  setTimeout(function () { showProgress(); }, BAR_AFTER_MS);
 
   function showProgress() {
     if (performance.now() < BAR_AFTER_MS) return;
