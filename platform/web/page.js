@@ -21,8 +21,9 @@
   var tints = new Map(); // picture canvas -> {key: canvas}
   // The pictures drawn from their SVG for the first screen, for the picture store.
   var firstDrawn = [];
-  // What waits for the first picture to be out (functions), then runs in order.
-  var afterFirstPicture = [];
+  // Settles once the first picture is out, for what waits for it.
+  var firstPictureOut = null;
+  var firstPictureShown = new Promise(function (resolve) { firstPictureOut = resolve; });
   // What the last frame that could not be shown waited for (promises): until the first
   // picture, the game's frames wait for them instead of trying again each frame, which would
   // keep this thread too busy to take them in.
@@ -977,9 +978,7 @@
         registerWorker();
         linkLater();
         setTimeout(wantRest, 0);
-        var after = afterFirstPicture;
-        afterFirstPicture = [];
-        after.forEach(function (f) { setTimeout(f, 0); });
+        firstPictureOut();
         var drawn = firstDrawn;
         firstDrawn = [];
         if (pictures && drawn.length) {
@@ -1008,9 +1007,8 @@
   // soon. On a visit the worker answers, with the page in English, they are fetched only once
   // a text or the first picture wants them (wantRest): from its copy they come at once, and
   // fetched before, they would only be more turns of the busy thread before the first picture.
-  var answered = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
   var restCalled = null;
-  var restFetchable = answered && document.documentElement.lang !== 'ko'
+  var restFetchable = window.StudyRoomAnswered && document.documentElement.lang !== 'ko'
     ? new Promise(function (resolve) { restCalled = resolve; }) : Promise.resolve();
   // A fetch that receives nothing for this long has lost its network.
   var STALL_MS = 15000;
@@ -1239,7 +1237,8 @@
     };
     var last = storage ? storage.getItem(slot) : null;
     if (last === null) return ask();
-    afterFirstPicture.push(ask);
+    // In a task of its own, after the first picture's.
+    firstPictureShown.then(function () { setTimeout(ask, 0); });
     return Promise.resolve(last === '' ? null : last);
   }
   var service = findService();
