@@ -9,6 +9,14 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/setup.sh"
 jobs="${JOBS:-$(nproc)}"
 
+# The four build trees take some 4 GB; a full disk otherwise shows up as a compiler's
+# "No space left on device" deep in a later build.
+free_kb="$(df -Pk "$root" | awk 'NR == 2 { print $4 }')"
+echo "== disk: $((free_kb / 1024 / 1024)) GB free where the builds go"
+if ((free_kb < 5 * 1024 * 1024)); then
+  echo "warning: under 5 GB free; the builds may not fit" >&2
+fi
+
 echo "== formatting (clang-format, the repository's .clang-format)"
 # Tracked files and new ones not yet added, so a file is checked before it is committed.
 (cd "$root" && git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' |
