@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/setup.sh"
 jobs="${JOBS:-$(nproc)}"
 
-# The four build trees take some 4 GB; a full disk otherwise shows up as a compiler's
+# The build trees take some 4.5 GB; a full disk otherwise shows up as a compiler's
 # "No space left on device" deep in a later build.
 free_kb="$(df -Pk "$root" | awk 'NR == 2 { print $4 }')"
 echo "== disk: $((free_kb / 1024 / 1024)) GB free where the builds go"
