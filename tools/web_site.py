@@ -38,7 +38,7 @@ LOADED = {
 # Files the page links to by name.
 LINKED = ["page.js", "icon.svg", "icon-192.png", "icon-512.png"]
 ENTRY = ["index.html", "sw.js", "manifest.webmanifest"]
-COMPRESSED = {".js", ".wasm", ".data", ".html", ".css", ".svg", ".json", ".webmanifest"}
+COMPRESSED = {".js", ".wasm", ".data", ".html", ".svg", ".json", ".webmanifest"}
 
 
 def hashed(rel):
@@ -116,18 +116,22 @@ preloads = "\n".join(
     [f'<link rel="preload" href="{loads[r]["url"]}" as="fetch" crossorigin>'
      for r in ("wasm", "data", "font", "fontBold")] +
     [f'<link rel="preload" href="{loads["module"]["url"]}" as="script">'])
-# The picture store goes into the page's head, so that it starts before any file is in.
-store_js = site / "picture_store.js"
-store_code = store_js.read_text(encoding="utf-8")
-store_js.unlink()
-if "</script" in store_code.lower():
-    sys.exit("web_site: picture_store.js cannot be put inside a <script> element")
-# The page's style goes into the page (index.html says why).
-page_css = site / "page.css"
-css_code = page_css.read_text(encoding="utf-8")
-page_css.unlink()
-if "</style" in css_code.lower():
-    sys.exit("web_site: page.css cannot be put inside a <style> element")
+
+
+def inline(name, element):
+    """The text of a built file that goes into the page itself, which then no longer serves it."""
+    path = site / name
+    text = path.read_text(encoding="utf-8")
+    path.unlink()
+    if f"</{element}" in text.lower():
+        sys.exit(f"web_site: {name} cannot be put inside a <{element}> element")
+    return text
+
+
+# The picture store goes into the page's head, so that it starts before any file is in; the
+# page's style goes into the page too (index.html says why).
+store_code = inline("picture_store.js", "script")
+css_code = inline("page.css", "style")
 # What the page links only once its first picture is out (page.js): the browser fetches the
 # manifest and its icons and parses the SVG icon on the page's thread as soon as they are named.
 loads["links"] = [
